@@ -1,0 +1,2 @@
+// pantry-game: the game (play, console).
+int main() { return 0; }

@@ -1,0 +1,2 @@
+// pantry-server: the game server alone.
+int main() { return 0; }
