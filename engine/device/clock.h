@@ -1,0 +1,59 @@
+#pragma once
+// The tamper-resistant clock: the present date and time, independent of the device clock.
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+using DateTime = std::chrono::sys_time<std::chrono::milliseconds>;
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual DateTime now() const = 0;
+  // Moves the clock with the game's frames (only clocks that follow the game react).
+  virtual void advance(double seconds) {}
+  // A server's `Date` header was seen (only clocks that trust the server react).
+  virtual void observe_server_date(DateTime server_now) {}
+};
+
+// Production clock: the system's UTC time, corrected by the offset to the game server's
+// clock once a `Date` header was seen.
+class ServerCorrectedClock : public Clock {
+ public:
+  DateTime now() const override;
+  void observe_server_date(DateTime server_now) override;
+  std::chrono::milliseconds offset() const { return offset_; }
+
+ private:
+  std::chrono::milliseconds offset_{0};
+};
+
+// A clock that starts at a fixed moment and then moves only with game time (tests, --time).
+class ManualClock : public Clock {
+ public:
+  explicit ManualClock(DateTime start) : now_(start) {}
+  DateTime now() const override { return now_; }
+  void advance(double seconds) override;
+  void set(DateTime t) { now_ = t; }
+
+ private:
+  DateTime now_;
+  double fraction_ms_ = 0;
+};
+
+// "2026-12-22T23:50:00Z", "2026-12-22T23:50:00", "2026-12-22 23:50:00.250" (UTC).
+std::optional<DateTime> parse_iso8601(std::string_view text);
+// An HTTP date: "Tue, 22 Dec 2026 23:50:00 GMT".
+std::optional<DateTime> parse_http_date(std::string_view text);
+std::string format_iso8601(DateTime t);
+
+// Calendar parts of a moment (UTC).
+struct CivilTime {
+  int year, month, day, hour, minute, second, millisecond;
+};
+CivilTime civil(DateTime t);
+
+}  // namespace engine

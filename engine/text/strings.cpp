@@ -1,0 +1,130 @@
+#include "engine/text/strings.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/device/atomic_file.h"
+#include "engine/ui/widget.h"
+
+namespace engine {
+
+namespace {
+bool fail(std::string* error, std::string msg) {
+  if (error) *error = std::move(msg);
+  return false;
+}
+}  // namespace
+
+bool Strings::load(const std::filesystem::path& dir, std::string* error) {
+  auto list_file = dir / "locales.json";
+  auto text = read_file(list_file);
+  if (!text) return fail(error, list_file.string() + ": cannot be read");
+  auto list = nlohmann::json::parse(*text, nullptr, false);
+  if (!list.is_array() || list.empty()) return fail(error, list_file.string() + ": expected a non-empty list of locales");
+  std::vector<Locale> locales;
+  decltype(tables_) tables;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const auto& l = list[i];
+    if (!l.is_object() || !l.contains("code") || !l["code"].is_string())
+      return fail(error, list_file.string() + ": locale entry " + std::to_string(i) + " has no \"code\"");
+    Locale loc{l["code"].get<std::string>(), l.value("name", l["code"].get<std::string>())};
+    auto& tabs = tables.emplace_back();
+    std::error_code ec;
+    for (auto& f : std::filesystem::directory_iterator(dir / loc.code, ec)) {
+      if (f.path().extension() != ".json") continue;
+      auto body = read_file(f.path());
+      auto j = body ? nlohmann::json::parse(*body, nullptr, false) : nlohmann::json();
+      if (!j.is_object()) return fail(error, f.path().string() + ": expected an object of key to text");
+      auto& table = tabs[f.path().stem().string()];
+      for (auto& [k, v] : j.items()) {
+        if (!v.is_string()) return fail(error, f.path().string() + ": entry \"" + k + "\" is not a text");
+        table[k] = v.get<std::string>();
+      }
+    }
+    locales.push_back(std::move(loc));
+  }
+  locales_ = std::move(locales);
+  tables_ = std::move(tables);
+  if (selected_ >= static_cast<int>(locales_.size())) selected_ = 0;
+  return true;
+}
+
+void Strings::set(const std::string& locale, const std::string& table, const std::string& key, std::string text) {
+  size_t i = 0;
+  while (i < locales_.size() && locales_[i].code != locale) ++i;
+  if (i == locales_.size()) {
+    locales_.push_back({locale, locale});
+    tables_.emplace_back();
+  }
+  tables_[i][table][key] = std::move(text);
+}
+
+const std::string& Strings::selected_code() const {
+  static const std::string none;
+  return locales_.empty() ? none : locales_[static_cast<size_t>(selected_)].code;
+}
+
+void Strings::select(int index) {
+  if (index < 0 || index >= static_cast<int>(locales_.size())) return;
+  selected_ = index;
+  if (on_locale_changed) on_locale_changed();
+}
+
+const std::string* Strings::lookup(size_t locale, std::string_view table, std::string_view key) const {
+  if (locale >= tables_.size()) return nullptr;
+  auto t = tables_[locale].find(table);
+  if (t == tables_[locale].end()) return nullptr;
+  auto e = t->second.find(key);
+  return e == t->second.end() ? nullptr : &e->second;
+}
+
+bool Strings::has(std::string_view table, std::string_view key) const {
+  return lookup(static_cast<size_t>(selected_), table, key) || lookup(0, table, key);
+}
+
+std::string Strings::get(std::string_view table, std::string_view key) const {
+  if (auto* s = lookup(static_cast<size_t>(selected_), table, key)) return *s;
+  if (auto* s = lookup(0, table, key)) return *s;
+  return std::string(key);
+}
+
+std::string Strings::get(std::string_view table, std::string_view key, const Args& args) const {
+  return fill(get(table, key), args);
+}
+
+std::string Strings::fill(std::string_view pattern, const Args& args) {
+  std::string out;
+  out.reserve(pattern.size());
+  size_t i = 0;
+  while (i < pattern.size()) {
+    if (pattern[i] == '{') {
+      size_t close = pattern.find('}', i + 1);
+      if (close != std::string_view::npos) {
+        auto it = args.find(std::string(pattern.substr(i + 1, close - i - 1)));
+        if (it != args.end()) {
+          out += it->second;
+          i = close + 1;
+          continue;
+        }
+      }
+    }
+    out += pattern[i++];
+  }
+  return out;
+}
+
+void Strings::bind(Text& t, std::string table, std::string key) const {
+  t.table = std::move(table);
+  t.key = std::move(key);
+  refresh(t);
+}
+
+void Strings::refresh(Text& t) const {
+  if (t.localized()) t.text = get(t.table, t.key, t.args);
+}
+
+void Strings::refresh_tree(Widget& root) const {
+  if (auto* t = dynamic_cast<Text*>(&root)) refresh(*t);
+  for (auto& c : root.children()) refresh_tree(*c);
+}
+
+}  // namespace engine

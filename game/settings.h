@@ -1,0 +1,22 @@
+#pragma once
+// Settings of one game run, from the command line and the environment.
+#include <string>
+
+namespace game {
+
+struct Settings {
+  // The API base URL, ending in "/". Empty until the app has chosen the server (the
+  // embedded one when no --server is given).
+  std::string api_base_url;
+  // Account-sign-in stand-in: the account name (--account); empty: the sign-in asks.
+  std::string account;
+  // Guest device identifier (--device-id); empty: a random id kept in the preferences.
+  std::string device_id;
+  // Shared secrets of the local identity and store stand-ins.
+  std::string identity_secret = "pantry-local-identity-secret";
+  std::string store_secret = "pantry-local-store-secret";
+  // The application's version, compared with the server's.
+  std::string app_version = "1.0.0";
+};
+
+}  // namespace game
