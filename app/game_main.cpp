@@ -1,2 +1,113 @@
-// pantry-game: the game (play, console).
-int main() { return 0; }
+// pantry-game: the game. `play` and `console` both drive the game from text commands
+// until a window renderer exists; `play` is meant for a person at a terminal.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "engine/device/clock.h"
+#include "engine/engine.h"
+#include "engine/log/log.h"
+#include "frontend/console/console.h"
+#include "game/world.h"
+
+#if __has_include("backend/server.h")
+#include "backend/server.h"
+#define PANTRY_EMBEDDED_SERVER 1
+#endif
+
+namespace {
+
+std::filesystem::path default_data_dir() {
+  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "pantry";
+  if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local/share/pantry";
+  return ".pantry";
+}
+
+struct Options {
+  std::string mode = "play";
+  std::string data;
+  uint64_t seed = 0;
+  std::string time;
+  std::string server;
+  std::string account;
+  std::string device_id;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Pantry: gather food and build up a home"};
+  Options o;
+  app.require_subcommand(0, 1);
+  auto add_common = [&o](CLI::App* c) {
+    c->add_option("--data", o.data, "data folder (default $XDG_DATA_HOME/pantry, else ~/.local/share/pantry)");
+    c->add_option("--seed", o.seed, "seed of the random generator (default: random)");
+    c->add_option("--time", o.time, "start the clock at this ISO 8601 UTC moment; it then follows game time");
+    c->add_option("--server", o.server, "API base URL of the game server (default: the embedded server)");
+    c->add_option("--account", o.account, "account name for the account sign-in (default: asked)");
+    c->add_option("--device-id", o.device_id, "guest device identifier (default: a random id kept in the preferences)");
+  };
+  auto* play = app.add_subcommand("play", "play the game");
+  auto* console = app.add_subcommand("console", "drive the game with text commands on standard input");
+  add_common(play);
+  add_common(console);
+  CLI11_PARSE(app, argc, argv);
+  if (console->parsed()) o.mode = "console";
+
+  engine::EngineOptions eo;
+  eo.data_dir = o.data.empty() ? default_data_dir() : std::filesystem::path(o.data);
+  eo.seed = o.seed;
+  if (!o.time.empty()) {
+    eo.fixed_time = engine::parse_iso8601(o.time);
+    if (!eo.fixed_time) {
+      std::cerr << "pantry: --time: not an ISO 8601 moment: " << o.time << "\n";
+      return 2;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(eo.data_dir, ec);
+  engine::log::to_file(eo.data_dir / "pantry.log");
+
+  game::Settings settings;
+  settings.account = o.account;
+  settings.device_id = o.device_id;
+  if (const char* s = std::getenv("PANTRY_IDENTITY_SECRET"); s && *s) settings.identity_secret = s;
+  if (const char* s = std::getenv("PANTRY_STORE_SECRET"); s && *s) settings.store_secret = s;
+
+#ifdef PANTRY_EMBEDDED_SERVER
+  std::unique_ptr<backend::Server> embedded;
+#endif
+  if (!o.server.empty()) {
+    settings.api_base_url = o.server.back() == '/' ? o.server : o.server + "/";
+  } else {
+#ifdef PANTRY_EMBEDDED_SERVER
+    backend::ServerOptions so;
+    so.listen = "127.0.0.1:0";
+    so.db = "sqlite:" + (eo.data_dir / "server.db").string();
+    // secrets: shared defaults of the local stand-ins
+    
+    embedded = std::make_unique<backend::Server>(so);
+    std::string err;
+    if (!embedded->start(&err)) {
+      std::cerr << "pantry: the embedded game server did not start: " << err << "\n";
+      return 1;
+    }
+    settings.api_base_url = "http://127.0.0.1:" + std::to_string(embedded->port()) + "/";
+#endif
+  }
+
+  engine::Engine engine(eo);
+  game::World world(engine, settings);
+  if (!world.ok()) {
+    std::cerr << "pantry: " << world.error() << "\n";
+    return 1;
+  }
+  frontend::Console c(engine, world, std::cout);
+  c.run(std::cin, isatty(STDIN_FILENO) != 0);
+  return 0;
+}

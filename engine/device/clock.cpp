@@ -65,7 +65,7 @@ std::optional<DateTime> parse_http_date(std::string_view text) {
   std::string t(text);
   char wday[4] = {}, mon[4] = {}, zone[4] = {};
   int d, y, h, mi, s;
-  if (std::sscanf(t.c_str(), "%3s %d %3s %d %d:%d:%d %3s", wday, &d, mon, &y, &h, &mi, &s, zone) != 8) return std::nullopt;
+  if (std::sscanf(t.c_str(), "%3s, %d %3s %d %d:%d:%d %3s", wday, &d, mon, &y, &h, &mi, &s, zone) != 8) return std::nullopt;
   if (std::strcmp(zone, "GMT") != 0) return std::nullopt;
   for (int m = 0; m < 12; ++m)
     if (std::strcmp(mon, kMonths[m]) == 0) return make(y, m + 1, d, h, mi, s, 0);
