@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "engine/engine.h"
+#include "frontend/console/console.h"
+#include "game/world.h"
+#include <nlohmann/json.hpp>
+
+namespace {
+
+struct ConsoleFixture : ::testing::Test {
+  engine::Engine engine{{.data_dir = {},
+                         .content_dir = PANTRY_FIXTURES_DIR "/engine",
+                         .seed = 1,
+                         .fixed_time = engine::parse_iso8601("2026-12-22T10:00:00Z")}};
+  game::World world{engine, {}};
+  std::ostringstream out;
+  frontend::Console console{engine, world, out};
+  int clicks = 0;
+
+  void SetUp() override {
+    auto& ui = engine.stage().add<engine::Panel>("UI");
+    auto& map = ui.add<engine::Panel>("Map");
+    auto& b = map.add<engine::Button>("Mining");
+    b.add<engine::Text>("Label").text = "Go mining";
+    b.on_click = [this] { ++clicks; };
+    auto& off = map.add<engine::Button>("Fishing");
+    off.add<engine::Text>("Label").text = "Go fishing";
+    off.usable = false;
+    ui.add<engine::InputField>("Name");
+    ui.add<engine::Panel>("Hidden").set_active(false);
+  }
+  std::string run(const std::string& line) {
+    out.str("");
+    console.execute(line);
+    return out.str();
+  }
+};
+
+TEST_F(ConsoleFixture, TapByPathOrUniqueLabel) {
+  EXPECT_EQ(run("tap UI/Map/Mining"), "ok\n");
+  EXPECT_EQ(run("tap Go mining"), "ok\n");
+  EXPECT_EQ(run("tap \"Go mining\""), "ok\n");
+  EXPECT_EQ(clicks, 3);
+  EXPECT_EQ(run("tap Go fishing"), "error: 'Go fishing' is not usable now\n");
+  EXPECT_EQ(run("tap UI/Map"), "error: 'UI/Map' is not a button\n");
+  EXPECT_EQ(run("tap Nowhere"), "error: no visible button 'Nowhere'\n");
+}
+
+TEST_F(ConsoleFixture, LookShowsOnlyVisibleWidgetsWithPaths) {
+  std::string look = run("look");
+  EXPECT_NE(look.find("UI/Map/Mining  button \"Go mining\"\n"), std::string::npos);
+  EXPECT_NE(look.find("UI/Map/Fishing  button \"Go fishing\" (disabled)\n"), std::string::npos);
+  EXPECT_EQ(look.find("Hidden"), std::string::npos);
+  EXPECT_EQ(look.find("Label"), std::string::npos);  // button labels are shown on the button's line
+}
+
+TEST_F(ConsoleFixture, TypeKeyAndBadInputKeepTheRunGoing) {
+  EXPECT_EQ(run("type UI/Name Ana Maria"), "ok\n");
+  EXPECT_EQ(engine.stage().find_as<engine::InputField>("UI/Name")->text, "Ana Maria");
+  EXPECT_EQ(run("frobnicate"), "error: unknown command 'frobnicate' (try help)\n");
+  EXPECT_EQ(run("wait -1"), "error: usage: wait S (seconds, 0 to 604800)\n");
+  EXPECT_EQ(run("key"), "error: usage: key NAME\n");
+  EXPECT_TRUE(console.execute("# a comment"));
+  EXPECT_FALSE(console.execute("quit"));
+}
+
+TEST_F(ConsoleFixture, WaitWhilePausedMovesTheClockButRunsNoFrames) {
+  run("wait 1");
+  uint64_t frames = engine.loop().frame_count();
+  EXPECT_GE(frames, 59u);
+  run("pause");
+  run("wait 600");
+  EXPECT_EQ(engine.loop().frame_count(), frames);
+  EXPECT_EQ(engine::civil(engine.clock().now()).minute, 10);
+  run("resume");
+  EXPECT_FALSE(engine.loop().paused());
+}
+
+TEST_F(ConsoleFixture, GameVerbsAndState) {
+  world.add_verb("strike", {"strike", "strike the node", [](const std::vector<std::string>& a) {
+                              return a.empty() ? game::World::VerbResult{true, ""} : game::World::VerbResult{false, "no args"};
+                            }});
+  world.add_state([](nlohmann::ordered_json& s) { s["area"] = "Home"; });
+  EXPECT_EQ(run("strike"), "ok\n");
+  EXPECT_EQ(run("strike x"), "error: no args\n");
+  EXPECT_EQ(run("state"), "{\"area\":\"Home\"}\n");
+  EXPECT_NE(run("help").find("strike the node"), std::string::npos);
+}
+
+TEST(SplitWords, QuotesGroupWords) {
+  EXPECT_EQ(frontend::split_words(" tap  \"Go mining\" x "), (std::vector<std::string>{"tap", "Go mining", "x"}));
+  EXPECT_EQ(frontend::split_words("type a \"\""), (std::vector<std::string>{"type", "a", ""}));
+}
+
+}  // namespace
