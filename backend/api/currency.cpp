@@ -1,0 +1,139 @@
+// Subtracting and adding the server-held currencies. A subtraction never goes below zero; an
+// addition is accepted only from a known reward code or source, within its amount and limit.
+#include "backend/api/answer.h"
+#include "backend/api/event_calendar.h"
+#include "backend/api/milestones.h"
+#include "backend/api/services.h"
+
+namespace backend::api {
+namespace {
+
+using store::Currency;
+
+constexpr int kSubtracted = 1, kSubtractRefused = 0;
+constexpr int kAdded = 0, kAddRefused = 1;
+
+// The answer records: each wraps {current_x, status} in "data", in the records' field order.
+http::Response currency_answer(Currency c, int64_t balance, int status) {
+  ordered_json inner;
+  const std::string field = "current_" + std::string(store::currency_name(c));
+  if (c == Currency::Minute10 || c == Currency::Minute60) {
+    inner["status"] = status;
+    inner[field] = balance;
+  } else {
+    inner[field] = balance;
+    inner["status"] = status;
+  }
+  ordered_json j;
+  j["data"] = std::move(inner);
+  return answer(j);
+}
+
+http::Response subtract(Services& s, const http::Request& req, int64_t account) {
+  auto form = read_form(req, {"type", "amount"});
+  if (auto* err = std::get_if<http::Response>(&form)) return *err;
+  const auto& f = std::get<http::Form>(form);
+  auto currency = store::currency_from_name(f.find("type")->second);
+  if (!currency) return http::error_response(400, "unknown currency type");
+  auto amount = parse_amount(f.find("amount")->second, 0, s.config.max_amount);
+  if (!amount) return http::error_response(400, "amount must be a whole number from 0");
+  const store::Balance b = s.store.subtract(account, *currency, *amount, "spend", s.now());
+  return currency_answer(*currency, b.value, b.ok ? kSubtracted : kSubtractRefused);
+}
+
+int64_t period_of(Per per, Services& s) { return per == Per::Day ? s.today() : 0; }
+
+http::Response refuse(Services& s, int64_t account, Currency c) {
+  return currency_answer(c, s.store.balance(account, c).value, kAddRefused);
+}
+
+http::Response add_with(Services& s, int64_t account, Currency c, int64_t amount, const std::string& source,
+                        const store::ClaimRule& rule) {
+  const store::Balance b = s.store.add(account, c, amount, source, s.now(), &rule);
+  return currency_answer(c, b.value, b.ok ? kAdded : kAddRefused);
+}
+
+// "event" + rank + "st": the Rupy of the caller's final rank in the last finished event, once.
+http::Response add_event_rupy(Services& s, int64_t account, const std::string& code) {
+  auto place = final_place(s, account);
+  if (!place || code != "event" + std::to_string(place->row.rank) + "st") return refuse(s, account, Currency::Rupy);
+  return add_with(s, account, Currency::Rupy, place->reward->rupy, "rupy:" + code,
+                  {"event_rupy:" + place->event.key, 0, 1});
+}
+
+// Pays the first reached milestone whose reward is `amount` (any amount when 0) of `c` and
+// that has not been paid yet.
+http::Response add_milestone(Services& s, int64_t account, Currency c, int64_t amount, const std::string& source) {
+  for (const MilestoneRef& m : all_milestones(s.config)) {
+    if (!m.reached() || m.milestone->currency != store::currency_name(c)) continue;
+    if (amount != 0 && m.milestone->amount != amount) continue;
+    const std::string code = "milestone_paid:" + m.name();
+    if (s.store.claim_count(account, code, 0) != 0) continue;
+    return add_with(s, account, c, m.milestone->amount, source + ":" + m.name(), {code, 0, 1});
+  }
+  return refuse(s, account, c);
+}
+
+http::Response add_rupy(Services& s, int64_t account, const std::string& code) {
+  if (code.rfind("event", 0) == 0 && code.size() > 7 && code.ends_with("st")) return add_event_rupy(s, account, code);
+  auto it = s.config.rupy_codes.find(code);
+  if (it == s.config.rupy_codes.end() || it->second.per == Per::EventReward) return refuse(s, account, Currency::Rupy);
+  const RupyCode& rule = it->second;
+  if (rule.per == Per::CampaignMilestone) return add_milestone(s, account, Currency::Rupy, 0, "rupy:" + code);
+  return add_with(s, account, Currency::Rupy, rule.amount, "rupy:" + code,
+                  {"rupy:" + code, period_of(rule.per, s), rule.limit});
+}
+
+bool allows(const AmountSource& src, Currency c, int64_t amount) {
+  if (amount > src.max_amount) return false;
+  for (const auto& name : src.currencies)
+    if (name == store::currency_name(c)) return true;
+  return false;
+}
+
+http::Response add_by_amount(Services& s, int64_t account, Currency c, int64_t amount, const std::string& from) {
+  auto it = s.config.amount_sources.find(from);
+  if (it == s.config.amount_sources.end()) {
+    // Ananas of a planner reward come with the reward's title as their source.
+    const AmountSource& planner = s.config.planner_ananas;
+    if (from.empty() || from.size() > 64 || !allows(planner, c, amount)) return refuse(s, account, c);
+    return add_with(s, account, c, amount, "planner:" + from, {"planner", period_of(planner.per, s), planner.limit});
+  }
+  const AmountSource& src = it->second;
+  if (!allows(src, c, amount)) return refuse(s, account, c);
+  if (src.per == Per::CampaignMilestone) return add_milestone(s, account, c, amount, from);
+  if (src.per == Per::EventReward) {
+    auto place = final_place(s, account);
+    if (!place || place->reward->bottle_currency != store::currency_name(c) || place->reward->bottles != amount)
+      return refuse(s, account, c);
+    return add_with(s, account, c, amount, from, {"event_bottles:" + place->event.key, 0, 1});
+  }
+  return add_with(s, account, c, amount, from, {"add:" + from, period_of(src.per, s), src.limit});
+}
+
+http::Response add(Services& s, const http::Request& req, int64_t account) {
+  auto form = read_form(req, {"add_item"});
+  if (auto* err = std::get_if<http::Response>(&form)) return *err;
+  const auto& f = std::get<http::Form>(form);
+  const std::string& item = f.find("add_item")->second;
+  auto currency = store::currency_from_name(item);
+  if (!currency || *currency == Currency::Rupy) return add_rupy(s, account, item);
+  auto amount_field = f.find("amount");
+  auto from_field = f.find("from");
+  if (amount_field == f.end() || from_field == f.end())
+    return http::error_response(400, "amount and from are required for " + item);
+  auto amount = parse_amount(amount_field->second, 1, s.config.max_amount);
+  if (!amount) return http::error_response(400, "amount must be a whole number from 1");
+  return add_by_amount(s, account, *currency, *amount, from_field->second);
+}
+
+}  // namespace
+
+void add_currency_routes(http::Router& r, Services& s) {
+  r.add("POST", "/api/users/subtractcurrency", true,
+        [&s](const http::Request& req, const http::Caller& c) { return subtract(s, req, c.account); });
+  r.add("POST", "/api/users/addcurrency", true,
+        [&s](const http::Request& req, const http::Caller& c) { return add(s, req, c.account); });
+}
+
+}  // namespace backend::api

@@ -1,0 +1,11 @@
+// The master data: every price id the client's catalogues look up, from the content file.
+#include "backend/api/services.h"
+
+namespace backend::api {
+
+void add_master_data_routes(http::Router& r, Services& s) {
+  r.add("GET", "/api/masterdata", true,
+        [&s](const http::Request&, const http::Caller&) { return http::Response{200, s.master_data}; });
+}
+
+}  // namespace backend::api

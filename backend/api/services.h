@@ -1,0 +1,50 @@
+// What the endpoint groups share: the store, the game rules, the clock and the secrets.
+// Each group adds its routes to the router.
+#pragma once
+
+#include "backend/config.h"
+#include "backend/http/router.h"
+#include "backend/store/store.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace backend::api {
+
+struct Services {
+  store::Store& store;
+  const GameConfig& config;
+  std::function<int64_t()> clock;  // seconds since the epoch
+  std::string identity_secret;
+  std::string store_secret;
+  std::string master_data;  // the master-data answer, as JSON text
+
+  int64_t now() const { return clock(); }
+  // The server day: days since the epoch in the configured zone.
+  int64_t today() const;
+};
+
+void add_login_routes(http::Router& router, Services& services);
+void add_save_routes(http::Router& router, Services& services);
+void add_currency_routes(http::Router& router, Services& services);
+void add_claim_routes(http::Router& router, Services& services);
+void add_event_routes(http::Router& router, Services& services);
+void add_campaign_routes(http::Router& router, Services& services);
+void add_user_routes(http::Router& router, Services& services);
+void add_purchase_routes(http::Router& router, Services& services);
+void add_master_data_routes(http::Router& router, Services& services);
+
+inline void add_all_routes(http::Router& router, Services& services) {
+  add_login_routes(router, services);
+  add_save_routes(router, services);
+  add_currency_routes(router, services);
+  add_claim_routes(router, services);
+  add_event_routes(router, services);
+  add_campaign_routes(router, services);
+  add_user_routes(router, services);
+  add_purchase_routes(router, services);
+  add_master_data_routes(router, services);
+}
+
+}  // namespace backend::api

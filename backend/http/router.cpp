@@ -1,0 +1,49 @@
+#include "backend/http/router.h"
+
+#include "backend/store/db.h"
+
+#include <nlohmann/json.hpp>
+#include <spdlog/spdlog.h>
+
+namespace backend::http {
+
+Response error_response(int status, std::string_view message) {
+  nlohmann::ordered_json j;
+  j["status"] = status;
+  j["message"] = message;
+  return {status, j.dump()};
+}
+
+void Router::add(std::string method, std::string path, bool needs_token, Handler handler) {
+  routes_[{std::move(method), std::move(path)}] = Route{needs_token, std::move(handler)};
+}
+
+Response Router::handle(const Request& request) const {
+  auto it = routes_.find(std::make_pair(request.method, request.path));
+  if (it == routes_.end()) {
+    for (const auto& [key, route] : routes_)
+      if (key.second == request.path) return error_response(405, "method not allowed");
+    return error_response(404, "no such endpoint");
+  }
+  Caller caller;
+  try {
+    if (it->second.needs_token) {
+      constexpr std::string_view kBearer = "Bearer ";
+      std::string_view auth = request.authorization;
+      if (auth.substr(0, kBearer.size()) != kBearer || auth.size() == kBearer.size())
+        return error_response(401, "a bearer token is required");
+      auto account = authenticator_ ? authenticator_(auth.substr(kBearer.size())) : std::nullopt;
+      if (!account) return error_response(401, "the token is not valid");
+      caller.account = *account;
+    }
+    return it->second.handler(request, caller);
+  } catch (const store::DbError& e) {
+    spdlog::error("{} {}: database: {}", request.method, request.path, e.what());
+    return error_response(503, "the database is not available");
+  } catch (const std::exception& e) {
+    spdlog::error("{} {}: {}", request.method, request.path, e.what());
+    return error_response(500, "internal error");
+  }
+}
+
+}  // namespace backend::http

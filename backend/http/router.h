@@ -1,0 +1,54 @@
+// Requests as the endpoints see them, and the table from (method, path) to an endpoint.
+// The router checks the bearer token of every endpoint that needs one and turns every failure
+// into a JSON error answer; it never lets an exception out.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace backend::http {
+
+struct Request {
+  std::string method;
+  std::string path;  // without the query
+  std::string body;
+  std::string authorization;
+  std::string content_type;
+};
+
+struct Response {
+  int status = 200;
+  std::string body;  // JSON text
+};
+
+struct Caller {
+  int64_t account = 0;
+};
+
+using Handler = std::function<Response(const Request&, const Caller&)>;
+// Maps a bearer token to its account; nullopt for an unknown or expired token.
+using Authenticator = std::function<std::optional<int64_t>(std::string_view token)>;
+
+Response error_response(int status, std::string_view message);
+
+class Router {
+ public:
+  void add(std::string method, std::string path, bool needs_token, Handler handler);
+  void set_authenticator(Authenticator a) { authenticator_ = std::move(a); }
+  Response handle(const Request& request) const;
+
+ private:
+  struct Route {
+    bool needs_token = true;
+    Handler handler;
+  };
+  std::map<std::pair<std::string, std::string>, Route, std::less<>> routes_;
+  Authenticator authenticator_;
+};
+
+}  // namespace backend::http

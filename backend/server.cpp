@@ -1,0 +1,168 @@
+#include "backend/server.h"
+
+#include "backend/api/services.h"
+#include "backend/config.h"
+#include "backend/http/listener.h"
+#include "backend/http/router.h"
+#include "backend/http/tokens.h"
+#include "backend/store/store.h"
+
+#include "wire/identity_token.h"
+#include "wire/store_receipt.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#ifndef PANTRY_CONTENT_DIR
+#define PANTRY_CONTENT_DIR "content"
+#endif
+
+namespace backend {
+
+struct Server::Impl {
+  ServerOptions options;
+  GameConfig config;
+  std::unique_ptr<store::Store> store;
+  std::unique_ptr<api::Services> services;
+  http::Router router;
+  std::unique_ptr<http::Listener> listener;
+};
+
+namespace {
+
+std::string first_set(std::initializer_list<std::string> values) {
+  for (const auto& v : values)
+    if (!v.empty()) return v;
+  return {};
+}
+
+std::string env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+
+bool read_file(const std::string& path, std::string* out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  *out = buffer.str();
+  return true;
+}
+
+// The master data must be the record the client reads: Buyable, Sellable and game_version.
+bool load_master_data(const std::string& path, std::string* text, std::string* error) {
+  std::string raw;
+  if (!read_file(path, &raw)) {
+    *error = "cannot read the master data " + path;
+    return false;
+  }
+  auto j = nlohmann::ordered_json::parse(raw, nullptr, false);
+  if (!j.is_object() || !j.contains("Buyable") || !j.contains("Sellable") || !j.contains("game_version")) {
+    *error = path + ": master data must be an object with Buyable, Sellable and game_version";
+    return false;
+  }
+  *text = j.dump();
+  return true;
+}
+
+bool split_listen(const std::string& listen, std::string* host, uint16_t* port) {
+  const auto colon = listen.rfind(':');
+  if (colon == std::string::npos) return false;
+  *host = listen.substr(0, colon);
+  if (host->size() >= 2 && host->front() == '[' && host->back() == ']') *host = host->substr(1, host->size() - 2);
+  try {
+    const int p = std::stoi(listen.substr(colon + 1));
+    if (p < 0 || p > 65535) return false;
+    *port = uint16_t(p);
+  } catch (...) {
+    return false;
+  }
+  return !host->empty();
+}
+
+}  // namespace
+
+Server::Server(ServerOptions options) : impl_(std::make_unique<Impl>()) { impl_->options = std::move(options); }
+
+Server::~Server() { stop(); }
+
+bool Server::start(std::string* error) {
+  std::string ignored;
+  if (!error) error = &ignored;
+  auto& o = impl_->options;
+  if (impl_->listener) {
+    *error = "the server is already running";
+    return false;
+  }
+  const std::string content = first_set({o.content_dir, env("PANTRY_CONTENT"), PANTRY_CONTENT_DIR});
+  const std::string config_path = first_set({o.config_file, content + "/server/config.json"});
+  auto config = load_game_config(config_path, error);
+  if (!config) return false;
+  impl_->config = std::move(*config);
+  const GameConfig& cfg = impl_->config;
+
+  std::string master;
+  if (!load_master_data(first_set({o.master_data_file, content + "/master_data.json"}), &master, error)) return false;
+
+  std::string host;
+  uint16_t port = 0;
+  if (!split_listen(o.listen, &host, &port)) {
+    *error = "listen must be HOST:PORT, not '" + o.listen + "'";
+    return false;
+  }
+
+  const int threads = o.threads > 0 ? o.threads : std::max(2, int(std::thread::hardware_concurrency()));
+  store::StoreOptions so;
+  so.pool_size = o.db_pool > 0 ? o.db_pool : threads + 2;
+  so.sqlite_synchronous = o.sqlite_synchronous;
+  so.max_balance = cfg.max_balance;
+  impl_->store = store::Store::open(first_set({o.db, "sqlite:pantry-server.db"}), so, error);
+  if (!impl_->store) return false;
+
+  auto clock = o.clock ? o.clock : [] {
+    return int64_t(std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count());
+  };
+  impl_->services.reset(new api::Services{
+      *impl_->store, cfg, clock,
+      first_set({o.identity_secret, cfg.identity_secret, env("PANTRY_IDENTITY_SECRET"),
+                 std::string(wire::kDefaultIdentitySecret)}),
+      first_set({o.store_secret, cfg.store_secret, env("PANTRY_STORE_SECRET"), std::string(wire::kDefaultStoreSecret)}),
+      std::move(master)});
+  api::add_all_routes(impl_->router, *impl_->services);
+  impl_->router.set_authenticator([s = impl_->services.get()](std::string_view token) -> std::optional<int64_t> {
+    if (token.size() > 512) return std::nullopt;
+    return s->store.account_for_token(http::token_hash(token), s->now());
+  });
+
+  http::ListenerOptions lo;
+  lo.host = host;
+  lo.port = port;
+  lo.threads = threads;
+  lo.max_body_bytes = std::size_t(cfg.max_body_bytes);
+  lo.idle_timeout = std::chrono::seconds(o.idle_timeout_seconds);
+  lo.log_requests = o.log_requests;
+  impl_->listener = std::make_unique<http::Listener>(lo, impl_->router);
+  if (!impl_->listener->start(error)) {
+    impl_->listener.reset();
+    return false;
+  }
+  return true;
+}
+
+uint16_t Server::port() const { return impl_->listener ? impl_->listener->port() : 0; }
+
+void Server::stop() {
+  if (!impl_->listener) return;
+  impl_->listener->stop(std::chrono::milliseconds(impl_->options.drain_timeout_ms));
+  impl_->listener.reset();
+}
+
+}  // namespace backend

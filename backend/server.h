@@ -1,0 +1,49 @@
+// The game server, embeddable: the game starts it in-process on a free loopback port, and
+// pantry-server runs it alone. Settings left empty fall back to the configuration file, then
+// to the environment, then to the development defaults.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace backend {
+
+struct ServerOptions {
+  std::string listen = "127.0.0.1:0";  // HOST:PORT; port 0 picks a free one
+  std::string db;                      // "sqlite:PATH" or "postgresql://..."; empty: sqlite:pantry-server.db
+  std::string config_file;             // empty: <content dir>/server/config.json
+  std::string content_dir;             // empty: $PANTRY_CONTENT, else the repository's content/
+  std::string master_data_file;        // empty: <content dir>/master_data.json
+  std::string identity_secret;         // empty: config, $PANTRY_IDENTITY_SECRET, development default
+  std::string store_secret;            // empty: config, $PANTRY_STORE_SECRET, development default
+  int threads = 0;                     // 0: the number of cores, at least 2
+  int db_pool = 0;                     // connections; 0: threads + 2
+  std::string sqlite_synchronous = "NORMAL";  // NORMAL survives a crash of the process; FULL also power loss
+  int idle_timeout_seconds = 60;       // keep-alive connections idle longer are closed
+  int drain_timeout_ms = 10000;        // how long stop() waits for requests in progress
+  bool log_requests = true;            // one log line per request
+  std::function<int64_t()> clock;      // seconds since the epoch; empty: the system clock
+};
+
+class Server {
+ public:
+  explicit Server(ServerOptions options);
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // Opens the database (running its migrations), loads the configuration and the master data
+  // and starts listening on its own threads. Returns once connections are accepted.
+  bool start(std::string* error);
+  uint16_t port() const;
+  // Stops accepting, lets requests in progress finish, closes everything. Idempotent.
+  void stop();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace backend

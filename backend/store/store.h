@@ -1,0 +1,149 @@
+// The game server's storage: accounts and their tokens, balances with their ledger, saves,
+// one-time and daily claims, events and scores, purchases and logs. One implementation of the
+// rules over a pool of connections, for SQLite and PostgreSQL alike. Every method is safe to
+// call from any thread; failures of the database throw store::DbError.
+#pragma once
+
+#include "backend/store/db.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace backend::store {
+
+enum class Currency { Rupy, Ananas, Minute10, Minute30, Minute60 };
+
+struct Account {
+  int64_t id = 0;
+  std::string username;
+  std::string public_id;
+  int64_t rupy = 0, ananas = 0, minute10 = 0, minute30 = 0, minute60 = 0;
+  int64_t is_banned = 0, is_updated = 0, is_tutorial_done = 0;
+  bool new_user = false;
+};
+
+// At most `limit` uses of `code` within `period` (0 for "ever", else a server day number).
+struct ClaimRule {
+  std::string code;
+  int64_t period = 0;
+  int64_t limit = 1;
+};
+
+struct Balance {
+  bool ok = false;  // the change was made
+  int64_t value = 0;  // the balance after the request
+};
+
+struct DailyLogin {
+  int64_t login_count = 0;
+  bool reward_claimed = false;
+};
+
+struct ScoreRow {
+  std::string username;
+  int64_t score = 0;
+  int64_t rank = 0;
+};
+
+struct Purchase {
+  std::string purchase_id, order_id, package_name, product_id;
+  int64_t purchase_time = 0;
+};
+
+enum class PurchaseOutcome { Credited, Replayed, AlreadyOwned };
+
+enum class Flag { IsUpdated, TutorialDone };
+
+struct StoreOptions {
+  int pool_size = 4;
+  std::string sqlite_synchronous = "NORMAL";
+  int64_t max_balance = 2'000'000'000;
+};
+
+class Store {
+ public:
+  // url: "sqlite:PATH" or "postgresql://..." (also "postgres://"). Runs the migrations.
+  static std::unique_ptr<Store> open(const std::string& url, const StoreOptions& options, std::string* error);
+  ~Store();
+
+  Dialect dialect() const { return dialect_; }
+  int schema_version();
+
+  // Finds or creates the account of (kind, external id) and stores a new token hash for it.
+  Account login(std::string_view kind, std::string_view external_id, std::string_view token_hash,
+                int64_t token_expires_at, std::string_view new_public_id, int64_t now, int64_t today);
+  std::optional<int64_t> account_for_token(std::string_view token_hash, int64_t now);
+  std::optional<Account> account(int64_t id);
+
+  std::optional<std::string> save(int64_t account, std::string_view save_type);
+  void put_save(int64_t account, std::string_view save_type, std::string_view data, int64_t now);
+
+  Balance balance(int64_t account, Currency currency);
+  // Atomic; refuses (ok false) rather than going below zero.
+  Balance subtract(int64_t account, Currency currency, int64_t amount, std::string_view source, int64_t now);
+  // Atomic with the claim rule when one is given; refuses above the maximum balance.
+  Balance add(int64_t account, Currency currency, int64_t amount, std::string_view source, int64_t now,
+              const ClaimRule* rule = nullptr);
+
+  bool claim(int64_t account, const ClaimRule& rule, int64_t now);
+  int64_t claim_count(int64_t account, std::string_view code, int64_t period);
+
+  void set_flag(int64_t account, Flag flag);
+  // false when another account holds the name (case-insensitively).
+  bool set_username(int64_t account, std::string_view name);
+
+  DailyLogin daily_login(int64_t account, int64_t today);
+  bool claim_daily(int64_t account, int64_t today);
+
+  int64_t add_event_counter(std::string_view event_key, int64_t amount);
+  int64_t event_counter(std::string_view event_key);
+  void add_score(std::string_view event_key, int64_t account, int64_t amount, int64_t now);
+  std::vector<ScoreRow> leaderboard(std::string_view event_key, int64_t limit);
+  ScoreRow user_score(std::string_view event_key, int64_t account);  // rank 0 without a score
+
+  PurchaseOutcome credit_purchase(int64_t account, const Purchase& purchase,
+                                  const std::vector<std::pair<Currency, int64_t>>& credits,
+                                  const ClaimRule* once, int64_t now);
+
+  void log(int64_t account, std::string_view kind, std::string_view value, int64_t now);
+
+  // Ledger entries of one account, newest last: (currency, delta, balance, source).
+  struct LedgerEntry {
+    std::string currency;
+    int64_t delta = 0, balance = 0;
+    std::string source;
+  };
+  std::vector<LedgerEntry> ledger(int64_t account);
+
+ private:
+  class Lease;
+  Store() = default;
+  Lease lease();
+  void give_back(std::unique_ptr<Connection> c);
+  std::unique_ptr<Connection> connect();
+  template <typename F>
+  auto transaction(bool write, F&& body);
+  Balance change(Connection& c, int64_t account, Currency currency, int64_t delta, std::string_view source,
+                 int64_t now);
+  void touch_day(Connection& c, int64_t account, int64_t today);
+
+  Dialect dialect_ = Dialect::Sqlite;
+  StoreOptions options_;
+  std::mutex mutex_;
+  std::condition_variable available_;
+  std::vector<std::unique_ptr<Connection>> idle_;
+  int open_count_ = 0;
+  std::string url_;
+};
+
+std::string_view currency_name(Currency c);  // "rupy", "ananas", "minute10", ...
+std::optional<Currency> currency_from_name(std::string_view name);
+
+}  // namespace backend::store
