@@ -91,8 +91,9 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void on_header(beast::error_code ec) {
     idle_ = false;
-    if (ec) return close();
     started_ = std::chrono::steady_clock::now();
+    if (ec == bhttp::error::body_limit) return refuse_too_large();  // from the Content-Length
+    if (ec) return close();
     auto& req = parser_->get();
     const auto length = parser_->content_length();
     if (length && *length > server_.options.max_body_bytes) return refuse_too_large();
