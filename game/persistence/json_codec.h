@@ -8,6 +8,7 @@
 // same float (a float that is not finite is written as null), strings with JSON escapes,
 // image fields as {"instanceID":n}, colours as {"r":..,"g":..,"b":..,"a":..}.
 // A null value reads as a missing key.
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -87,50 +88,57 @@ struct is_array<std::array<T, N>> : std::true_type {};
 
 class JsonWriter {
  public:
-  explicit JsonWriter(std::string& out) : out_(out) {}
+  // Appends to `out`; the text is complete once the writer is destroyed or finish() ran.
+  explicit JsonWriter(std::string& out) : out_(out), n_(out.size()) {}
+  ~JsonWriter() { finish(); }
+  JsonWriter(const JsonWriter&) = delete;
+  JsonWriter& operator=(const JsonWriter&) = delete;
+  void finish() { out_.resize(n_); }
 
   template <class T>
   void write(const T& v) {
     using U = std::remove_cv_t<T>;
     if constexpr (Fields<U>::kRecord) {
-      out_.push_back('{');
+      put('{');
       first_ = true;
       Fields<U>::visit(*this, const_cast<U&>(v));
-      out_.push_back('}');
+      put('}');
     } else if constexpr (ValueTraits<U>::kind == ValueKind::Image) {
-      out_.append("{\"instanceID\":");
+      put("{\"instanceID\":", 14);
       write_int(ValueTraits<U>::instance_id(v));
-      out_.push_back('}');
+      put('}');
     } else if constexpr (ValueTraits<U>::kind == ValueKind::Color) {
-      out_.append("{\"r\":");
+      put("{\"r\":", 5);
       write_float(v.r);
-      out_.append(",\"g\":");
+      put(",\"g\":", 5);
       write_float(v.g);
-      out_.append(",\"b\":");
+      put(",\"b\":", 5);
       write_float(v.b);
-      out_.append(",\"a\":");
+      put(",\"a\":", 5);
       write_float(v.a);
-      out_.push_back('}');
+      put('}');
     } else if constexpr (detail::is_shared<U>::value) {
       if (v) {
         write(*v);
       } else {
-        out_.append("null");
+        put("null", 4);
       }
     } else if constexpr (detail::is_vector<U>::value || detail::is_array<U>::value) {
-      out_.push_back('[');
+      put('[');
       bool first = true;
       for (const auto& e : v) {
-        if (!first) out_.push_back(',');
+        if (!first) put(',');
         first = false;
         write(e);
       }
-      out_.push_back(']');
+      put(']');
     } else if constexpr (std::is_same_v<U, bool>) {
-      out_.append(v ? "true" : "false");
-    } else if constexpr (std::is_enum_v<U>) {
-      write_int(static_cast<int64_t>(v));
-    } else if constexpr (std::is_integral_v<U>) {
+      if (v) {
+        put("true", 4);
+      } else {
+        put("false", 5);
+      }
+    } else if constexpr (std::is_enum_v<U> || std::is_integral_v<U>) {
       write_int(static_cast<int64_t>(v));
     } else if constexpr (std::is_floating_point_v<U>) {
       write_float(static_cast<float>(v));
@@ -143,32 +151,49 @@ class JsonWriter {
   // One field of the record being written (called by Fields<T>::visit).
   template <class T>
   void operator()(std::string_view key, const T& value) {
-    if (!first_) out_.push_back(',');
-    out_.push_back('"');
-    out_.append(key);
-    out_.append("\":");
+    reserve(key.size() + 4);
+    if (!first_) out_[n_++] = ',';
+    out_[n_++] = '"';
+    std::memcpy(&out_[n_], key.data(), key.size());
+    n_ += key.size();
+    out_[n_++] = '"';
+    out_[n_++] = ':';
     write(value);
     first_ = false;  // after the nested write, which resets it for its own fields
   }
 
   void write_int(int64_t v) {
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out_.append(buf, r.ptr);
+    reserve(24);
+    auto r = std::to_chars(&out_[n_], &out_[n_] + 24, v);
+    n_ = static_cast<size_t>(r.ptr - out_.data());
   }
   void write_float(float v) {
     if (!std::isfinite(v)) {
-      out_.append("null");
+      put("null", 4);
       return;
     }
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out_.append(buf, r.ptr);
+    reserve(32);
+    auto r = std::to_chars(&out_[n_], &out_[n_] + 32, v);
+    n_ = static_cast<size_t>(r.ptr - out_.data());
   }
   void write_string(std::string_view s);
 
  private:
+  void reserve(size_t k) {
+    if (n_ + k > out_.size()) out_.resize(std::max(out_.size() * 2, n_ + k + 1024));
+  }
+  void put(char c) {
+    reserve(1);
+    out_[n_++] = c;
+  }
+  void put(const char* s, size_t len) {
+    reserve(len);
+    std::memcpy(&out_[n_], s, len);
+    n_ += len;
+  }
+
   std::string& out_;
+  size_t n_;
   bool first_ = true;
 };
 
@@ -385,9 +410,10 @@ class JsonReader {
 template <class T>
 std::string to_json_text(const T& record) {
   std::string s;
-  s.reserve(256);
-  JsonWriter w(s);
-  w.write(record);
+  {
+    JsonWriter w(s);
+    w.write(record);
+  }
   return s;
 }
 
