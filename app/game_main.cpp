@@ -16,6 +16,9 @@
 #include "game/world.h"
 
 #if __has_include("backend/server.h")
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/spdlog.h>
+
 #include "backend/server.h"
 #define PANTRY_EMBEDDED_SERVER 1
 #endif
@@ -86,11 +89,17 @@ int main(int argc, char** argv) {
     settings.api_base_url = o.server.back() == '/' ? o.server : o.server + "/";
   } else {
 #ifdef PANTRY_EMBEDDED_SERVER
+    // The embedded server's request log goes to its own file, not over the game's screen.
+    try {
+      spdlog::set_default_logger(spdlog::basic_logger_mt("server", (eo.data_dir / "server.log").string()));
+    } catch (const spdlog::spdlog_ex&) {
+    }
     backend::ServerOptions so;
     so.listen = "127.0.0.1:0";
     so.db = "sqlite:" + (eo.data_dir / "server.db").string();
-    // secrets: shared defaults of the local stand-ins
-    
+    so.identity_secret = settings.identity_secret;
+    so.store_secret = settings.store_secret;
+    so.threads = 2;  // one player: a small pool is plenty
     embedded = std::make_unique<backend::Server>(so);
     std::string err;
     if (!embedded->start(&err)) {
