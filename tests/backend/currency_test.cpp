@@ -1,0 +1,108 @@
+#include "tests/backend/harness.h"
+
+#include <thread>
+#include <vector>
+
+namespace backend_test {
+namespace {
+
+class CurrencyTest : public ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    if (IsSkipped()) return;
+    start();
+    token_ = guest_login("device-A");
+  }
+  nlohmann::json add(std::initializer_list<std::pair<std::string, std::string>> fields) {
+    Reply r = http_->post_form("/api/users/addcurrency", form(fields), token_);
+    EXPECT_EQ(r.status, 200) << r.body;
+    return r.json()["data"];
+  }
+  nlohmann::json subtract(const std::string& type, const std::string& amount) {
+    Reply r = http_->post_form("/api/users/subtractcurrency", form({{"type", type}, {"amount", amount}}), token_);
+    EXPECT_EQ(r.status, 200) << r.body;
+    return r.json()["data"];
+  }
+  std::string token_;
+};
+
+TEST_P(CurrencyTest, RewardCodesAreWorthTheirAmountWithinTheirLimits) {
+  auto first = add({{"add_item", "tutorial2"}});
+  EXPECT_EQ(first, nlohmann::json({{"current_rupy", 10}, {"status", 0}}));
+  EXPECT_EQ(add({{"add_item", "tutorial2"}})["status"], 1) << "one-time codes pay once";
+  EXPECT_EQ(add({{"add_item", "tutorial1"}})["current_rupy"], 15);
+  EXPECT_EQ(add({{"add_item", "daily2"}})["current_rupy"], 18);
+  EXPECT_EQ(add({{"add_item", "daily2"}})["status"], 1) << "daily codes pay once per server day";
+  advance(86400);
+  EXPECT_EQ(add({{"add_item", "daily2"}})["current_rupy"], 21);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(add({{"add_item", "ads3"}})["status"], 0);
+  EXPECT_EQ(add({{"add_item", "ads3"}})["status"], 1) << "advertisement codes are bounded per day";
+  for (const char* refused : {"rupy", "tutorial3", "event1st", "campaignx", ""})
+    EXPECT_EQ(add({{"add_item", refused}})["status"], 1) << refused;
+  EXPECT_EQ(add({{"add_item", "review"}, {"amount", "500"}})["current_rupy"], 33) << "the amount of a code is the server's";
+
+  // every change is in the ledger with its source
+  auto v = http_->get("/api/users/validatecurrency", token_).json()["data"];
+  EXPECT_EQ(v["rupy_count"], 33);
+}
+
+TEST_P(CurrencyTest, AdditionsByAmountComeOnlyFromKnownSourcesWithinBounds) {
+  EXPECT_EQ(add({{"add_item", "minute10"}, {"amount", "1"}, {"from", "Daily1"}}),
+            nlohmann::json({{"status", 0}, {"current_minute10", 1}}));
+  EXPECT_EQ(add({{"add_item", "minute10"}, {"amount", "1"}, {"from", "Daily1"}})["status"], 1);
+  EXPECT_EQ(add({{"add_item", "minute60"}, {"amount", "1"}, {"from", "Tutorial"}})["current_minute60"], 1);
+  EXPECT_EQ(add({{"add_item", "ananas"}, {"amount", "1"}, {"from", "Fish Master"}})["current_ananas"], 1)
+      << "planner rewards name their title";
+  struct Case { const char* item; const char* amount; const char* from; };
+  const Case refused[] = {
+      {"minute10", "50", "Quest"},        // above the source's bound
+      {"minute30", "1", "Daily1"},        // a currency the source does not give
+      {"minute10", "1", "Cheat"},         // unknown source
+      {"minute60", "4", "RewardGlobal"},  // no finished event placed this account
+      {"minute30", "9", "Campaign"},      // no milestone gives that
+  };
+  for (const auto& c : refused) {
+    auto d = add({{"add_item", c.item}, {"amount", c.amount}, {"from", c.from}});
+    EXPECT_EQ(d["status"], 1) << c.item << " " << c.amount << " " << c.from;
+  }
+  auto v = http_->get("/api/users/validatecurrency", token_).json()["data"];
+  EXPECT_EQ(v, nlohmann::json::parse(R"({"ananas_count":1,"energy_count":{"minute10":1,"minute30":0,"minute60":1},"rupy_count":0})"));
+}
+
+TEST_P(CurrencyTest, SubtractionNeverGoesBelowZero) {
+  add({{"add_item", "tutorial1"}});  // 5 Rupy
+  EXPECT_EQ(subtract("rupy", "7"), nlohmann::json({{"current_rupy", 5}, {"status", 0}}));
+  EXPECT_EQ(subtract("rupy", "0"), nlohmann::json({{"current_rupy", 5}, {"status", 1}}));
+  EXPECT_EQ(subtract("rupy", "5"), nlohmann::json({{"current_rupy", 0}, {"status", 1}}));
+  EXPECT_EQ(subtract("minute30", "1"), nlohmann::json({{"current_minute30", 0}, {"status", 0}}));
+  EXPECT_EQ(subtract("minute60", "1"), nlohmann::json({{"status", 0}, {"current_minute60", 0}}));
+  for (const auto& body : {form({{"type", "rupy"}, {"amount", "-3"}}), form({{"type", "rupy"}, {"amount", "3.5"}}),
+                           form({{"type", "rupy"}, {"amount", "99999999999999999999"}}),
+                           form({{"type", "gold"}, {"amount", "1"}}), form({{"type", "rupy"}})}) {
+    Reply r = http_->post_form("/api/users/subtractcurrency", body, token_);
+    EXPECT_EQ(r.status, 400) << body;
+    EXPECT_TRUE(r.json().contains("message"));
+  }
+}
+
+TEST_P(CurrencyTest, ConcurrentSubtractionsSpendExactlyTheBalance) {
+  add({{"add_item", "tutorial2"}});  // 10 Rupy
+  std::atomic<int> successes{0}, answered{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 100; ++i)
+    threads.emplace_back([&] {
+      Reply r = http_->post_form("/api/users/subtractcurrency", form({{"type", "rupy"}, {"amount", "1"}}), token_);
+      if (r.status == 200) ++answered;
+      if (r.status == 200 && r.json()["data"]["status"] == 1) ++successes;
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(answered, 100);
+  EXPECT_EQ(successes, 10);
+  EXPECT_EQ(http_->get("/api/users/validatecurrency", token_).json()["data"]["rupy_count"], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, CurrencyTest, ::testing::Values(Db::Sqlite, Db::Postgres), db_name);
+
+}  // namespace
+}  // namespace backend_test
