@@ -102,7 +102,7 @@ TestDatabase::TestDatabase(Db kind) : kind_(kind) {
 }
 
 TestDatabase::~TestDatabase() {
-  if (kind_ == Db::Postgres && !schema_.empty()) pg_exec(admin_url_, "DROP SCHEMA " + schema_ + " CASCADE");
+  if (kind_ == Db::Postgres && !schema_.empty()) pg_exec(admin_url_, "SET client_min_messages TO warning; DROP SCHEMA " + schema_ + " CASCADE");
   std::error_code ec;
   std::filesystem::remove_all(dir_, ec);
 }
