@@ -15,6 +15,9 @@ struct Settings {
   // Shared secrets of the local identity and store stand-ins.
   std::string identity_secret = "pantry-local-identity-secret";
   std::string store_secret = "pantry-local-store-secret";
+  // The account sign-in's web client id and the privacy-policy page of the register screen.
+  std::string google_web_client_id = "pantry-local-web-client";
+  std::string privacy_url = "https://pantry.example/privacy";
   // The application's version, compared with the server's.
   std::string app_version = "1.0.0";
 };

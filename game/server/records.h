@@ -150,12 +150,6 @@ struct MasterData_Base {
   template <class V> void fields(V& v) { PANTRY_FIELD(Buyable); PANTRY_FIELD(Sellable); PANTRY_FIELD(game_version); }
 };
 
-// One entry of the price table (client side only).
-struct c_MasterDataPrice {
-  int m_Price = 0;
-  int m_PriceType = 0;
-};
-
 // ---- cloud saves ----
 
 struct DataPlayerSave {

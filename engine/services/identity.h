@@ -1,0 +1,124 @@
+#pragma once
+// Local stand-ins of the platform's identity services: the account sign-in, the social
+// login, the authentication service and the device identifier. The sign-in and social
+// stand-ins issue signed identity tokens (wire/identity_token.h) for an account name, so
+// the game server can verify them and the same name is the same account on any device.
+//
+// The account name is the run's setting (--account); without it the stand-in asks through
+// `ask_account` (the game shows a prompt) and remembers the answer in the preference store,
+// as a platform keeps its signed-in account.
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine {
+class Preferences;
+}
+
+namespace engine::services {
+
+// Asks the player for an account name; the answer is empty when the player cancelled.
+using AskAccount = std::function<void(std::function<void(const std::string& name)> answer)>;
+
+struct SignInConfiguration {
+  std::string web_client_id;
+  bool request_email = false;
+  bool request_id_token = false;
+  bool use_game_signin = false;
+};
+
+struct SignInResult {
+  bool faulted = false;
+  bool cancelled = false;
+  std::string id_token;
+  std::string account;
+  std::string error;
+};
+
+// The account sign-in service. Its completion runs on a background thread, as the
+// platform's does; callers hand it to the main thread themselves.
+class AccountSignIn {
+ public:
+  AccountSignIn(Preferences& prefs, std::string secret, std::string account_setting);
+  ~AccountSignIn();  // waits for completions still running
+
+  SignInConfiguration configuration;
+  AskAccount ask_account;
+
+  // Interactive: the setting's account, else asks.
+  void sign_in(std::function<void(const SignInResult&)> done);
+  // No interaction: the setting's account, else the remembered one; faulted without either.
+  void sign_in_silently(std::function<void(const SignInResult&)> done);
+  void sign_out();
+  bool signed_in() const { return signed_in_; }
+
+ private:
+  void complete(std::string account, std::function<void(const SignInResult&)> done);
+  Preferences& prefs_;
+  std::string secret_, account_setting_;
+  bool signed_in_ = false;
+  std::mutex mutex_;
+  std::vector<std::thread> completions_;
+};
+
+struct SocialLoginResult {
+  bool cancelled = false;
+  std::string error;
+  // The raw JSON text of the login result; its first key is the access token.
+  std::string raw_result;
+  std::string access_token;
+};
+
+struct SocialStatusResult {
+  bool failed = false;
+  std::string error;
+  std::string access_token;
+};
+
+// The social-network login. Callbacks run at once on the calling (main) thread.
+class SocialLogin {
+ public:
+  SocialLogin(Preferences& prefs, std::string secret, std::string account_setting);
+
+  AskAccount ask_account;
+  bool is_initialized() const { return initialized_; }
+  void init() { initialized_ = true; }
+  void activate_app() { activations_++; }
+  int activations() const { return activations_; }
+  // A user is logged in to the social network on this device.
+  bool is_logged_in() const;
+  void log_in_with_read_permissions(const std::vector<std::string>& permissions,
+                                    std::function<void(const SocialLoginResult&)> done);
+  // The status of the remembered login, with a fresh access token.
+  void get_login_status(std::function<void(const SocialStatusResult&)> done);
+  void log_out();
+  std::vector<std::string> last_permissions;
+
+ private:
+  std::string token_for(const std::string& account) const;
+  Preferences& prefs_;
+  std::string secret_, account_setting_;
+  bool initialized_ = false;
+  int activations_ = 0;
+};
+
+// The authentication service (one per session) and its dependency check.
+class AuthService {
+ public:
+  // Reports whether the service's dependencies are available (always, here).
+  void check_dependencies(std::function<void(bool available, const std::string& why)> done) { done(true, {}); }
+  void sign_out() { signed_out_ = true; }
+  bool signed_out() const { return signed_out_; }
+
+ private:
+  bool signed_out_ = false;
+};
+
+// The device's unique identifier: `override_id` when given, else a random id created
+// once and kept in the preference store.
+std::string device_unique_identifier(Preferences& prefs, const std::string& override_id);
+
+}  // namespace engine::services

@@ -1,0 +1,163 @@
+#pragma once
+// API_Manager: the game's single client of the game server. It holds the signed-in
+// user's record and bearer token, turns every server call into one RestAPi_Manager
+// operation and keeps the last answer of every read in a public field.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/device/clock.h"
+#include "engine/loop/routine.h"
+#include "game/items/definitions.h"
+#include "game/server/records.h"
+#include "game/server/rest_api_manager.h"
+
+namespace game {
+
+class World;
+
+class API_Manager {
+ public:
+  static API_Manager* m_Instance;
+
+  explicit API_Manager(World& world);
+  ~API_Manager();
+  API_Manager(const API_Manager&) = delete;
+  API_Manager& operator=(const API_Manager&) = delete;
+
+  // --- fields
+  MasterData_Base m_MasterData;
+  EventData_Base m_EventDatas;
+  LeaderboardData_Base m_LeaderboardData;
+  UserResponse_Base m_UserData;
+  DailyLoginResponse_Base m_DailyLoginData;
+  UserLeaderboard_Base m_UserLeaderboardData;
+  CampaignResponse_Base m_CampaignData;
+  LeaderboardClaim_Base m_ClaimData;
+  RupyClaim m_RupyClaim;
+  GameVersion_Base m_Version;
+  MasterDataDictionarry m_MasterDataDictionarry;  // created empty with the object
+  ErrorInputName m_ErrorName;
+  engine::DateTime m_EventFinishTime;
+  UserSave_Base m_SaveCloud;
+  UserSave_Base m_SaveDataFarm, m_SaveDataBreeding, m_SaveDataProgress, m_SaveDataMarket, m_SaveDataExtra;
+  DataPlayer m_IdExternal;
+  // The API base URL, ending in "/".
+  const std::string m_UrlEnviorment;
+
+  // Behaviours of other parts that the answers lead to; each may be empty.
+  struct Hooks {
+    // Section loaders of the save manager, with the section's save_data text.
+    std::function<void(const std::string&)> load_farm, load_breeding, load_progress, load_market, load_extra;
+    std::function<void(const std::string&)> load_data;  // the whole save
+    std::function<void()> clear_upgrade_flag;           // the market's m_OnUpGrade = false
+    std::function<void()> new_main_menu_screen;         // UI_Manager.f_NewMainMenuScreen
+    std::function<void()> connect_offerwall;            // OfferwallManager
+    std::function<void()> start_mediation;              // MediationManager
+    std::function<void()> transaction_failed;           // the premium shop's failed notice
+    std::function<void(const std::string&)> attribution_event;  // install-attribution event
+    // UI_Manager.f_PopUpYouNeed(kind, key, value, value2)
+    std::function<void(int, const std::string&, const std::string&, const std::string&)> pop_up_you_need;
+  } m_Hooks;
+
+  // --- start-up
+  void f_UpdateUserData(const std::string& p_JSON);
+  void f_Init();
+  bool f_Received() const { return m_Receive; }
+
+  // --- master data and the price table
+  void f_GetMasterData();
+  void f_MoveDataToDictionarry();
+  void f_InsertLotData(const std::vector<MasterDataLot_Base>& p_LotData);
+  void f_InsertNonLotData(const std::vector<MasterDataItem_Base>& p_ItemData);
+
+  // --- shared failure handlers
+  void f_ErrorLog(const std::string& p_Error);
+  void f_Validasi(const std::string& p_Error);
+  void f_POP(const std::string& tt);
+
+  // --- events, leaderboard, campaign, daily login, user name
+  void f_GetEventData();
+  void f_PutEventData(int p_Amount);
+  void f_GetLeaderboard(std::function<void()> p_Callback = nullptr);
+  void f_GetUserScore();
+  void f_UpdateUserScore(int p_Amount);
+  void f_GetLeaderboardClaim();
+  void f_PostLeaderboardClaim();
+  void f_GetUserDailyLogin();
+  void f_PostClaimDailyLogin();
+  void f_GetCampaignData(std::function<void()> p_Callback = nullptr);
+  void f_PostClaimCampaign(const std::string& p_Data);
+  void f_GetUserID();
+  void f_UpdateUsername(const std::string& p_Username);
+  void f_ErrorInputName(const std::string& p_Error);
+
+  // --- cloud saves (api_manager_cloud.cpp)
+  void f_GetCloud();
+  void f_GetSaveFarm();
+  void f_GetSaveBreeding();
+  void f_GetSaveProgress();
+  void f_GetSaveMarket();
+  void f_GetSaveExtra();
+  void f_UpdateSaveData(const std::string& p_Data, const std::string& p_type);
+  void f_UpdateCloud(const std::string& p_Data, const std::string& p_type, int typeLoad);
+  void f_MoveToBe();
+  void f_Savesuc(const std::string& tt);
+
+  // --- currencies (api_manager_currency.cpp)
+  void f_SubsRupy(int p_amount, std::function<void()> p_SucessCallback);
+  void f_SubsAnanas(int p_amount, std::function<void()> p_SucessCallback);
+  void f_SubsBtl10(int p_amount, std::function<void()> p_SucessCallback);
+  void f_SubsBtl30(int p_amount, std::function<void()> p_SucessCallback);
+  void f_SubsBtl60(int p_amount, std::function<void()> p_SucessCallback);
+  void f_AddRupy(int p_amount, std::function<void()> p_SucessCallback, const std::string& from);
+  void f_AddAnanas(int p_amount, std::function<void()> p_SucessCallback, const std::string& type,
+                   const std::string& from);
+  void f_AddBtl10(int p_amount, std::function<void()> p_SucessCallback, const std::string& type,
+                  const std::string& from);
+  void f_AddBtl30(int p_amount, std::function<void()> p_SucessCallback, const std::string& type,
+                  const std::string& from);
+  void f_AddBtl60(int p_amount, std::function<void()> p_SucessCallback, const std::string& type,
+                  const std::string& from);
+  void f_GetValidateCurrency(std::function<void()> p_CallBack = nullptr);
+  void f_GetRupyClaim();
+  void f_UpdatePostClaim(const std::string& p_Data);
+  void f_PostClaimSecretmission();
+  void f_PostTutorial();
+
+  // --- purchases and logs
+  void f_IapValidation(const std::string& p_package_name, const std::string& p_product_id,
+                       const std::string& p_token, std::function<void()> p_SucessCallback);
+  void f_GetRewardIap();
+  void f_LogIAP(const std::string& p_Data);
+  void f_LogBuyHouse(const std::string& p_Data);
+
+  // The endpoint's full URL.
+  std::string f_Url(const std::string& p_Path) const { return m_UrlEnviorment + p_Path; }
+  const std::string& f_Token() const { return m_UserData.token; }
+  World& f_World() { return world_; }
+
+ private:
+  engine::Routine f_WaitReceive();
+  engine::Routine f_ReleaseReceive();
+  RestAPi_Manager::TextCallback f_ErrorLogCallback();
+  // The subtraction of one server currency, with its zero-amount repeat.
+  template <class Answer>
+  void f_Subtract(const char* p_Type, int p_amount, std::function<void()> p_SucessCallback,
+                  RestAPi_Manager::TextCallback p_Failed);
+  template <class Answer>
+  void f_Add(const Form& p_Form, std::function<void()> p_SucessCallback);
+
+  World& world_;
+  bool m_Receive = false;
+  std::unique_ptr<RestAPi_Manager::Scope> m_Http;
+  engine::RoutineGroup m_Routines;
+};
+
+// The end of an event, "yyyy-MM-dd hh:mm:ss tt zzz" (12-hour clock, AM/PM, offset
+// "+07:00"), as a moment; a text that does not match gives kMinDateTime.
+engine::DateTime parse_event_finish_time(const std::string& p_Text);
+inline const engine::DateTime kMinDateTime = std::chrono::sys_days(std::chrono::year(1) / 1 / 1);
+
+}  // namespace game

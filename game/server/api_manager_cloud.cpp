@@ -1,0 +1,67 @@
+// API_Manager: the cloud-save endpoints.
+#include "engine/log/log.h"
+#include "game/server/api_manager.h"
+#include "game/ui/ui_manager.h"
+
+namespace game {
+
+namespace {
+// GET of one save read: store the answer, then hand its save_data to the loader.
+void get_save(API_Manager& api, const char* path, UserSave_Base API_Manager::*field,
+              std::function<void(const std::string&)> API_Manager::Hooks::*loader) {
+  RestAPi_Manager::f_GetReq<UserSave_Base>(
+      [&api, field, loader](const UserSave_Base& p) {
+        api.*field = p;
+        if (const auto& load = api.m_Hooks.*loader) load(p.data.save_data);
+      },
+      [&api](const std::string& e) { api.f_ErrorLog(e); }, api.f_Url(path), api.m_UserData.token);
+}
+
+Form save_form(const std::string& p_Data, const std::string& p_type) {
+  Form f;
+  f.AddField("save_type", p_type);
+  f.AddField("save_data", p_Data);
+  return f;
+}
+}  // namespace
+
+void API_Manager::f_GetCloud() { get_save(*this, "api/users/save", &API_Manager::m_SaveCloud, &Hooks::load_data); }
+void API_Manager::f_GetSaveFarm() {
+  get_save(*this, "api/users/save/farming", &API_Manager::m_SaveDataFarm, &Hooks::load_farm);
+}
+void API_Manager::f_GetSaveBreeding() {
+  get_save(*this, "api/users/save/breeding", &API_Manager::m_SaveDataBreeding, &Hooks::load_breeding);
+}
+void API_Manager::f_GetSaveProgress() {
+  get_save(*this, "api/users/save/progress", &API_Manager::m_SaveDataProgress, &Hooks::load_progress);
+}
+void API_Manager::f_GetSaveMarket() {
+  get_save(*this, "api/users/save/market", &API_Manager::m_SaveDataMarket, &Hooks::load_market);
+}
+void API_Manager::f_GetSaveExtra() {
+  get_save(*this, "api/users/save/extra", &API_Manager::m_SaveDataExtra, &Hooks::load_extra);
+}
+
+void API_Manager::f_UpdateSaveData(const std::string& p_Data, const std::string& p_type) {
+  RestAPi_Manager::f_SendPostReqWithForm(save_form(p_Data, p_type), f_ErrorLogCallback(), f_Url("api/users/save"),
+                                         m_UserData.token, nullptr);
+}
+
+void API_Manager::f_UpdateCloud(const std::string& p_Data, const std::string& p_type, int typeLoad) {
+  RestAPi_Manager::f_SendPostReqWithForm(
+      save_form(p_Data, p_type), [](const std::string& e) { engine::log::info(e); }, f_Url("api/users/save"),
+      m_UserData.token, [this, typeLoad](const std::string& t) {
+        if (typeLoad == 1) f_Savesuc(t);
+      });
+}
+
+void API_Manager::f_MoveToBe() {
+  RestAPi_Manager::f_SendPostReq<EmptyJson>(EmptyJson{}, f_ErrorLogCallback(), f_Url("api/users/update"),
+                                            m_UserData.token, nullptr);
+}
+
+void API_Manager::f_Savesuc(const std::string&) {
+  if (UI_Manager::m_Instance) UI_Manager::m_Instance->f_Loading();
+}
+
+}  // namespace game

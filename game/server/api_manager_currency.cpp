@@ -1,0 +1,166 @@
+// API_Manager: the server-held currencies, the one-time claims and two progress reports.
+#include "engine/log/log.h"
+#include "game/core/player_data.h"
+#include "game/server/api_manager.h"
+
+namespace game {
+
+namespace {
+
+// Where each answer record keeps its status and balance, and where the balance is mirrored.
+int status_of(const UserRupy_Base& a) { return a.data.status; }
+int status_of(const UserAnans_Base& a) { return a.data.status; }
+int status_of(const UserBottole10_Base& a) { return a.data.status; }
+int status_of(const UserBottole30_Base& a) { return a.data.status; }
+int status_of(const UserBottole60_Base& a) { return a.data.status; }
+
+void mirror(API_Manager& api, const UserRupy_Base& a) {
+  api.m_UserData.data.rupy_count = a.data.current_rupy;
+  if (Player_Data::m_Instance) Player_Data::m_Instance->m_RupyCurrency = a.data.current_rupy;
+}
+void mirror(API_Manager& api, const UserAnans_Base& a) {
+  api.m_UserData.data.ananas_count = a.data.current_ananas;
+  if (Player_Data::m_Instance) Player_Data::m_Instance->m_AnanasToken = a.data.current_ananas;
+}
+void mirror(API_Manager& api, const UserBottole10_Base& a) {
+  api.m_UserData.data.energy_count.minute10 = a.data.current_minute10;
+  if (Player_Data::m_Instance) Player_Data::m_Instance->m_EnergyBottle[0] = a.data.current_minute10;
+}
+void mirror(API_Manager& api, const UserBottole30_Base& a) {
+  api.m_UserData.data.energy_count.minute30 = a.data.current_minute30;
+  if (Player_Data::m_Instance) Player_Data::m_Instance->m_EnergyBottle[1] = a.data.current_minute30;
+}
+void mirror(API_Manager& api, const UserBottole60_Base& a) {
+  api.m_UserData.data.energy_count.minute60 = a.data.current_minute60;
+  if (Player_Data::m_Instance) Player_Data::m_Instance->m_EnergyBottle[2] = a.data.current_minute60;
+}
+
+}  // namespace
+
+template <class Answer>
+void API_Manager::f_Subtract(const char* p_Type, int p_amount, std::function<void()> p_SucessCallback,
+                             RestAPi_Manager::TextCallback p_Failed) {
+  Form f;
+  f.AddField("type", p_Type);
+  f.AddField("amount", p_amount);
+  RestAPi_Manager::f_SendPostReqWithForm3(
+      f, p_Failed, f_Url("api/users/subtractcurrency"), m_UserData.token,
+      [this, p_Type, p_SucessCallback, p_Failed](const std::string& body) {
+        Answer a;
+        if (read_record(body, a) != RecordRead::Record) {
+          f_Subtract<Answer>(p_Type, 0, p_SucessCallback, p_Failed);
+          return;
+        }
+        if (status_of(a) != 1) return;
+        mirror(*this, a);
+        if (p_SucessCallback) p_SucessCallback();
+      },
+      f_ErrorLogCallback());
+}
+
+template <class Answer>
+void API_Manager::f_Add(const Form& p_Form, std::function<void()> p_SucessCallback) {
+  RestAPi_Manager::f_SendPostReqWithForm3(
+      p_Form, f_ErrorLogCallback(), f_Url("api/users/addcurrency"), m_UserData.token,
+      [this, p_SucessCallback](const std::string& body) {
+        Answer a;
+        if (read_record(body, a) != RecordRead::Record) return;
+        if (status_of(a) != 0) return;
+        mirror(*this, a);
+        if (p_SucessCallback) p_SucessCallback();
+      },
+      nullptr);
+}
+
+void API_Manager::f_SubsRupy(int p_amount, std::function<void()> p_SucessCallback) {
+  f_Subtract<UserRupy_Base>("rupy", p_amount, std::move(p_SucessCallback), f_ErrorLogCallback());
+}
+void API_Manager::f_SubsAnanas(int p_amount, std::function<void()> p_SucessCallback) {
+  f_Subtract<UserAnans_Base>("ananas", p_amount, std::move(p_SucessCallback),
+                             [this](const std::string& e) { f_POP(e); });
+}
+void API_Manager::f_SubsBtl10(int p_amount, std::function<void()> p_SucessCallback) {
+  f_Subtract<UserBottole10_Base>("minute10", p_amount, std::move(p_SucessCallback), f_ErrorLogCallback());
+}
+void API_Manager::f_SubsBtl30(int p_amount, std::function<void()> p_SucessCallback) {
+  f_Subtract<UserBottole30_Base>("minute30", p_amount, std::move(p_SucessCallback), f_ErrorLogCallback());
+}
+void API_Manager::f_SubsBtl60(int p_amount, std::function<void()> p_SucessCallback) {
+  f_Subtract<UserBottole60_Base>("minute60", p_amount, std::move(p_SucessCallback), f_ErrorLogCallback());
+}
+
+namespace {
+Form add_form(const std::string& type, int amount, const std::string& from) {
+  Form f;
+  f.AddField("add_item", type);
+  f.AddField("amount", amount);
+  f.AddField("from", from);
+  return f;
+}
+}  // namespace
+
+void API_Manager::f_AddRupy(int, std::function<void()> p_SucessCallback, const std::string& from) {
+  Form f;
+  f.AddField("add_item", from);
+  f_Add<UserRupy_Base>(f, std::move(p_SucessCallback));
+}
+void API_Manager::f_AddAnanas(int p_amount, std::function<void()> p_SucessCallback, const std::string& type,
+                              const std::string& from) {
+  f_Add<UserAnans_Base>(add_form(type, p_amount, from), std::move(p_SucessCallback));
+}
+void API_Manager::f_AddBtl10(int p_amount, std::function<void()> p_SucessCallback, const std::string& type,
+                             const std::string& from) {
+  f_Add<UserBottole10_Base>(add_form(type, p_amount, from), std::move(p_SucessCallback));
+}
+void API_Manager::f_AddBtl30(int p_amount, std::function<void()> p_SucessCallback, const std::string& type,
+                             const std::string& from) {
+  f_Add<UserBottole30_Base>(add_form(type, p_amount, from), std::move(p_SucessCallback));
+}
+void API_Manager::f_AddBtl60(int p_amount, std::function<void()> p_SucessCallback, const std::string& type,
+                             const std::string& from) {
+  f_Add<UserBottole60_Base>(add_form(type, p_amount, from), std::move(p_SucessCallback));
+}
+
+void API_Manager::f_GetValidateCurrency(std::function<void()> p_CallBack) {
+  RestAPi_Manager::f_GetReq<Validatecurrency>(
+      [this, p_CallBack](const Validatecurrency& p) {
+        if (Player_Data::m_Instance) Player_Data::m_Instance->m_RupyCurrency = p.data.rupy_count;
+        m_UserData.data.rupy_count = p.data.rupy_count;
+        if (p_CallBack) p_CallBack();
+      },
+      f_ErrorLogCallback(), f_Url("api/users/validatecurrency"), m_UserData.token);
+}
+
+void API_Manager::f_GetRupyClaim() {
+  RestAPi_Manager::f_GetReq<RupyClaim>(
+      [this](const RupyClaim& p) {
+        m_RupyClaim = p;
+        m_Routines.start(f_ReleaseReceive());
+      },
+      f_ErrorLogCallback(), f_Url("api/items"), m_UserData.token);
+}
+
+void API_Manager::f_UpdatePostClaim(const std::string& p_Data) {
+  Form f;
+  f.AddField("item", p_Data);
+  RestAPi_Manager::f_SendPostReqWithForm(f, [](const std::string& e) { engine::log::info(e); },
+                                         f_Url("api/items/claim"), m_UserData.token, nullptr);
+}
+
+void API_Manager::f_PostClaimSecretmission() {
+  RestAPi_Manager::f_SendPostReq2<EmptyJson>(
+      EmptyJson{}, f_ErrorLogCallback(), f_Url("api/users/secretmission"), m_UserData.token,
+      RestAPi_Manager::TextCallback([this](const std::string& body) {
+        engine::log::info("secretmission " + body);
+        UserResponse_Base r;
+        read_record(body, r);
+        if (r.data.is_valid == 1 && m_Hooks.attribution_event) m_Hooks.attribution_event("Level Complete");
+      }));
+}
+
+void API_Manager::f_PostTutorial() {
+  RestAPi_Manager::f_SendPostReq<EmptyJson>(EmptyJson{}, f_ErrorLogCallback(), f_Url("api/users/tutorial"),
+                                            m_UserData.token, nullptr);
+}
+
+}  // namespace game

@@ -1,0 +1,216 @@
+#include "game/server/login_script.h"
+
+#include "engine/engine.h"
+#include "engine/log/log.h"
+#include "game/server/api_manager.h"
+#include "game/ui/register.h"
+#include "game/ui/ui_manager.h"
+#include "game/world.h"
+
+namespace game {
+
+LoginScript* LoginScript::m_Instance = nullptr;
+
+namespace {
+// The answer without its bearer token: the information text is shown on screen.
+std::string redact_token(const std::string& body) {
+  UserResponse_Base r;
+  if (read_record(body, r) != RecordRead::Record) return body;
+  r.token = r.token.empty() ? "" : "(hidden)";
+  return write_record(r);
+}
+
+std::string without_trailing_slash(std::string url) {
+  if (!url.empty() && url.back() == '/') url.pop_back();
+  return url;
+}
+}  // namespace
+
+LoginScript::LoginScript(World& world)
+    : googleWebClientId(world.settings().google_web_client_id),
+      basePath(without_trailing_slash(world.settings().api_base_url)),
+      world_(world) {
+  m_Instance = this;
+  auto& prefs = world.engine().prefs();
+  const auto& s = world.settings();
+  m_SignIn = std::make_unique<engine::services::AccountSignIn>(prefs, s.identity_secret, s.account);
+  m_Social = std::make_unique<engine::services::SocialLogin>(prefs, s.identity_secret, s.account);
+  auto ask = [](std::function<void(const std::string&)> answer) {
+    if (Register::m_Instance) Register::m_Instance->f_AskAccount(std::move(answer));
+    else answer("");
+  };
+  m_SignIn->ask_account = ask;
+  m_Social->ask_account = ask;
+  if (Register::m_Instance) infoText = Register::m_Instance->m_InfoText;
+  auth = &m_Auth;
+  auth->check_dependencies([this](bool ok, const std::string& why) {
+    if (!ok) AddToInformation("Could not resolve all dependencies: " + why);
+  });
+  if (!m_Social->is_initialized()) m_Social->init();
+  else m_Social->activate_app();
+  configuration = {googleWebClientId, true, true, false};
+}
+
+LoginScript::~LoginScript() {
+  *m_Alive = false;
+  m_SignIn.reset();  // joins sign-in completions still running
+  if (m_Instance == this) m_Instance = nullptr;
+}
+
+std::string LoginScript::f_DeviceId() {
+  return engine::services::device_unique_identifier(world_.engine().prefs(), world_.settings().device_id);
+}
+
+void LoginScript::f_ShowTabLogin() {
+  if (Register::m_Instance) Register::m_Instance->f_ShowTabLogin();
+}
+
+void LoginScript::f_ChooseLogin() {
+  auto& prefs = world_.engine().prefs();
+  if (!prefs.has_key(kLoginData)) {
+    if (Register::m_Instance) Register::m_Instance->f_Register();
+    return;
+  }
+  const std::string kind = prefs.get_string(kLoginData);
+  if (kind == "guest") {
+    PostToServerGuest(f_DeviceId());
+  } else if (kind == "facebook") {
+    if (m_Social->is_logged_in()) m_Social->get_login_status([this](const auto& r) { LoginStatusCallback(r); });
+    else Facebook_SignIn();
+  } else {
+    OnSignInSilently();
+  }
+}
+
+void LoginScript::f_CheckDataLogin() { f_ChooseLogin(); }
+
+void LoginScript::f_AcceptPrivacyPolicy() {
+  Register* reg = Register::m_Instance;
+  if (!reg || !reg->m_AcceptPrivacyPolicy->is_on) return;
+  f_ChooseLogin();
+  reg->m_Register->set_active(false);
+}
+
+void LoginScript::SignInWithGoogle() {
+  Google_SignIn();
+  if (Register::m_Instance) {
+    Register::m_Instance->m_TabLogin->set_active(false);
+    Register::m_Instance->f_Loading();
+  }
+}
+
+void LoginScript::SignInWithFacebook() {
+  Facebook_SignIn();
+  if (Register::m_Instance) {
+    Register::m_Instance->m_TabLogin->set_active(false);
+    Register::m_Instance->f_Loading();
+  }
+}
+
+void LoginScript::f_LoginWithGuest() { PostToServerGuest(f_DeviceId()); }
+
+void LoginScript::Google_SignIn() {
+  m_SignIn->configuration = configuration;
+  m_SignIn->sign_in([this](const auto& r) { OnAuthenticationFinished(r); });
+}
+
+void LoginScript::OnSignInSilently() {
+  m_SignIn->configuration = configuration;
+  AddToInformation("Calling SignIn Silently");
+  m_SignIn->sign_in_silently([this](const auto& r) { OnAuthenticationFinished(r); });
+}
+
+// Runs on the sign-in service's thread: only hands the outcome to the main thread.
+void LoginScript::OnAuthenticationFinished(const engine::services::SignInResult& task) {
+  std::weak_ptr<bool> alive = m_Alive;
+  world_.engine().loop().main_queue().post([this, alive, task] {
+    if (alive.expired()) return;
+    if (task.faulted || task.cancelled) {
+      AddToInformation(task.error);
+      f_ShowTabLogin();
+      return;
+    }
+    PostToServer(task.id_token, "google", "google_token", "/api/users/login");
+  });
+}
+
+void LoginScript::Facebook_SignIn() {
+  m_Social->log_in_with_read_permissions({"public_profile", "email"}, [this](const auto& r) { FBAuthCallBack(r); });
+}
+
+void LoginScript::FBAuthCallBack(const engine::services::SocialLoginResult& result) {
+  if (!m_Social->is_logged_in()) {
+    f_ShowTabLogin();
+    return;
+  }
+  const std::string token = social_access_token(result.raw_result);
+  if (token.empty()) {  // a raw result of another shape: choose again
+    f_ShowTabLogin();
+    return;
+  }
+  PostToServer(token, "facebook", "fb_token", "/api/users/loginfb");
+}
+
+void LoginScript::LoginStatusCallback(const engine::services::SocialStatusResult& result) {
+  if (result.error.empty() && !result.failed) PostToServer(result.access_token, "facebook", "fb_token", "/api/users/loginfb");
+  else f_ShowTabLogin();
+}
+
+RestTask LoginScript::PostToServer(const std::string& token, const std::string& login_Type,
+                                   const std::string& formToken, const std::string& url) {
+  Form f;
+  f.AddField(formToken, token);
+  return RestAPi_Manager::f_SendPostReqWithForm(
+      f,
+      [](const std::string& e) {
+        engine::log::info(e);
+        if (UI_Manager::m_Instance && UI_Manager::m_Instance->m_BadConnection)
+          UI_Manager::m_Instance->m_BadConnection->set_active(true);
+      },
+      basePath + url, "", [this, login_Type](const std::string& body) {
+        world_.engine().prefs().set_string(kLoginData, login_Type);
+        if (API_Manager::m_Instance) API_Manager::m_Instance->f_UpdateUserData(body);
+      });
+}
+
+RestTask LoginScript::PostToServerGuest(const std::string& p_UserID) {
+  Form f;
+  f.AddField("guestid", p_UserID);
+  return RestAPi_Manager::f_SendPostReqWithForm(
+      f,
+      [this](const std::string& e) {
+        engine::log::info(e);
+        f_ShowTabLogin();
+      },
+      basePath + "/api/users/guest", "", [this](const std::string& body) {
+        world_.engine().prefs().set_string(kLoginData, "guest");
+        AddToInformation(redact_token(body));
+        if (API_Manager::m_Instance) API_Manager::m_Instance->f_UpdateUserData(body);
+      });
+}
+
+void LoginScript::AddToInformation(const std::string& str) {
+  if (infoText) infoText->text += "\n" + str;
+}
+
+void LoginScript::SignOutWithGoogle() { Google_SignOut(); }
+void LoginScript::Google_SignOut() { m_SignIn->sign_out(); }
+void LoginScript::SignOutUniversal() {
+  auth->sign_out();
+  AddToInformation("Signed out");
+}
+
+std::string social_access_token(const std::string& raw) {
+  const std::string first = raw.substr(0, raw.find(','));
+  std::vector<std::string> pieces;
+  size_t start = 0;
+  while (true) {
+    size_t q = first.find('"', start);
+    pieces.push_back(first.substr(start, q == std::string::npos ? std::string::npos : q - start));
+    if (q == std::string::npos) break;
+    start = q + 1;
+  }
+  return pieces.size() >= 4 ? pieces[3] : std::string();
+}
+
+}  // namespace game

@@ -1,0 +1,74 @@
+#pragma once
+// LoginScript: signs the player in to the game server with the account sign-in, the
+// social login or as a guest, remembers the kind in the preference "loginData", and hands
+// the server's answer to API_Manager.f_UpdateUserData.
+#include <memory>
+#include <string>
+
+#include "engine/services/identity.h"
+#include "game/server/rest_api_manager.h"
+
+namespace engine {
+class Text;
+}
+
+namespace game {
+
+class World;
+
+class LoginScript {
+ public:
+  static LoginScript* m_Instance;
+  static constexpr const char* kLoginData = "loginData";
+
+  explicit LoginScript(World& world);
+  ~LoginScript();
+  LoginScript(const LoginScript&) = delete;
+  LoginScript& operator=(const LoginScript&) = delete;
+
+  engine::Text* infoText = nullptr;
+  std::string googleWebClientId;
+  engine::services::SignInConfiguration configuration;
+  engine::services::AuthService* auth = nullptr;
+  // The login base: the API base URL without its trailing "/".
+  std::string basePath;
+
+  void f_CheckDataLogin();
+  void f_AcceptPrivacyPolicy();
+  void SignInWithGoogle();
+  void SignInWithFacebook();
+  void f_LoginWithGuest();
+  void Google_SignIn();
+  void OnSignInSilently();
+  void OnAuthenticationFinished(const engine::services::SignInResult& task);
+  void Facebook_SignIn();
+  void FBAuthCallBack(const engine::services::SocialLoginResult& result);
+  void LoginStatusCallback(const engine::services::SocialStatusResult& result);
+  RestTask PostToServer(const std::string& token, const std::string& login_Type, const std::string& formToken,
+                        const std::string& url);
+  RestTask PostToServerGuest(const std::string& p_UserID);
+  void AddToInformation(const std::string& str);
+  void SignOutWithGoogle();
+  void Google_SignOut();
+  void SignOutUniversal();
+
+  // The device's unique identifier (the platform's, here the stand-in's).
+  std::string f_DeviceId();
+  engine::services::AccountSignIn& f_SignIn() { return *m_SignIn; }
+  engine::services::SocialLogin& f_Social() { return *m_Social; }
+
+ private:
+  void f_ChooseLogin();
+  void f_ShowTabLogin();
+  World& world_;
+  engine::services::AuthService m_Auth;
+  std::unique_ptr<engine::services::AccountSignIn> m_SignIn;
+  std::unique_ptr<engine::services::SocialLogin> m_Social;
+  std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
+};
+
+// The access token of a social-login raw result: the text up to the first ",", cut at
+// every double quote, fourth piece. Empty when the text has fewer pieces.
+std::string social_access_token(const std::string& raw);
+
+}  // namespace game

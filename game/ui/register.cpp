@@ -1,0 +1,297 @@
+#include "game/ui/register.h"
+
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "engine/engine.h"
+#include "engine/log/log.h"
+#include "game/core/game_manager.h"
+#include "game/core/player_data.h"
+#include "game/server/api_manager.h"
+#include "game/server/login_script.h"
+#include "game/ui/ui_manager.h"
+#include "game/world.h"
+
+namespace game {
+
+Register* Register::m_Instance = nullptr;
+
+namespace {
+
+constexpr const char* kAccKey = "acc";
+
+template <class T>
+T& child(engine::Widget& parent, const std::string& name) {
+  return parent.add<T>(name);
+}
+
+engine::Button& button(engine::Widget& parent, const std::string& name, const std::string& label,
+                       std::function<void()> on_click) {
+  auto& b = parent.add<engine::Button>(name);
+  b.add<engine::Text>("Label").text = label;
+  b.on_click = std::move(on_click);
+  return b;
+}
+
+size_t utf8_length(const std::string& s) {
+  size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+void play_click(World& world) { world.engine().audio().play("click4"); }
+
+}  // namespace
+
+Register::Register(World& world) : world_(world), m_Routines(world.engine().loop()) {
+  m_Instance = this;
+  m_LPriv = world.settings().privacy_url;
+  f_Build();
+  // Launch: read "acc", show the spinner and the version, then the 5-second wait.
+  m_Accept = world.engine().prefs().get_int(kAccKey, 0);
+  m_LoadingLogin->set_active(true);
+  m_TextVersi->text = "V" + world.settings().app_version;
+  m_Routines.start(f_Launch());
+  m_UpdateConn = world.engine().loop().on_update([this](float dt) { f_Update(dt); });
+}
+
+Register::~Register() {
+  m_UpdateConn = {};
+  m_Routines.stop_all();
+  if (m_Root) m_Root->destroy();
+  if (m_Instance == this) m_Instance = nullptr;
+}
+
+void Register::f_Build() {
+  auto& root = world_.engine().stage().add<engine::Panel>("Register");
+  m_Root = &root;
+
+  m_LoadingLogin = &child<engine::Panel>(root, "Loading");
+  m_ImageLoadingLogin = &child<engine::Image>(*m_LoadingLogin, "Spinner");
+  m_ImageLoadingLogin->sprite = "loading";
+
+  m_Lang = &child<engine::Panel>(root, "Lang");
+  button(*m_Lang, "English", "English", [this] {
+    if (Game_Manager::m_Instance) Game_Manager::m_Instance->f_SetLanguage(0);
+  });
+  button(*m_Lang, "Spanish", "Espanol", [this] {
+    if (Game_Manager::m_Instance) Game_Manager::m_Instance->f_SetLanguage(1);
+  });
+  m_RectLocal = &child<engine::Widget>(*m_Lang, "Marker");
+  button(*m_Lang, "OK", "OK", [this] { f_YesLang(); });
+  m_Lang->set_active(false);
+
+  m_Register = &child<engine::Panel>(root, "Panel");
+  m_AcceptPrivacyPolicy = &child<engine::Toggle>(*m_Register, "Privacy");
+  m_AcceptPrivacyPolicy->add<engine::Text>("Label").text = "I accept the privacy policy";
+  m_Priv = &button(*m_Register, "PrivacyPolicy", "Privacy Policy", [this] { f_Priv(); });
+  button(*m_Register, "Accept", "Accept", [this] {
+    play_click(world_);
+    if (LoginScript::m_Instance) LoginScript::m_Instance->f_AcceptPrivacyPolicy();
+  });
+
+  m_TabLogin = &child<engine::Panel>(root, "TabLogin");
+  button(*m_TabLogin, "Google", "Sign in with Google", [this] {
+    play_click(world_);
+    if (LoginScript::m_Instance) LoginScript::m_Instance->SignInWithGoogle();
+  });
+  button(*m_TabLogin, "Facebook", "Log in with Facebook", [this] {
+    play_click(world_);
+    if (LoginScript::m_Instance) LoginScript::m_Instance->SignInWithFacebook();
+  });
+  button(*m_TabLogin, "Guest", "Play as Guest", [this] {
+    play_click(world_);
+    if (LoginScript::m_Instance) LoginScript::m_Instance->f_LoginWithGuest();
+  });
+  m_TabLogin->set_active(false);
+
+  m_TabUserName = &child<engine::Panel>(root, "TabUserName");
+  m_InputName = &child<engine::InputField>(*m_TabUserName, "Name");
+  m_InputName->character_limit = 16;
+  button(*m_TabUserName, "OK", "OK", [this] { f_SetUserName(); });
+  m_NameTooShort = &child<engine::Panel>(*m_TabUserName, "Notice");
+  m_NameTooShortText = &child<engine::Text>(*m_NameTooShort, "Text");
+  m_NameTooShortText->text = "Username Must Be At Least 6 Characters";
+  m_NameTooShort->set_active(false);
+  m_TabUserName->set_active(false);
+
+  m_AccountPrompt = &child<engine::Panel>(root, "AccountPrompt");
+  child<engine::Text>(*m_AccountPrompt, "Title").text = "Account name";
+  m_AccountName = &child<engine::InputField>(*m_AccountPrompt, "Name");
+  button(*m_AccountPrompt, "OK", "OK", [this] {
+    if (m_AccountName->text.empty()) return;
+    m_AccountPrompt->set_active(false);
+    if (auto answer = std::exchange(m_AccountAnswer, nullptr)) answer(m_AccountName->text);
+  });
+  button(*m_AccountPrompt, "Cancel", "Cancel", [this] {
+    m_AccountPrompt->set_active(false);
+    if (auto answer = std::exchange(m_AccountAnswer, nullptr)) answer("");
+  });
+  m_AccountPrompt->set_active(false);
+
+  button(root, "Login", "Login", [this] { f_TabLogin(); });
+  m_InfoText = &child<engine::Text>(root, "Info");
+  m_TextVersi = &child<engine::Text>(root, "Version");
+  m_LoadingLogin->set_active(false);
+}
+
+engine::Routine Register::f_Launch() {
+  co_await engine::wait(kLaunchWait);
+  if (LoginScript::m_Instance) LoginScript::m_Instance->f_CheckDataLogin();
+  m_LoadingLogin->set_active(false);
+  m_NameInput = m_InputName->text;
+  Player_Data* pd = Player_Data::m_Instance;
+  const bool first_login = pd && pd->m_FirstLogin;
+  if (first_login && m_Accept == 0) m_Lang->set_active(true);
+  if (!first_login && m_Accept == 0) {
+    m_TabLogin->set_active(true);
+    world_.engine().prefs().set_int(kAccKey, 1);
+  }
+  if (pd && Game_Manager::m_Instance) Game_Manager::m_Instance->f_SetLanguage(pd->m_Language);
+}
+
+void Register::f_Update(float dt) {
+  if (m_RectLocal) {
+    Player_Data* pd = Player_Data::m_Instance;
+    m_RectLocal->local_position.x = (pd && pd->m_Language != 0) ? -100.0f : 100.0f;
+  }
+  t_Load += 50.0f * dt;
+  m_Rotation = -t_Load;
+  if (m_IsJump) f_Loading();
+}
+
+void Register::f_Register() {
+  if (m_AcceptPrivacyPolicy->is_on) m_TabLogin->set_active(true);
+}
+
+void Register::f_TabLogin() {
+  play_click(world_);
+  m_TabLogin->set_active(!m_TabLogin->active());
+}
+
+void Register::f_YesLang() {
+  play_click(world_);
+  m_Register->set_active(true);
+  m_Lang->set_active(false);
+}
+
+void Register::f_Priv() { f_GoTo(m_LPriv); }
+
+void Register::f_GoTo(const std::string& m_Url) { world_.engine().device().open_url(m_Url); }
+
+void Register::f_SetUserName() {
+  play_click(world_);
+  m_NameInput = m_InputName->text;
+  if (utf8_length(m_NameInput) < kMinNameLength) {
+    m_NameTooShort->set_active(true);
+    return;
+  }
+  if (API_Manager::m_Instance) API_Manager::m_Instance->f_UpdateUsername(m_NameInput);
+}
+
+void Register::f_SetName() {
+  m_TabUserName->set_active(false);
+  f_LoginSuccsess();
+}
+
+void Register::f_LoginSuccsess() {
+  m_TabLogin->set_active(false);
+  Player_Data* pd = Player_Data::m_Instance;
+  const UserData_Base* user = API_Manager::m_Instance ? &API_Manager::m_Instance->m_UserData.data : nullptr;
+  if (user && user->new_user) {
+    m_IndexJump = 3;
+  } else if (user && user->is_tutorial_done) {
+    m_IndexJump = 1;
+    if (pd) pd->m_FirstLogin = false;
+  } else if (pd && pd->m_FirstLogin) {
+    m_IndexJump = 2;
+  } else {
+    m_IndexJump = 1;
+  }
+  IsLoad = false;
+  m_IsJump = true;
+}
+
+void Register::f_Loading() {
+  if (UI_Manager* ui = UI_Manager::m_Instance; ui && ui->m_LoadingScreen) ui->m_LoadingScreen->set_active(true);
+  m_Routines.start(f_MoveWait());
+}
+
+engine::Routine Register::f_MoveWait() {
+  m_Register->set_active(false);
+  co_await engine::wait(kMoveWait);
+  if (!IsLoad) {
+    f_Jump(m_IndexJump);
+    IsLoad = true;
+  }
+}
+
+void Register::f_Jump(int p_Index) {
+  Game_Manager* gm = Game_Manager::m_Instance;
+  UI_Manager* ui = UI_Manager::m_Instance;
+  if (p_Index == 1) {
+    m_Register->set_active(false);
+    if (gm) gm->f_Load("Home", static_cast<int>(e_Activities::Home));
+    if (ui && ui->m_InterfaceRoot) ui->m_InterfaceRoot->set_active(true);
+    if (m_Hooks.refresh_quests) m_Hooks.refresh_quests();
+    if (m_Hooks.skip_tutorial_button) m_Hooks.skip_tutorial_button(false);
+  } else if (p_Index == 2 || p_Index == 3) {
+    world_.engine().prefs().set_int(kAccKey, 1);
+    m_Register->set_active(false);
+    if (gm) gm->f_Load("Pier", static_cast<int>(e_Activities::Pier));
+    if (Player_Data::m_Instance) Player_Data::m_Instance->m_Weather = Enumerator::e_Weather::night;
+    if (m_Hooks.skip_tutorial_button) m_Hooks.skip_tutorial_button(true);
+  } else {
+    return;
+  }
+  // The move leaves the register screen behind (its scene is unloaded by the switch).
+  m_IsJump = false;
+  m_Root->set_active(false);
+}
+
+void Register::f_ShowTabLogin() { m_TabLogin->set_active(true); }
+
+void Register::f_ShowUserName() { m_TabUserName->set_active(true); }
+
+void Register::f_ShowNameNotice(int p_ErrorCode) {
+  m_NameTooShort->set_active(true);
+  if (p_ErrorCode == 1) m_NameTooShortText->text = "Illegal Input";
+  else if (p_ErrorCode == 3) m_NameTooShortText->text = "Username Already Taken";
+}
+
+void Register::f_AskAccount(std::function<void(const std::string&)> answer) {
+  m_AccountAnswer = std::move(answer);
+  m_AccountName->text.clear();
+  m_AccountPrompt->set_active(true);
+}
+
+void register_login_console(World& world) {
+  world.add_verb("login", {"login KIND", "sign in as a player would: guest, google or facebook",
+                           [](const std::vector<std::string>& args) -> World::VerbResult {
+                             static const std::map<std::string, std::string> buttons = {
+                                 {"guest", "Guest"}, {"google", "Google"}, {"facebook", "Facebook"}};
+                             auto it = args.empty() ? buttons.end() : buttons.find(args[0]);
+                             if (it == buttons.end()) return {false, "usage: login guest|google|facebook"};
+                             Register* reg = Register::m_Instance;
+                             if (!reg || !reg->m_Root->active()) return {false, "the register screen is not shown"};
+                             if (reg->f_Launching()) return {false, "the game is still starting: wait a few seconds"};
+                             std::string done;
+                             if (reg->m_Register->active() && !reg->m_AcceptPrivacyPolicy->is_on) {
+                               reg->m_AcceptPrivacyPolicy->set(true);
+                               reg->m_Register->find_as<engine::Button>("Accept")->click();
+                               done = "accepted the privacy policy; ";
+                             }
+                             if (!reg->m_TabLogin->active()) reg->m_Root->find_as<engine::Button>("Login")->click();
+                             auto* b = reg->m_TabLogin->find_as<engine::Button>(it->second);
+                             if (!b || !reg->m_TabLogin->active()) return {false, done + "the login tab is not shown"};
+                             b->click();
+                             return {true, done + "pressed " + b->path()};
+                           }});
+  world.add_state([&world](nlohmann::ordered_json& s) {
+    s["loginData"] = world.engine().prefs().get_string("loginData");
+    if (API_Manager* api = API_Manager::m_Instance) s["username"] = api->m_UserData.data.username;
+  });
+}
+
+}  // namespace game

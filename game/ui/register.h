@@ -1,0 +1,98 @@
+#pragma once
+// Register: the first screen of a run. Launch spinner, language choice, privacy policy,
+// the login tab, the user-name tab, and the move into the game once the server accepted
+// the login and the API client finished its start-up. Its widgets live under the
+// top-level widget "Register".
+#include <functional>
+#include <string>
+
+#include "engine/loop/connection.h"
+#include "engine/loop/routine.h"
+#include "engine/ui/widget.h"
+
+namespace game {
+
+class World;
+
+class Register {
+ public:
+  static Register* m_Instance;
+  static constexpr float kLaunchWait = 5.0f;
+  static constexpr float kMoveWait = 3.0f;
+  static constexpr size_t kMinNameLength = 6;
+
+  explicit Register(World& world);
+  ~Register();
+  Register(const Register&) = delete;
+  Register& operator=(const Register&) = delete;
+
+  // --- widgets and state
+  engine::Toggle* m_AcceptPrivacyPolicy = nullptr;
+  engine::Panel* m_Register = nullptr;
+  engine::Panel* m_Lang = nullptr;
+  engine::Panel* m_TabLogin = nullptr;
+  engine::Panel* m_LoadingLogin = nullptr;
+  engine::Panel* m_TabUserName = nullptr;
+  engine::Widget* m_RectLocal = nullptr;
+  engine::Image* m_ImageLoadingLogin = nullptr;
+  engine::InputField* m_InputName = nullptr;
+  engine::Panel* m_NameTooShort = nullptr;
+  engine::Text* m_NameTooShortText = nullptr;
+  int m_Accept = 0;
+  bool m_IsJump = false;
+  int m_IndexJump = 0;
+  float t_Load = 0;
+  std::string m_NameInput;
+  engine::Button* m_Priv = nullptr;
+  std::string m_LPriv;
+  engine::Text* m_TextVersi = nullptr;
+  // The account prompt of the sign-in stand-ins, and the diagnostic text.
+  engine::Panel* m_AccountPrompt = nullptr;
+  engine::InputField* m_AccountName = nullptr;
+  engine::Text* m_InfoText = nullptr;
+  engine::Widget* m_Root = nullptr;
+  float m_Rotation = 0;  // the spinner's angle about the screen axis, degrees
+
+  // Behaviours of other parts the jump leads to; each may be empty.
+  struct Hooks {
+    std::function<void()> refresh_quests;           // refresh and activate the planner quests
+    std::function<void(bool)> skip_tutorial_button;  // m_BtnSkipT shown or hidden
+  } m_Hooks;
+
+  // --- operations
+  void f_Register();
+  void f_TabLogin();
+  void f_YesLang();
+  void f_Priv();
+  void f_GoTo(const std::string& m_Url);
+  void f_SetUserName();
+  void f_SetName();
+  void f_LoginSuccsess();
+  void f_Loading();
+  void f_Jump(int p_Index);
+
+  // Shows the login tab (the login's failure paths), the user-name tab (start-up with
+  // no name), the name notice for a server refusal code.
+  void f_ShowTabLogin();
+  void f_ShowUserName();
+  void f_ShowNameNotice(int p_ErrorCode);
+  // The account prompt for the sign-in stand-ins; `answer` gets "" on cancel.
+  void f_AskAccount(std::function<void(const std::string&)> answer);
+  bool f_Launching() const { return m_LoadingLogin && m_LoadingLogin->active(); }
+
+ private:
+  void f_Build();
+  void f_Update(float dt);
+  engine::Routine f_Launch();
+  engine::Routine f_MoveWait();
+  World& world_;
+  bool IsLoad = false;
+  std::function<void(const std::string&)> m_AccountAnswer;
+  engine::RoutineGroup m_Routines;
+  engine::Connection m_UpdateConn;
+};
+
+// The console verb `login KIND` (guest, google, facebook).
+void register_login_console(World& world);
+
+}  // namespace game
