@@ -1,0 +1,400 @@
+#include "game/activities/breeding/breeding_station.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "engine/log/log.h"
+#include "game/activities/activity_manager.h"
+#include "game/activities/activity_session.h"
+#include "game/activities/breeding_manager.h"
+#include "game/activities/farming/area_services.h"
+#include "game/activities/skill_manager.h"
+#include "game/core/game_manager.h"
+#include "game/core/player_data.h"
+#include "game/items/side_inventory.h"
+#include "game/persistence/save_manager.h"
+#include "game/world.h"
+
+namespace game {
+
+Breeding_Station* Breeding_Station::m_Instance = nullptr;
+
+void MobParent::f_BuyMob() {
+  if (!m_Station) return;
+  m_Station->f_SelectMob(m_Def.m_IDTypeMob, m_Def.m_Image, m_Def.m_NameID, m_Def.m_SpawnTimer);
+  if (Side_Inventory* side = Side_Inventory::m_Insatnce) side->f_SubtractInventory(1, m_Def.m_IDTypeMob, e_SideTypeItem::mob);
+  m_Station->f_DisplayeParent();
+}
+
+Breeding_Station::Breeding_Station(World& world, BreedingDefinition def)
+    : world_(world), engine_(world.engine()), def_(std::move(def)), routines_(world.engine().loop()) {
+  m_Instance = this;
+  if (Activity_Session* s = Activity_Session::m_Instance) s->f_InitTool(4);
+  area::hide_loading();
+  area::play_music(engine_, "Dungeon");
+  m_ChangeParent = false;
+  f_Build();
+  m_BtnAds->set_active(false);
+  f_Start();
+  update_ = engine_.loop().on_update([this](float dt) { f_Update(dt); });
+  pause_ = engine_.loop().on_pause([this](bool paused) {
+    // The catch-up reads the game clock once the session has applied the time away.
+    if (!paused) engine_.loop().main_queue().post([this, alive = std::weak_ptr<bool>(alive_)] {
+      if (alive.expired()) return;
+      for (auto& pen : m_Breeding) pen->f_Return(*this);
+    });
+  });
+}
+
+Breeding_Station::~Breeding_Station() {
+  ISRewardSuccess.clear();
+  if (auto* m = dynamic_cast<Breeding_Manager*>(area::manager(e_MasteryType::BREEDING))) m->m_OnLoot = nullptr;
+  if (root_) {
+    area::forget_back(root_);
+    if (engine::Widget* parent = root_->parent()) parent->detach(root_);
+  }
+  if (m_Instance == this) m_Instance = nullptr;
+}
+
+// ---------------------------------------------------------------- scene set-up
+
+void Breeding_Station::f_Build() {
+  auto& root = engine_.stage().add<engine::Panel>("Breeding");
+  root_ = &root;
+  auto& pens = root.add<engine::Panel>("Pens");
+  for (int i = 0; i < def_.pens; ++i) {
+    auto pen = std::make_unique<BreedingGameObject>();
+    pen->m_ID = i;
+    BreedingGameObject* raw = pen.get();
+    auto& w = pens.add<engine::Panel>("Pen" + std::to_string(i + 1));
+    auto& tap = w.add<engine::Button>("Pen");
+    tap.add<engine::Text>("Label");
+    tap.on_click = [this, raw] { raw->f_TouchNode(*this); };
+    auto& change = w.add<engine::Button>("Change");
+    change.add<engine::Text>("Label").text = "Change parent";
+    change.on_click = [this, raw] { raw->f_ChangeParent(*this); };
+    w.add<engine::Text>("Count");
+    w.add<engine::Text>("Gain");
+    w.add<engine::Text>("Parents");
+    w.add<engine::Animator>("Hammer");
+    m_Breeding.push_back(std::move(pen));
+  }
+
+  m_TabSelectTypeMob = &root.add<engine::Panel>("ParentBar");
+  m_TabSelectTypeMob->set_active(false);
+  for (const MobParentDefinition& d : def_.parents) {
+    MobParent p;
+    p.m_Def = d;
+    p.m_Station = this;
+    auto& b = m_TabSelectTypeMob->add<engine::Button>("Parent" + std::to_string(d.m_IDTypeMob));
+    b.sprite = d.m_Image;
+    b.add<engine::Text>("Name").text = d.m_NameID;
+    p.m_AmountText = &b.add<engine::Text>("Amount");
+    p.m_Button = &b;
+    const size_t index = m_MobParent.size();
+    b.on_click = [this, index] { m_MobParent[index].f_BuyMob(); };
+    m_MobParent.push_back(std::move(p));
+  }
+  auto& close = m_TabSelectTypeMob->add<engine::Button>("Close");
+  close.add<engine::Text>("Label").text = "Close";
+  close.on_click = [this] { f_CloseTabSelectType(); };
+
+  m_TabConfirmation = &root.add<engine::Panel>("Confirmation");
+  m_TabConfirmation->set_active(false);
+  m_TabConfirmation->add<engine::Text>("Title").text = "Buy this pen?";
+  m_TextPrice = &m_TabConfirmation->add<engine::Text>("Price");
+  m_CurrencyImage = &m_TabConfirmation->add<engine::Image>("Currency");
+  m_AccBtn = &m_TabConfirmation->add<engine::Button>("Accept");
+  m_AccBtn->add<engine::Text>("Label").text = "Buy";
+  m_AccBtn->on_click = [this] { f_Accept(); };
+  auto& decline = m_TabConfirmation->add<engine::Button>("Decline");
+  decline.add<engine::Text>("Label").text = "Cancel";
+  decline.on_click = [this] { f_Decline(); };
+
+  auto& change = root.add<engine::Button>("ChangeMode");
+  change.add<engine::Text>("Label").text = "Change parents";
+  change.on_click = [this] { f_ActivedChange(); };
+  m_BtnAds = &root.add<engine::Button>("Ads");
+  m_BtnAds->add<engine::Text>("Label").text = "Speed up";
+  m_BtnAds->on_click = [this] { f_AdsCallBack(); };
+}
+
+void Breeding_Station::f_Start() {
+  ISRewardSuccess.push_back([this] { routines_.start(f_EndDoubleProgress()); });
+  m_TempItemDrop.clear();
+  if (auto* m = dynamic_cast<Breeding_Manager*>(area::manager(e_MasteryType::BREEDING)))
+    m->m_OnLoot = [this](const std::string& name, int amount) { f_AddDict(name, amount); };
+  m_SizeKillMobs = area::attribute(e_AttributeType::KILL);
+  Player_Data* pd = Player_Data::m_Instance;
+  if (pd) f_FillBreedingFields(pd->m_BreedingField, def_.pens);
+  int unlocked = 0;
+  for (auto& pen : m_Breeding) {
+    if (pd) pen->f_Activate(pd->m_BreedingField[pen->m_ID], *this);
+    if (!pen->m_Locked) ++unlocked;
+  }
+  if (pd) pd->m_BreedingAmount = unlocked;
+  routines_.start(f_EndDoubleProgress());
+  f_DisplayeParent();
+  for (int i = 0; i < def_.pens; ++i) f_Show(i);
+}
+
+// ---------------------------------------------------------------- per frame
+
+void Breeding_Station::f_Update(float p_Dt) {
+  for (auto& pen : m_Breeding) pen->f_Update(*this, p_Dt);
+  for (int i = 0; i < def_.pens; ++i) f_Show(i);
+}
+
+void Breeding_Station::f_UpdateChangeButtons() {
+  for (int i = 0; i < def_.pens; ++i) f_Show(i);
+}
+
+void Breeding_Station::f_Show(int p_Pen) {
+  const BreedingGameObject& pen = *m_Breeding[p_Pen];
+  engine::Widget* w = f_PenWidget(p_Pen);
+  if (!w) return;
+  std::string label;
+  if (pen.m_Locked) {
+    label = "Locked pen " + std::to_string(p_Pen + 1);
+  } else if (pen.m_TypeMob == 0) {
+    label = "Empty pen";
+  } else {
+    label = pen.m_NodeName + " " + pen.m_StackMobText + ": " + std::to_string(pen.m_MobSize) + " waiting";
+  }
+  static_cast<engine::Text*>(w->find("Pen/Label"))->text = label;
+  static_cast<engine::Text*>(w->child("Count"))->text = pen.m_MobSizeText;
+  static_cast<engine::Text*>(w->child("Gain"))->text = pen.m_MobSizeOffline;
+  static_cast<engine::Text*>(w->child("Parents"))->text = pen.m_StackMobText;
+  w->child("Change")->set_active(m_IsChange && pen.m_TypeMob != 0);
+}
+
+// ---------------------------------------------------------------- buying a pen
+
+void Breeding_Station::f_PriceBreeding() {
+  const int owned = Player_Data::m_Instance ? Player_Data::m_Instance->m_BreedingAmount : 0;
+  m_Price = area::master_price("BL" + std::to_string(owned + 1));
+  m_TextPrice->text = m_Price < 0 ? "-" : std::to_string(m_Price);
+  m_AccBtn->usable = true;
+  m_CurrencyImage->sprite = owned < kRupyFromPen ? "Receh" : "Rupy";
+}
+
+void Breeding_Station::f_Accept() {
+  const int owned = Player_Data::m_Instance ? Player_Data::m_Instance->m_BreedingAmount : 0;
+  area::spend(m_Price, owned >= kRupyFromPen, [this] { buy(); });
+  m_TabConfirmation->set_active(false);
+}
+
+void Breeding_Station::f_Decline() {
+  m_TabConfirmation->set_active(false);
+  f_PlaySound("click4");
+}
+
+void Breeding_Station::buy() {
+  if (m_IdSelect < 0 || m_IdSelect >= static_cast<int>(m_Breeding.size())) return;
+  m_Breeding[m_IdSelect]->f_BreedingUnLock(*this);
+  m_SlotFarm -= 1;
+  area::report_quest(e_Goaltype::BreedingStation, 1, "");
+  if (Player_Data* pd = Player_Data::m_Instance) pd->m_BreedingAmount += 1;
+  area::refresh_currency();
+  f_PlaySound("duit");
+  waitSave(0.3f);
+  f_Show(m_IdSelect);
+}
+
+void Breeding_Station::f_LockedPenTapped(int p_Pen) {
+  if (f_FirstLogin()) {
+    if (m_SlotFarm != 1 || m_TutorialStep || m_Breeding[p_Pen]->m_IsBlock) return;
+    f_PlaySound("click4");
+  }
+  f_CloseTabSelectType();
+  m_TabConfirmation->set_active(true);
+  area::register_back(m_TabConfirmation);
+  m_IdSelect = p_Pen;
+  f_PriceBreeding();
+}
+
+// ---------------------------------------------------------------- parents
+
+void Breeding_Station::f_OpenParentBar() {
+  m_TabSelectTypeMob->set_active(true);
+  area::register_back(m_TabSelectTypeMob);
+}
+
+void Breeding_Station::f_EmptyPenTapped(int p_Pen) {
+  if (f_FirstLogin() && (m_SlotFarm != 0 || m_TutorialStep)) return;
+  m_IdSelect = p_Pen;
+  f_OpenParentBar();
+}
+
+void Breeding_Station::f_ChangeParentTapped(int p_Pen) {
+  m_ChangeParent = true;
+  m_IdSelect = p_Pen;
+  f_OpenParentBar();
+  f_DisplayeParent();
+}
+
+bool Breeding_Station::f_ParentBarFromChange() const { return m_ChangeParent && m_TabSelectTypeMob->active(); }
+
+void Breeding_Station::f_CloseTabSelectType() {
+  m_TabSelectTypeMob->set_active(false);
+  m_ChangeParent = false;
+}
+
+int Breeding_Station::f_ParentsHeld(int p_Kind) const {
+  const Side_Inventory* side = Side_Inventory::m_Insatnce;
+  return side ? side->f_Amount(p_Kind, e_SideTypeItem::mob) : 0;
+}
+
+void Breeding_Station::f_DisplayeParent() {
+  for (auto& p : m_MobParent) {
+    const int amount = f_ParentsHeld(p.m_Def.m_IDTypeMob);
+    p.m_Button->set_active(amount > 0);
+    p.m_AmountText->text = std::to_string(amount);
+  }
+}
+
+void Breeding_Station::f_GiveBack(int p_Kind, int p_Amount) {
+  const Player_Data* pd = Player_Data::m_Instance;
+  Side_Inventory* side = Side_Inventory::m_Insatnce;
+  if (!pd || !side || p_Amount <= 0) return;
+  for (const SideItem_Scriptable& def : pd->m_SideItem)
+    if (def.m_Type == e_SideTypeItem::mob && def.m_ItemId == p_Kind) side->f_AddSideItem(def, p_Amount, e_SideTypeItem::mob);
+}
+
+void Breeding_Station::f_SelectMob(int p_Index, const std::string& p_Image, const std::string& p_Name, int p_SpawnTime) {
+  f_DisplayeParent();
+  if (m_IdSelect < 0 || m_IdSelect >= static_cast<int>(m_Breeding.size())) return;
+  BreedingGameObject& pen = *m_Breeding[m_IdSelect];
+  if (m_ChangeParent) {
+    if (pen.m_TypeMob == p_Index) {
+      // One more parent of the same kind; a full pen gives the chosen one back.
+      if (pen.m_StackMob < kMaxParents) pen.m_StackMob += 1;
+      else f_GiveBack(pen.m_PreTypemob, 1);
+      f_CloseTabSelectType();
+      waitSave(0.3f);
+      return;
+    }
+    f_GiveBack(pen.m_PreTypemob, pen.m_StackMob);
+  }
+  pen.f_SetParent(p_Index, p_Name, p_SpawnTime, p_Image);
+  f_CloseTabSelectType();
+  m_SlotFarm -= 1;
+  f_PlaySound("click4");
+  f_DisplayeParent();
+  waitSave(0.3f);
+  f_Show(m_IdSelect);
+}
+
+void Breeding_Station::f_ActivedChange() { m_IsChange = !m_IsChange; }
+
+// ---------------------------------------------------------------- loot and saving
+
+void Breeding_Station::f_AddDict(const std::string& p_Name, int p_Amount) { m_TempItemDrop[p_Name] += p_Amount; }
+
+void Breeding_Station::f_DropItem(int p_Pen) {
+  engine::Widget* w = f_PenWidget(p_Pen);
+  routines_.start(f_DropRoutine(w ? w->world_position() : engine::Vec2{}));
+}
+
+engine::Routine Breeding_Station::f_DropRoutine(engine::Vec2 p_Position) {
+  co_await engine::wait(0.1f);
+  for (const auto& [name, amount] : m_TempItemDrop) {
+    if (Game_Manager* g = Game_Manager::m_Instance) g->f_ItemDrops(p_Position, name, e_Goaltype::Mob, amount, 1);
+    area::event_score("5", amount);
+  }
+  if (Game_Manager* g = Game_Manager::m_Instance) g->t_Breed = 1;
+  m_TempItemDrop.clear();
+}
+
+void Breeding_Station::waitSave(float p_Seconds) { routines_.start(f_SaveAfter(p_Seconds)); }
+
+engine::Routine Breeding_Station::f_SaveAfter(float p_Seconds) {
+  co_await engine::wait(p_Seconds);
+  if (SaveManager* s = SaveManager::m_Instance) {
+    s->f_SaveBreeding();
+    s->f_SaveMarket();
+  }
+}
+
+void Breeding_Station::f_SaveBreeding() {
+  if (SaveManager* s = SaveManager::m_Instance) s->f_SaveBreeding();
+}
+
+void Breeding_Station::f_UseSkill(const std::string& p_SkillID) {
+  if (Skill_Manager* s = Skill_Manager::m_Instance) s->f_UseSkill(p_SkillID);
+}
+
+void Breeding_Station::f_AdsCallBack() { routines_.start(f_Wait()); }
+
+engine::Routine Breeding_Station::f_Wait() {
+  co_await engine::wait(1.0f);
+  for (auto& pen : m_Breeding) pen->f_AdsSpeed();
+}
+
+engine::Routine Breeding_Station::f_EndDoubleProgress() {
+  co_await engine::wait(1.0f);
+  if (Player_Data* pd = Player_Data::m_Instance) pd->m_IsDoubleProgressMobs = false;
+}
+
+// ---------------------------------------------------------------- BreedingHost
+
+float Breeding_Station::f_GameClock() const {
+  return Player_Data::m_Instance ? Player_Data::m_Instance->m_CurrTime : 0;
+}
+
+bool Breeding_Station::f_FirstLogin() const { return Player_Data::m_Instance && Player_Data::m_Instance->m_FirstLogin; }
+
+bool Breeding_Station::f_DoubleProgress() const {
+  return Player_Data::m_Instance && Player_Data::m_Instance->m_IsDoubleProgressMobs;
+}
+
+std::optional<int> Breeding_Station::f_SpawnTimer(const std::string& p_Name) const {
+  for (const auto& p : m_MobParent)
+    if (p.m_Def.m_NameID == p_Name) return p.m_Def.m_SpawnTimer;
+  return std::nullopt;
+}
+
+bool Breeding_Station::f_PenEnergyOk() {
+  Player_Data* pd = Player_Data::m_Instance;
+  if (!pd || pd->m_CurrEnergy >= pd->f_ConsumeEnergy(5)) return true;
+  engine_.device().vibrate();
+  if (Game_Manager* g = Game_Manager::m_Instance) g->f_AdsEnergyRunsOut();
+  return false;
+}
+
+void Breeding_Station::f_SpendPenEnergy() {
+  if (Game_Manager* g = Game_Manager::m_Instance) g->f_SubtructEnergy(5);
+}
+
+void Breeding_Station::f_Action(const std::string& p_Name) {
+  if (Activity_Manager* m = area::manager(e_MasteryType::BREEDING)) m->f_Action(p_Name, e_DamageType::NONE);
+}
+
+int Breeding_Station::f_BreedingToolLevel() const {
+  return Player_Data::m_Instance ? Player_Data::m_Instance->m_LevelTool[4] : 0;
+}
+
+int Breeding_Station::f_MiningToolLevel() const {
+  return Player_Data::m_Instance ? Player_Data::m_Instance->m_LevelTool[0] : 0;
+}
+
+int Breeding_Station::f_RandomInt(int p_Min, int p_Max) { return engine_.random().range(p_Min, p_Max); }
+
+void Breeding_Station::f_PlaySound(const std::string& p_Name) { engine_.audio().play(p_Name); }
+
+void Breeding_Station::f_HammerTrigger(int p_Pen, const std::string& p_Trigger) {
+  if (engine::Widget* w = f_PenWidget(p_Pen))
+    if (auto* a = w->find_as<engine::Animator>("Hammer")) a->set_trigger(p_Trigger);
+}
+
+// ---------------------------------------------------------------- widget lookups
+
+engine::Widget* Breeding_Station::f_PenWidget(int p_Pen) const {
+  return root_ ? root_->find("Pens/Pen" + std::to_string(p_Pen + 1)) : nullptr;
+}
+
+engine::Button* Breeding_Station::f_ParentButton(int p_Kind) const {
+  return m_TabSelectTypeMob ? m_TabSelectTypeMob->find_as<engine::Button>("Parent" + std::to_string(p_Kind)) : nullptr;
+}
+
+}  // namespace game

@@ -1,0 +1,131 @@
+#pragma once
+// The breeding area's controller: buying pens, stocking them with parents from the side
+// inventory, the parent bar, collecting creatures into loot and handing it out, change
+// mode, the speed-up advertisement and the delayed saves. Its widgets live under the
+// top-level widget "Breeding".
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/loop/connection.h"
+#include "engine/loop/routine.h"
+#include "engine/ui/widget.h"
+#include "game/activities/breeding/breeding_pen.h"
+#include "game/activities/farming/farm_content.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace game {
+
+class World;
+class Breeding_Station;
+
+// One parent button of the parent bar.
+class MobParent {
+ public:
+  MobParentDefinition m_Def;
+  engine::Button* m_Button = nullptr;
+  engine::Text* m_AmountText = nullptr;
+  Breeding_Station* m_Station = nullptr;
+  void f_BuyMob();
+};
+
+class Breeding_Station : public BreedingHost {
+ public:
+  static Breeding_Station* m_Instance;
+  static constexpr int kRupyFromPen = 7;  // pens past the seventh cost Rupy
+  static constexpr int kMaxParents = 5;
+
+  Breeding_Station(World& world, BreedingDefinition def);
+  ~Breeding_Station() override;
+  Breeding_Station(const Breeding_Station&) = delete;
+  Breeding_Station& operator=(const Breeding_Station&) = delete;
+
+  std::vector<std::unique_ptr<BreedingGameObject>> m_Breeding;
+  std::vector<MobParent> m_MobParent;
+  std::map<std::string, int> m_TempItemDrop;
+  int m_IdSelect = 0;
+  bool m_ChangeParent = false;
+  bool m_IsChange = false;
+  int m_SizeKillMobs = 1;
+  bool m_InstantKill = false;
+  int m_Price = 0;
+  engine::Panel* m_TabConfirmation = nullptr;
+  engine::Text* m_TextPrice = nullptr;
+  engine::Button* m_AccBtn = nullptr;
+  engine::Image* m_CurrencyImage = nullptr;
+  engine::Panel* m_TabSelectTypeMob = nullptr;
+  engine::Button* m_BtnAds = nullptr;
+  std::vector<std::function<void()>> ISRewardSuccess;
+  // The first-login tutorial's farm-slot counter and whether one of its steps is shown.
+  int m_SlotFarm = 0;
+  bool m_TutorialStep = false;
+
+  void f_Accept();
+  void f_Decline();
+  void buy();
+  void f_PriceBreeding();
+  void f_SelectMob(int p_Index, const std::string& p_Image, const std::string& p_Name, int p_SpawnTime);
+  void f_CloseTabSelectType();
+  void f_DisplayeParent() override;
+  void f_ActivedChange();
+  void f_AddDict(const std::string& p_Name, int p_Amount);
+  void f_UseSkill(const std::string& p_SkillID);
+  void f_AdsCallBack();
+  void waitSave(float p_Seconds);
+
+  // Brings the pens' widgets up to date (change buttons follow change mode).
+  void f_UpdateChangeButtons();
+  engine::Widget* f_PenWidget(int p_Pen) const;
+  engine::Button* f_ParentButton(int p_Kind) const;
+  // Units of parent kind p_Kind held in the side inventory.
+  int f_ParentsHeld(int p_Kind) const;
+
+  // --- BreedingHost
+  float f_GameClock() const override;
+  bool f_FirstLogin() const override;
+  bool f_DoubleProgress() const override;
+  std::optional<int> f_SpawnTimer(const std::string& p_Name) const override;
+  bool f_PenEnergyOk() override;
+  void f_SpendPenEnergy() override;
+  void f_Action(const std::string& p_Name) override;
+  int f_SizeKillMobs() const override { return m_SizeKillMobs; }
+  bool& f_InstantKill() override { return m_InstantKill; }
+  int f_BreedingToolLevel() const override;
+  int f_MiningToolLevel() const override;
+  int f_RandomInt(int p_Min, int p_Max) override;
+  void f_DropItem(int p_Pen) override;
+  void f_LockedPenTapped(int p_Pen) override;
+  void f_EmptyPenTapped(int p_Pen) override;
+  void f_ChangeParentTapped(int p_Pen) override;
+  bool f_ParentBarFromChange() const override;
+  void f_SaveBreeding() override;
+  void f_PlaySound(const std::string& p_Name) override;
+  void f_HammerTrigger(int p_Pen, const std::string& p_Trigger) override;
+
+ private:
+  void f_Build();
+  void f_Start();
+  void f_Update(float p_Dt);
+  void f_Show(int p_Pen);
+  void f_GiveBack(int p_Kind, int p_Amount);
+  void f_OpenParentBar();
+  engine::Routine f_DropRoutine(engine::Vec2 p_Position);
+  engine::Routine f_SaveAfter(float p_Seconds);
+  engine::Routine f_Wait();
+  engine::Routine f_EndDoubleProgress();
+
+  World& world_;
+  engine::Engine& engine_;
+  BreedingDefinition def_;
+  engine::Widget* root_ = nullptr;
+  engine::RoutineGroup routines_;
+  engine::Connection update_, pause_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace game

@@ -1,0 +1,117 @@
+#include "game/activities/farming/area_services.h"
+
+#include "engine/engine.h"
+#include "engine/log/log.h"
+#include "game/activities/activity_manager.h"
+#include "game/activities/activity_session.h"
+#include "game/activities/player_attribute.h"
+#include "game/core/game_manager.h"
+#include "game/core/player_data.h"
+#include "game/items/inventory.h"
+#include "game/progression/quest_manager.h"
+#include "game/server/api_manager.h"
+#include "game/ui/ui_manager.h"
+
+namespace game::area {
+
+void hide_loading() {
+  if (UI_Manager* ui = UI_Manager::m_Instance; ui && ui->m_LoadingScreen) ui->m_LoadingScreen->set_active(false);
+}
+
+void play_music(engine::Engine& engine, const std::string& clip) {
+  engine.audio().play_on("BGM", clip, true);
+  if (UI_Manager* ui = UI_Manager::m_Instance) ui->m_PreBGM = clip;
+}
+
+void register_back(engine::Widget* panel) {
+  if (Game_Manager* g = Game_Manager::m_Instance) g->f_ESC(panel);
+}
+
+void forget_back(const engine::Widget* root) {
+  Game_Manager* g = Game_Manager::m_Instance;
+  if (!g || !root) return;
+  std::erase_if(g->m_Previously, [root](engine::Widget* w) {
+    for (const engine::Widget* p = w; p; p = p->parent())
+      if (p == root) return true;
+    return false;
+  });
+}
+
+int master_price(const std::string& key) {
+  // The price table the inventory is bound to: the server's master data once it arrived.
+  if (const Inventory* inv = Inventory::m_Instance)
+    if (const c_MasterDataPrice* p = find_price(inv->f_Prices(), key)) return p->m_Price;
+  if (API_Manager* api = API_Manager::m_Instance)
+    if (const c_MasterDataPrice* p = find_price(api->m_MasterDataDictionarry, key)) return p->m_Price;
+  engine::log::error("master data has no price \"" + key + "\"");
+  return -1;
+}
+
+namespace {
+
+void shortage(int kind, int missing, const char* currency) {
+  const std::string amount = "<color=red>" + std::to_string(missing) + "</color>";
+  API_Manager* api = API_Manager::m_Instance;
+  if (api && api->m_Hooks.pop_up_you_need) {
+    api->m_Hooks.pop_up_you_need(kind, "Y1", amount, currency);
+  } else {
+    engine::log::info(std::string("not enough ") + currency + ": " + std::to_string(missing) + " missing");
+  }
+}
+
+}  // namespace
+
+bool spend(int price, bool rupy, std::function<void()> completion) {
+  Player_Data* pd = Player_Data::m_Instance;
+  if (!pd || price < 0) return false;
+  if (!rupy) {
+    const int have = pd->m_RecehCurrency();
+    if (have < price) {
+      shortage(2, price - have, "RECEH");
+      return false;
+    }
+    pd->m_RecehCurrency(static_cast<int64_t>(have) - price);
+    if (completion) completion();
+    return true;
+  }
+  const int have = pd->m_RupyCurrency;
+  if (have < price) {
+    shortage(1, price - have, "RUPY");
+    return false;
+  }
+  if (API_Manager* api = API_Manager::m_Instance) api->f_SubsRupy(price, std::move(completion));
+  return true;
+}
+
+void refresh_currency() {
+  if (UI_Manager* ui = UI_Manager::m_Instance) ui->f_UpdateCurrency();
+}
+
+void report_quest(e_Goaltype type, float amount, const std::string& name) {
+  if (Quest_Manager* q = Quest_Manager::m_Instance) q->f_CheckQuestIsDone(type, amount, name, 1);
+}
+
+void event_score(const std::string& event_id, int amount) {
+  API_Manager* api = API_Manager::m_Instance;
+  if (!api || api->m_EventDatas.data.id != event_id) return;
+  api->f_PutEventData(amount);
+  api->f_UpdateUserScore(amount);
+}
+
+int attribute(e_AttributeType type) {
+  const PlayerAttribute* a = PlayerAttribute::m_Instance;
+  return a ? a->whole(type) : 0;
+}
+
+Activity_Manager* manager(e_MasteryType type) {
+  Activity_Session* s = Activity_Session::m_Instance;
+  return s ? s->find(type) : nullptr;
+}
+
+std::string first_skill_id(e_MasteryType type) {
+  const Activity_Manager* m = manager(type);
+  const Skill_Class* first = m ? m->m_Mastery.first_skill() : nullptr;
+  return first && first->m_SkillData ? first->m_SkillData->m_SkillID : std::string();
+}
+
+}  // namespace game::area

@@ -1,0 +1,45 @@
+#pragma once
+// Session services shared by the farm and breeding areas: loading screen, music, back-key
+// panels, prices, spending Receh or Rupy with the shortage pop-up, quest and event
+// reports, attributes and the activity managers. Each does nothing when the manager it
+// needs is absent.
+#include <functional>
+#include <string>
+
+#include "game/activities/activity_enums.h"
+#include "game/progression/quest_goal.h"
+
+namespace engine {
+class Engine;
+class Widget;
+}  // namespace engine
+
+namespace game {
+
+class Activity_Manager;
+
+namespace area {
+
+void hide_loading();
+// Plays the area's music and records it as the music to return to.
+void play_music(engine::Engine& engine, const std::string& clip);
+void register_back(engine::Widget* panel);
+// Forgets the area's panels in the back-key list (the area is going away).
+void forget_back(const engine::Widget* root);
+// The master-data price of a key ("FL3", "BL1"); -1 (and a log line) when missing.
+int master_price(const std::string& key);
+// The spending pattern of purchases: Receh is spent at once; Rupy through the server, the
+// completion running only on its confirmation. Without enough of it, the shortage pop-up
+// names the missing amount and nothing changes. Returns false when refused at once.
+bool spend(int price, bool rupy, std::function<void()> completion);
+void refresh_currency();
+void report_quest(e_Goaltype type, float amount, const std::string& name);
+// Sends the amount to the running event when its id equals `event_id`.
+void event_score(const std::string& event_id, int amount);
+int attribute(e_AttributeType type);
+Activity_Manager* manager(e_MasteryType type);
+// The id of the first skill of that activity's mastery (empty when none).
+std::string first_skill_id(e_MasteryType type);
+
+}  // namespace area
+}  // namespace game

@@ -1,0 +1,473 @@
+#include "game/activities/farming/crops_manager.h"
+
+#include <cstdio>
+
+#include "engine/engine.h"
+#include "engine/log/log.h"
+#include "engine/media/skeleton.h"
+#include "game/activities/activity_manager.h"
+#include "game/activities/activity_session.h"
+#include "game/activities/farming/area_services.h"
+#include "game/activities/player_attribute.h"
+#include "game/activities/skill_manager.h"
+#include "game/core/game_manager.h"
+#include "game/core/player_data.h"
+#include "game/items/side_inventory.h"
+#include "game/persistence/save_manager.h"
+#include "game/world.h"
+
+namespace game {
+
+Crops_Manager* Crops_Manager::m_Instance = nullptr;
+
+void Seed_GameObject::f_OnSeedClick() {
+  if (m_OnClick) m_OnClick(SeedChoice{m_Id, m_HarvesTime, m_TimerHarves, m_MultyAmount, m_Istree, m_Offset});
+}
+
+Crops_Manager::Crops_Manager(World& world, FarmDefinition def)
+    : world_(world), engine_(world.engine()), def_(std::move(def)), routines_(world.engine().loop()) {
+  m_Instance = this;
+  if (Activity_Session* s = Activity_Session::m_Instance) s->f_InitTool(3);
+  area::hide_loading();
+  area::play_music(engine_, "Work");
+  m_TempItemDrop.clear();
+  f_Build();
+  m_BtnAds->set_active(false);
+  f_Start();
+  update_ = engine_.loop().on_update([this](float dt) { f_Update(dt); });
+  pause_ = engine_.loop().on_pause([this](bool paused) {
+    // The catch-up reads the game clock once the session has applied the time away.
+    if (!paused) engine_.loop().main_queue().post([this, alive = std::weak_ptr<bool>(alive_)] {
+      if (!alive.expired()) f_OnResume();
+    });
+  });
+}
+
+Crops_Manager::~Crops_Manager() {
+  OnCropsClickCallBack.clear();
+  OnSeedClickCallBack.clear();
+  ISRewardSuccess.clear();
+  if (root_) {
+    area::forget_back(root_);
+    if (engine::Widget* parent = root_->parent()) parent->detach(root_);
+  }
+  if (m_Instance == this) m_Instance = nullptr;
+}
+
+// ---------------------------------------------------------------- scene set-up
+
+void Crops_Manager::f_Build() {
+  auto& root = engine_.stage().add<engine::Panel>("Farming");
+  root_ = &root;
+  auto& lots = root.add<engine::Panel>("Lots");
+  for (int i = 0; i < def_.lots; ++i) f_BuildLot(lots, i);
+
+  m_Farmer = &root.add<engine::Skeleton>("Farmer");
+  m_Sickle = &root.add<engine::Image>("Sickle");
+  m_Sickle->sprite = "sickle";
+  m_Sickle->set_active(false);
+
+  m_Seedbar = &root.add<engine::Panel>("SeedBar");
+  m_Seedbar->set_active(false);
+  for (const SeedChoice& s : def_.seeds) {
+    Seed_GameObject seed;
+    seed.m_Id = s.m_Id;
+    seed.m_HarvesTime = s.m_HarvesTime;
+    seed.m_TimerHarves = s.m_TimerHarves;
+    seed.m_Istree = s.m_Istree;
+    seed.m_Offset = s.m_Offset;
+    const Player_Data* pd = Player_Data::m_Instance;
+    const Plants_Scriptable* plant = pd ? find_plant(pd->m_DataPlants, s.m_Id) : nullptr;
+    if (plant) {
+      seed.m_MultyAmount = plant->m_MultyAmount;
+      if (!plant->m_ImagesPlant.empty()) seed.m_Seed = plant->m_ImagesPlant[0];
+    }
+    auto& button = m_Seedbar->add<engine::Button>("Seed" + std::to_string(s.m_Id));
+    button.sprite = seed.m_Seed;
+    button.add<engine::Text>("Name").text = plant ? plant->m_NamePlant : "Seed " + std::to_string(s.m_Id);
+    seed.m_AmountText = &button.add<engine::Text>("Amount");
+    seed.m_Button = &button;
+    const size_t index = m_SeedObject.size();
+    button.on_click = [this, index] { m_SeedObject[index].f_OnSeedClick(); };
+    seed.m_OnClick = [this](const SeedChoice& c) {
+      for (auto& f : OnSeedClickCallBack) f(c);
+    };
+    m_SeedObject.push_back(std::move(seed));
+  }
+  auto& close = m_Seedbar->add<engine::Button>("Close");
+  close.add<engine::Text>("Label").text = "Close";
+  close.on_click = [this] { f_OnCloseSeed(); };
+
+  m_ConfirmationCrops = &root.add<engine::Panel>("Confirmation");
+  m_ConfirmationCrops->set_active(false);
+  m_ConfirmationCrops->add<engine::Text>("Title").text = "Buy this lot?";
+  m_TextPriice = &m_ConfirmationCrops->add<engine::Text>("Price");
+  m_CurrencyImage = &m_ConfirmationCrops->add<engine::Image>("Currency");
+  m_AccBtn = &m_ConfirmationCrops->add<engine::Button>("Accept");
+  m_AccBtn->add<engine::Text>("Label").text = "Buy";
+  m_AccBtn->on_click = [this] { f_AcceptConfirmation(); };
+  auto& decline = m_ConfirmationCrops->add<engine::Button>("Decline");
+  decline.add<engine::Text>("Label").text = "Cancel";
+  decline.on_click = [this] { f_DeclineConfirmation(); };
+
+  m_Btnsskill = &root.add<engine::Button>("Skill");
+  m_Btnsskill->add<engine::Text>("Label").text = "Harvest Sauce";
+  m_Btnsskill->on_click = [this] { f_UseSkill(area::first_skill_id(e_MasteryType::FARMING)); };
+  m_SkillDilay = &m_Btnsskill->add<engine::Image>("Fill");
+  m_TextCoolD = &m_Btnsskill->add<engine::Text>("Cooldown");
+  auto& info = root.add<engine::Button>("Info");
+  info.add<engine::Text>("Label").text = "Skill info";
+  info.on_click = [this] { f_BtnInfoTab(); };
+  m_Infotab = &root.add<engine::Panel>("InfoTab");
+  m_Infotab->set_active(false);
+  m_TextInfotab = &m_Infotab->add<engine::Text>("Text");
+  auto& change = root.add<engine::Button>("ChangeMode");
+  change.add<engine::Text>("Label").text = "Change crops";
+  change.on_click = [this] { f_ChangeCrop(); };
+  m_BtnAds = &root.add<engine::Button>("Ads");
+  m_BtnAds->add<engine::Text>("Label").text = "Speed up";
+  m_BtnAds->on_click = [this] { f_AdsCallBack(); };
+  m_Mascot = &root.add<engine::Skeleton>("Mascot");
+}
+
+void Crops_Manager::f_BuildLot(engine::Widget& p_Parent, int p_Lot) {
+  auto lot = std::make_unique<Crops_GameObject>();
+  lot->m_IdCrops = p_Lot;
+  auto& w = p_Parent.add<engine::Panel>("Lot" + std::to_string(p_Lot + 1));
+  auto& lock = w.add<engine::Button>("Lock");
+  lock.add<engine::Text>("Label").text = "Locked lot " + std::to_string(p_Lot + 1);
+  Crops_GameObject* raw = lot.get();
+  lock.on_click = [this, raw] { raw->f_UnlockCrops(*this); };
+  auto& plants = w.add<engine::Panel>("Plants");
+  for (int s = 0; s < Crops_GameObject::kSlots; ++s) {
+    auto& slot = plants.add<engine::Button>("Slot" + std::to_string(s + 1));
+    slot.add<engine::Text>("Label");
+    slot.add<engine::Image>("Plant");
+    slot.on_click = [this, raw, s] { raw->m_CropsSlot[s].f_NewHarvest(*raw, *this); };
+  }
+  w.add<engine::Text>("Timer");
+  auto& replace = w.add<engine::Button>("Replace");
+  replace.add<engine::Text>("Label").text = "Replace";
+  replace.on_click = [this, raw] {
+    f_PlaySound("click4");
+    m_IndexIdCrops = raw->m_IdCrops;
+    m_Seedbar->set_active(true);
+    area::register_back(m_Seedbar);
+  };
+  Crops_GameObjec.push_back(std::move(lot));
+}
+
+void Crops_Manager::f_Start() {
+  Player_Data* pd = Player_Data::m_Instance;
+  if (pd) {
+    pd->m_HarvesauceIndex = 0;
+    f_FillFarmFields(pd->m_FarmField, def_.lots);
+  }
+  OnCropsClickCallBack.push_back([this] { f_SeedBarActived(); });
+  OnSeedClickCallBack.push_back([this](const SeedChoice& s) { f_OnSeedClick(s); });
+  OnUnLockCropsCallBack.push_back([this](int i) { f_UnLockCrops(i); });
+  ISRewardSuccess.push_back([this] { routines_.start(f_EndDoubleProgress()); });
+  int unlocked = 0;
+  for (auto& lot : Crops_GameObjec) {
+    if (pd) lot->f_Activate(pd->m_FarmField[lot->m_IdCrops], *this);
+    if (!lot->m_Locked) ++unlocked;
+  }
+  if (pd) pd->m_FarmAmount = unlocked;
+  // The double-progress bonus gathers what is ripe on entry and ends a second later.
+  routines_.start(f_EndDoubleProgress());
+  f_DisplayeParent();
+  for (int i = 0; i < def_.lots; ++i) f_Show(i);
+}
+
+// ---------------------------------------------------------------- per frame
+
+void Crops_Manager::f_Update(float p_Dt) {
+  for (auto& lot : Crops_GameObjec) {
+    lot->m_IsChange = m_IsChange;
+    lot->f_Update(*this, p_Dt);
+  }
+  f_ShowAll();
+  f_DisplayeParent();
+  const int level = f_FarmingLevel();
+  m_Btnsskill->set_active(level > 0);
+  if (Player_Data* pd = Player_Data::m_Instance) {
+    const int first_tool = level > 0 ? pd->m_LevelTool[3] : 0;
+    pd->f_SetLevelToolPlayer(3, first_tool, 3, level, false);
+  }
+  if (Activity_Session* s = Activity_Session::m_Instance) {
+    if (Activity_Manager::m_Instance) {
+      const float left = s->f_DelaySkill(*m_Btnsskill, *m_SkillDilay);
+      m_TextCoolD->text = Activity_Session::cooldown_text(left);
+    }
+  }
+}
+
+void Crops_Manager::f_ShowAll() {
+  for (int i = 0; i < def_.lots; ++i) f_Show(i);
+}
+
+void Crops_Manager::f_Show(int p_Lot) {
+  const Crops_GameObject& lot = *Crops_GameObjec[p_Lot];
+  engine::Widget* w = f_LotWidget(p_Lot);
+  if (!w) return;
+  w->child("Lock")->set_active(lot.m_Locked);
+  w->child("Plants")->set_active(!lot.m_Locked);
+  w->child("Replace")->set_active(!lot.m_Locked && m_IsChange);
+  auto* timer = static_cast<engine::Text*>(w->child("Timer"));
+  timer->set_active(!lot.m_Locked && lot.m_TimerShown);
+  timer->text = lot.m_TimerText;
+  auto plant = f_FindPlant(lot.m_IdPlant);
+  for (int s = 0; s < Crops_GameObject::kSlots; ++s) {
+    const ID_Crops& slot = lot.m_CropsSlot[s];
+    engine::Button* b = f_SlotButton(p_Lot, s);
+    b->set_active(slot.m_Shown);
+    b->usable = slot.m_Pressable;
+    auto* label = static_cast<engine::Text*>(b->child("Label"));
+    auto* image = static_cast<engine::Image*>(b->child("Plant"));
+    image->set_active(slot.m_ImageShown);
+    const Player_Data* pd = Player_Data::m_Instance;
+    const Plants_Scriptable* def = pd ? find_plant(pd->m_DataPlants, lot.m_IdPlant) : nullptr;
+    if (def && slot.m_ImageStage >= 0 && slot.m_ImageStage < static_cast<int>(def->m_ImagesPlant.size()))
+      image->sprite = def->m_ImagesPlant[slot.m_ImageStage];
+    std::string text;
+    if (slot.m_SecondGrow) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "regrowing %04.1f%%", slot.m_RegrowFill * 100);
+      text = buf;
+    } else if (slot.m_Ripe && plant) {
+      text = plant->m_LootName + (slot.m_IsDone ? " (ripe)" : " (stage " + std::to_string(slot.m_ImageStage) + ")");
+    } else {
+      text = "empty";
+    }
+    label->text = text;
+  }
+}
+
+// ---------------------------------------------------------------- seed bar
+
+void Crops_Manager::f_SeedBarActived() {
+  if (f_FirstLogin() && (m_SlotFarm != 0 || m_TutorialStep)) return;
+  m_Seedbar->set_active(true);
+  area::register_back(m_Seedbar);
+}
+
+void Crops_Manager::f_DisplayeParent() {
+  const Side_Inventory* side = Side_Inventory::m_Insatnce;
+  for (auto& seed : m_SeedObject) {
+    const int amount = side ? side->f_Amount(seed.m_Id, e_SideTypeItem::seed) : 0;
+    seed.m_Button->set_active(amount > 0);
+    seed.m_AmountText->text = std::to_string(amount);
+  }
+}
+
+void Crops_Manager::f_OnSeedClick(const SeedChoice& p_Seed) {
+  if (m_IndexIdCrops < 0 || m_IndexIdCrops >= static_cast<int>(Crops_GameObjec.size())) return;
+  Crops_GameObjec[m_IndexIdCrops]->f_Plant(p_Seed, *this);
+  f_OnCloseSeed();
+  m_SlotFarm -= 1;
+}
+
+void Crops_Manager::f_OnCloseSeed() { m_Seedbar->set_active(false); }
+
+// ---------------------------------------------------------------- buying a lot
+
+int Crops_Manager::f_NextPrice() const {
+  const int owned = Player_Data::m_Instance ? Player_Data::m_Instance->m_FarmAmount : 0;
+  return area::master_price("FL" + std::to_string(owned + 1));
+}
+
+void Crops_Manager::f_UnLockCrops(int p_Index) {
+  m_ConfirmationCrops->set_active(true);
+  area::register_back(m_ConfirmationCrops);
+  m_IndexUnlock = p_Index;
+  m_Price = f_NextPrice();
+  const int owned = Player_Data::m_Instance ? Player_Data::m_Instance->m_FarmAmount : 0;
+  m_TextPriice->text = m_Price < 0 ? "-" : std::to_string(m_Price);
+  m_AccBtn->usable = true;
+  m_CurrencyImage->sprite = owned < kRupyFromLot ? "Receh" : "Rupy";
+}
+
+void Crops_Manager::f_AcceptConfirmation() {
+  const int owned = Player_Data::m_Instance ? Player_Data::m_Instance->m_FarmAmount : 0;
+  area::spend(m_Price, owned >= kRupyFromLot, [this] { f_Unlocked(); });
+  m_ConfirmationCrops->set_active(false);
+}
+
+void Crops_Manager::f_DeclineConfirmation() {
+  m_ConfirmationCrops->set_active(false);
+  f_PlaySound("click4");
+}
+
+void Crops_Manager::f_Unlocked() {
+  if (m_IndexUnlock < 0 || m_IndexUnlock >= static_cast<int>(Crops_GameObjec.size())) return;
+  Crops_GameObject& lot = *Crops_GameObjec[m_IndexUnlock];
+  lot.f_Unlock();
+  f_Show(m_IndexUnlock);
+  m_SlotFarm -= 1;
+  area::report_quest(e_Goaltype::FarmLots, 1, "");
+  if (Player_Data* pd = Player_Data::m_Instance) pd->m_FarmAmount += 1;
+  area::refresh_currency();
+  f_PlaySound("duit");
+  savePlane();
+}
+
+void Crops_Manager::f_LockedLotTapped(int p_Lot) {
+  const bool tutorial = f_FirstLogin();
+  if (tutorial && !(m_SlotFarm == 1 && !m_TutorialStep && !Crops_GameObjec[p_Lot]->m_IsTutorial)) return;
+  for (auto& f : OnUnLockCropsCallBack) f(p_Lot);
+}
+
+// ---------------------------------------------------------------- skill, change mode, speed-up
+
+void Crops_Manager::f_UseSkill(const std::string& p_SkillID) {
+  Activity_Manager* farming = area::manager(e_MasteryType::FARMING);
+  const Skill_Class* first = farming ? farming->m_Mastery.first_skill() : nullptr;
+  if (first && first->m_CurrentCooldown > 0) return;
+  if (Skill_Manager* s = Skill_Manager::m_Instance) s->f_UseSkill(p_SkillID);
+  if (Player_Data* pd = Player_Data::m_Instance)
+    pd->m_HarvesauceIndex = area::attribute(e_AttributeType::HARVESTSAUCE) - 1;
+}
+
+void Crops_Manager::f_BtnInfoTab() {
+  m_Infotab->set_active(!m_Infotab->active());
+  if (Activity_Session* s = Activity_Session::m_Instance) s->f_SkillInfo(2, *m_TextInfotab);
+}
+
+void Crops_Manager::f_ChangeCrop() {
+  m_IsChange = !m_IsChange;
+  if (SaveManager* s = SaveManager::m_Instance) s->f_SaveFarm();
+}
+
+void Crops_Manager::f_ChangeModeOff() { m_IsChange = false; }
+
+void Crops_Manager::f_AdsCallBack() { routines_.start(f_Wait()); }
+
+engine::Routine Crops_Manager::f_Wait() {
+  co_await engine::wait(1.0f);
+  for (auto& lot : Crops_GameObjec) lot->f_AdsSpeed();
+}
+
+engine::Routine Crops_Manager::f_EndDoubleProgress() {
+  co_await engine::wait(1.0f);
+  if (Player_Data* pd = Player_Data::m_Instance) pd->m_IsDoubleProgressCrops = false;
+}
+
+void Crops_Manager::f_OnResume() {
+  for (auto& lot : Crops_GameObjec) lot->f_Return(*this);
+}
+
+// ---------------------------------------------------------------- harvest hand-out and saving
+
+void Crops_Manager::f_AddDict(const std::string& p_Name, int p_Amount) { m_TempItemDrop[p_Name] += p_Amount; }
+
+void Crops_Manager::f_StartDropItem() { routines_.start(f_DropItem()); }
+
+engine::Routine Crops_Manager::f_DropItem() {
+  co_await engine::wait(0.3f);
+  if (m_TempItemDrop.empty()) co_return;
+  const engine::Vec2 at = m_Sickle->world_position();
+  for (const auto& [name, amount] : m_TempItemDrop) {
+    if (Game_Manager* g = Game_Manager::m_Instance) g->f_ItemDrops(at, name, e_Goaltype::Crops, amount, 1);
+    area::event_score("1", amount);
+  }
+  if (Game_Manager* g = Game_Manager::m_Instance) g->t_Farm = 1;
+  m_TempItemDrop.clear();
+}
+
+void Crops_Manager::savePlane() { routines_.start(f_SaveAfter(0.3f)); }
+
+engine::Routine Crops_Manager::f_SaveAfter(float p_Seconds) {
+  co_await engine::wait(p_Seconds);
+  if (SaveManager* s = SaveManager::m_Instance) s->f_SaveFarm();
+}
+
+// ---------------------------------------------------------------- FarmHost
+
+float Crops_Manager::f_GameClock() const { return Player_Data::m_Instance ? Player_Data::m_Instance->m_CurrTime : 0; }
+
+bool Crops_Manager::f_FirstLogin() const { return Player_Data::m_Instance && Player_Data::m_Instance->m_FirstLogin; }
+
+bool Crops_Manager::f_DoubleProgress() const {
+  return Player_Data::m_Instance && Player_Data::m_Instance->m_IsDoubleProgressCrops;
+}
+
+std::optional<PlantView> Crops_Manager::f_FindPlant(int p_Id) const {
+  const Player_Data* pd = Player_Data::m_Instance;
+  const Plants_Scriptable* p = pd ? find_plant(pd->m_DataPlants, p_Id) : nullptr;
+  if (!p) return std::nullopt;
+  return PlantView{p->m_LootName, p->m_Rate};
+}
+
+int& Crops_Manager::f_HarvestSauce() {
+  static int none = 0;
+  return Player_Data::m_Instance ? Player_Data::m_Instance->m_HarvesauceIndex : none;
+}
+
+bool Crops_Manager::f_SpendHarvestEnergy() {
+  Game_Manager* g = Game_Manager::m_Instance;
+  return !g || g->f_TryAction(4);
+}
+
+void Crops_Manager::f_AddFarmExp(float p_Exp) {
+  if (Activity_Manager* m = area::manager(e_MasteryType::FARMING)) m->m_Mastery.f_CalculateExp(p_Exp);
+}
+
+int Crops_Manager::f_FarmingLevel() const {
+  const Activity_Manager* m = area::manager(e_MasteryType::FARMING);
+  return m ? m->m_Mastery.m_Level : 0;
+}
+
+float Crops_Manager::f_SickleReach() const {
+  const int level = Player_Data::m_Instance ? Player_Data::m_Instance->m_LevelTool[3] : 0;
+  const int i = std::clamp(level, 0, static_cast<int>(def_.sickle_reach.size()) - 1);
+  return def_.sickle_reach[i];
+}
+
+void Crops_Manager::f_HarvestPose(int p_Lot, int p_Slot) {
+  m_Posision = p_Lot * Crops_GameObject::kSlots + p_Slot;
+  if (engine::Button* b = f_SlotButton(p_Lot, p_Slot)) m_Sickle->local_position = b->world_position();
+  m_Sickle->set_active(true);
+  const bool sauce = f_HarvestSauce() > 0;
+  const int level = Player_Data::m_Instance ? Player_Data::m_Instance->m_LevelTool[3] : 0;
+  const std::string& skin = def_.skins[std::clamp(level, 0, static_cast<int>(def_.skins.size()) - 1)];
+  m_Farmer->set_skin(skin);
+  m_Farmer->time_scale = 2;
+  m_Farmer->set_animation(0, m_Animation[sauce ? 1 : 0], false);
+}
+
+void Crops_Manager::f_EmptyLotTapped(int p_Lot) {
+  m_IndexIdCrops = p_Lot;
+  for (auto& f : OnCropsClickCallBack) f();
+}
+
+void Crops_Manager::f_SubtractSeed(int p_PlantId) {
+  if (Side_Inventory* side = Side_Inventory::m_Insatnce) side->f_SubtractInventory(1, p_PlantId, e_SideTypeItem::seed);
+}
+
+bool Crops_Manager::f_RollInstaGrow() {
+  if (f_FarmingLevel() <= 0) return false;
+  return area::attribute(e_AttributeType::INSTAGROW) >= engine_.random().range(0, 100);
+}
+
+void Crops_Manager::f_InstaGrowPopup() {
+  if (Activity_Session* s = Activity_Session::m_Instance) s->popup("Instagrow", 2.3f);
+}
+
+void Crops_Manager::f_PlaySound(const std::string& p_Name) { engine_.audio().play(p_Name); }
+
+// ---------------------------------------------------------------- widget lookups
+
+engine::Widget* Crops_Manager::f_LotWidget(int p_Lot) const {
+  return root_ ? root_->find("Lots/Lot" + std::to_string(p_Lot + 1)) : nullptr;
+}
+
+engine::Button* Crops_Manager::f_SlotButton(int p_Lot, int p_Slot) const {
+  engine::Widget* lot = f_LotWidget(p_Lot);
+  return lot ? lot->find_as<engine::Button>("Plants/Slot" + std::to_string(p_Slot + 1)) : nullptr;
+}
+
+engine::Button* Crops_Manager::f_SeedButton(int p_PlantId) const {
+  return m_Seedbar ? m_Seedbar->find_as<engine::Button>("Seed" + std::to_string(p_PlantId)) : nullptr;
+}
+
+}  // namespace game

@@ -1,0 +1,151 @@
+#pragma once
+// The farm area's controller: the lots, the seed bar, buying lots, the farming skill, the
+// hand-out of harvested items, the speed-up advertisement and the delayed farm save.
+// Its widgets live under the top-level widget "Farming".
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/loop/connection.h"
+#include "engine/loop/routine.h"
+#include "engine/ui/widget.h"
+#include "game/activities/farming/crop_plot.h"
+#include "game/activities/farming/farm_content.h"
+
+namespace engine {
+class Engine;
+class Skeleton;
+}  // namespace engine
+
+namespace game {
+
+class World;
+
+// One seed button of the seed bar.
+class Seed_GameObject {
+ public:
+  int m_Id = 0;
+  std::string m_Seed;  // icon: the plant's stage picture 0
+  int m_MultyAmount = 1;
+  bool m_HarvesTime = false;
+  float m_TimerHarves = 0;
+  bool m_Istree = false;
+  float m_Offset = 0;
+  engine::Button* m_Button = nullptr;
+  engine::Text* m_AmountText = nullptr;
+  std::function<void(const SeedChoice&)> m_OnClick;
+  void f_OnSeedClick();
+};
+
+class Crops_Manager : public FarmHost {
+ public:
+  static Crops_Manager* m_Instance;
+  static constexpr int kRupyFromLot = 9;  // lots past the ninth cost Rupy
+
+  Crops_Manager(World& world, FarmDefinition def);
+  ~Crops_Manager() override;
+  Crops_Manager(const Crops_Manager&) = delete;
+  Crops_Manager& operator=(const Crops_Manager&) = delete;
+
+  std::vector<std::unique_ptr<Crops_GameObject>> Crops_GameObjec;
+  std::map<std::string, int> m_TempItemDrop;
+  engine::Panel* m_Seedbar = nullptr;
+  std::vector<Seed_GameObject> m_SeedObject;
+  int m_IndexIdCrops = 0;
+  engine::Panel* m_ConfirmationCrops = nullptr;
+  engine::Text* m_TextPriice = nullptr;
+  engine::Button* m_AccBtn = nullptr;
+  engine::Image* m_CurrencyImage = nullptr;
+  int m_IndexUnlock = 0;
+  int m_Price = 0;
+  bool m_IsChange = false;
+  engine::Image* m_Sickle = nullptr;
+  int m_Posision = 0;  // lot * 9 + slot of the last tapped slot
+  engine::Skeleton* m_Farmer = nullptr;
+  std::vector<std::string> m_Animation{"harvest", "harvest_sauce"};
+  engine::Button* m_Btnsskill = nullptr;
+  engine::Image* m_SkillDilay = nullptr;
+  engine::Text* m_TextCoolD = nullptr;
+  engine::Panel* m_Infotab = nullptr;
+  engine::Text* m_TextInfotab = nullptr;
+  engine::Button* m_BtnAds = nullptr;
+  engine::Skeleton* m_Mascot = nullptr;
+  std::vector<std::string> m_Anime{"appear", "idle", "cheer"};
+  std::vector<std::function<void()>> OnCropsClickCallBack;
+  std::vector<std::function<void(const SeedChoice&)>> OnSeedClickCallBack;
+  std::vector<std::function<void(int)>> OnUnLockCropsCallBack;
+  std::vector<std::function<void()>> ISRewardSuccess;
+  // The first-login tutorial's farm-slot counter and whether one of its steps is shown.
+  int m_SlotFarm = 0;
+  bool m_TutorialStep = false;
+
+  void f_SeedBarActived();
+  void f_OnSeedClick(const SeedChoice& p_Seed);
+  void f_OnCloseSeed();
+  void f_UnLockCrops(int p_Index);
+  void f_AcceptConfirmation();
+  void f_DeclineConfirmation();
+  void f_UseSkill(const std::string& p_SkillID);
+  void f_BtnInfoTab();
+  void f_ChangeCrop();
+  void f_AdsCallBack();
+  void f_AddDict(const std::string& p_Name, int p_Amount) override;
+  void f_DisplayeParent();
+  void savePlane();
+  // Completes a lot purchase (after the currency was spent).
+  void f_Unlocked();
+
+  // Brings the lots' widgets up to date with their state.
+  void f_ShowAll();
+  // The price of the next lot (master data "FL" + lots owned + 1); -1 when missing.
+  int f_NextPrice() const;
+  // Widgets of lot i (0-based): "Farming/Lot<i+1>".
+  engine::Widget* f_LotWidget(int p_Lot) const;
+  engine::Button* f_SlotButton(int p_Lot, int p_Slot) const;
+  engine::Button* f_SeedButton(int p_PlantId) const;
+
+  // --- FarmHost
+  float f_GameClock() const override;
+  bool f_FirstLogin() const override;
+  bool f_DoubleProgress() const override;
+  std::optional<PlantView> f_FindPlant(int p_Id) const override;
+  int& f_HarvestSauce() override;
+  bool f_SpendHarvestEnergy() override;
+  void f_AddFarmExp(float p_Exp) override;
+  float f_SickleReach() const override;
+  void f_HarvestPose(int p_Lot, int p_Slot) override;
+  void f_StartDropItem() override;
+  void f_EmptyLotTapped(int p_Lot) override;
+  void f_LockedLotTapped(int p_Lot) override;
+  void f_SubtractSeed(int p_PlantId) override;
+  void f_ChangeModeOff() override;
+  bool f_RollInstaGrow() override;
+  void f_InstaGrowPopup() override;
+  void f_SavePlane() override { savePlane(); }
+  void f_PlaySound(const std::string& p_Name) override;
+
+ private:
+  void f_Build();
+  void f_BuildLot(engine::Widget& p_Parent, int p_Lot);
+  void f_Start();
+  void f_Update(float p_Dt);
+  void f_Show(int p_Lot);
+  void f_OnResume();
+  int f_FarmingLevel() const;
+  engine::Routine f_DropItem();
+  engine::Routine f_SaveAfter(float p_Seconds);
+  engine::Routine f_Wait();
+  engine::Routine f_EndDoubleProgress();
+
+  World& world_;
+  engine::Engine& engine_;
+  FarmDefinition def_;
+  engine::Widget* root_ = nullptr;
+  engine::RoutineGroup routines_;
+  engine::Connection update_, pause_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace game

@@ -1,0 +1,243 @@
+#include "game/activities/farming/farm_console.h"
+
+#include <charconv>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "engine/engine.h"
+#include "game/activities/breeding/breeding_station.h"
+#include "game/activities/farming/crops_manager.h"
+#include "game/core/player_data.h"
+#include "game/persistence/save_records.h"
+#include "game/world.h"
+
+namespace game {
+
+namespace {
+
+using VerbResult = World::VerbResult;
+
+constexpr int kFarmingScene = 4;   // e_Activities::Farming
+constexpr int kBreedingScene = 5;  // e_Activities::Breeding
+
+template <class T>
+class AreaScene : public engine::SceneContents {
+ public:
+  template <class... A>
+  explicit AreaScene(A&&... args) : controller(std::make_unique<T>(std::forward<A>(args)...)) {}
+  std::unique_ptr<T> controller;
+};
+
+std::optional<int> number(const std::string& text) {
+  int v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+// Taps a button the way a player can: only while it is shown and usable.
+bool tap(engine::Widget* w) {
+  auto* b = dynamic_cast<engine::Button*>(w);
+  if (!b || !b->active_in_hierarchy() || !b->usable) return false;
+  b->click();
+  return true;
+}
+
+VerbResult fail(std::string message) { return {false, std::move(message)}; }
+
+// The lot (1-based on the console) of the open farm, or an error.
+Crops_GameObject* lot_arg(const std::string& text, VerbResult& error) {
+  Crops_Manager* farm = Crops_Manager::m_Instance;
+  if (!farm) {
+    error = fail("the farm is not open (go Farming)");
+    return nullptr;
+  }
+  auto n = number(text);
+  if (!n || *n < 1 || *n > static_cast<int>(farm->Crops_GameObjec.size())) {
+    error = fail("no lot " + text + " (1 to " + std::to_string(farm->Crops_GameObjec.size()) + ")");
+    return nullptr;
+  }
+  return farm->Crops_GameObjec[*n - 1].get();
+}
+
+BreedingGameObject* pen_arg(const std::string& text, VerbResult& error) {
+  Breeding_Station* station = Breeding_Station::m_Instance;
+  if (!station) {
+    error = fail("the breeding station is not open (go Breeding)");
+    return nullptr;
+  }
+  auto n = number(text);
+  if (!n || *n < 1 || *n > static_cast<int>(station->m_Breeding.size())) {
+    error = fail("no pen " + text + " (1 to " + std::to_string(station->m_Breeding.size()) + ")");
+    return nullptr;
+  }
+  return station->m_Breeding[*n - 1].get();
+}
+
+// Taps the first slot of the lot that can be tapped (opens the seed bar on an empty lot).
+bool tap_lot(Crops_Manager& farm, const Crops_GameObject& lot) {
+  for (int s = 0; s < Crops_GameObject::kSlots; ++s)
+    if (tap(farm.f_SlotButton(lot.m_IdCrops, s))) return true;
+  return false;
+}
+
+VerbResult verb_lot(const std::vector<std::string>& args) {
+  if (args.size() != 1) return fail("usage: lot N");
+  VerbResult error;
+  Crops_GameObject* lot = lot_arg(args[0], error);
+  if (!lot) return error;
+  Crops_Manager& farm = *Crops_Manager::m_Instance;
+  const std::string name = "lot " + args[0];
+  if (lot->m_Locked) {
+    tap(farm.f_LotWidget(lot->m_IdCrops)->child("Lock"));
+    if (!farm.m_ConfirmationCrops->active()) return fail(name + " cannot be bought now");
+    const std::string price = farm.m_TextPriice->text + " " + farm.m_CurrencyImage->sprite;
+    tap(farm.m_AccBtn);
+    if (lot->m_Locked) return fail(name + " not bought (price " + price + ")");
+    return {true, "bought " + name + " for " + price};
+  }
+  if (!tap_lot(farm, *lot)) return {true, name + " is growing"};
+  if (farm.m_Seedbar->active()) return {true, name + " is empty: the seed bar is open"};
+  return {true, name + " tapped"};
+}
+
+VerbResult verb_plant(const std::vector<std::string>& args) {
+  if (args.size() != 2) return fail("usage: plant SEED_ID LOT");
+  VerbResult error;
+  Crops_GameObject* lot = lot_arg(args[1], error);
+  if (!lot) return error;
+  Crops_Manager& farm = *Crops_Manager::m_Instance;
+  auto seed = number(args[0]);
+  if (!seed) return fail("no seed " + args[0]);
+  if (lot->m_Locked) return fail("lot " + args[1] + " is locked (lot " + args[1] + " buys it)");
+  if (!farm.m_Seedbar->active()) {
+    if (lot->m_SizePlant > 0 || lot->m_Planted) {
+      // Replacing a crop goes through change mode and the lot's replace button.
+      if (!farm.m_IsChange) farm.f_ChangeCrop();
+      farm.f_ShowAll();
+      tap(farm.f_LotWidget(lot->m_IdCrops)->child("Replace"));
+    } else {
+      tap_lot(farm, *lot);
+    }
+  }
+  farm.m_IndexIdCrops = lot->m_IdCrops;
+  if (!farm.m_Seedbar->active()) return fail("the seed bar does not open on lot " + args[1]);
+  if (!tap(farm.f_SeedButton(*seed))) {
+    farm.f_OnCloseSeed();
+    return fail("no seed " + args[0] + " in the side inventory");
+  }
+  return {true, "planted seed " + args[0] + " on lot " + args[1]};
+}
+
+VerbResult verb_harvest(const std::vector<std::string>& args) {
+  if (args.size() != 1) return fail("usage: harvest LOT");
+  VerbResult error;
+  Crops_GameObject* lot = lot_arg(args[0], error);
+  if (!lot) return error;
+  Crops_Manager& farm = *Crops_Manager::m_Instance;
+  if (lot->m_SizePlant <= 0) return fail("lot " + args[0] + " has nothing ripe");
+  int taps = 0;
+  for (int s = 0; s < Crops_GameObject::kSlots; ++s) {
+    const ID_Crops& slot = lot->m_CropsSlot[s];
+    if (!slot.m_Ripe || !slot.m_IsDone || lot->m_SizePlant <= 0) continue;
+    const float energy = Player_Data::m_Instance ? Player_Data::m_Instance->m_CurrEnergy : 0;
+    if (!tap(farm.f_SlotButton(lot->m_IdCrops, s))) continue;
+    ++taps;
+    if (slot.m_Ripe && Player_Data::m_Instance && Player_Data::m_Instance->m_CurrEnergy == energy &&
+        !Player_Data::m_Instance->m_FirstLogin && !Player_Data::m_Instance->m_IsunlimitedTime)
+      return taps > 1 ? VerbResult{true, "out of energy after " + std::to_string(taps - 1) + " taps"}
+                      : fail("not enough energy");
+  }
+  if (taps == 0) return fail("nothing on lot " + args[0] + " is ready");
+  return {true, std::to_string(taps) + " harvesting taps on lot " + args[0]};
+}
+
+VerbResult verb_pen(const std::vector<std::string>& args) {
+  if (args.size() != 1) return fail("usage: pen N");
+  VerbResult error;
+  BreedingGameObject* pen = pen_arg(args[0], error);
+  if (!pen) return error;
+  Breeding_Station& station = *Breeding_Station::m_Instance;
+  const std::string name = "pen " + args[0];
+  engine::Widget* w = station.f_PenWidget(pen->m_ID);
+  if (pen->m_Locked) {
+    tap(w->child("Pen"));
+    if (!station.m_TabConfirmation->active()) return fail(name + " cannot be bought now");
+    const std::string price = station.m_TextPrice->text + " " + station.m_CurrencyImage->sprite;
+    tap(station.m_AccBtn);
+    if (pen->m_Locked) return fail(name + " not bought (price " + price + ")");
+    return {true, "bought " + name + " for " + price};
+  }
+  const int before = pen->m_MobSize;
+  tap(w->child("Pen"));
+  if (pen->m_TypeMob == 0) return {true, name + " is empty: the parent bar is open"};
+  if (pen->m_MobSize < before) return {true, "collected " + std::to_string(before - pen->m_MobSize) + " from " + name};
+  return {true, name + ": nothing collected (" + std::to_string(pen->m_MobSize) + " waiting)"};
+}
+
+VerbResult verb_parent(const std::vector<std::string>& args) {
+  if (args.size() != 2) return fail("usage: parent MOB_ID PEN");
+  VerbResult error;
+  BreedingGameObject* pen = pen_arg(args[1], error);
+  if (!pen) return error;
+  Breeding_Station& station = *Breeding_Station::m_Instance;
+  auto kind = number(args[0]);
+  if (!kind) return fail("no parent kind " + args[0]);
+  if (pen->m_Locked) return fail("pen " + args[1] + " is locked (pen " + args[1] + " buys it)");
+  engine::Widget* w = station.f_PenWidget(pen->m_ID);
+  if (pen->m_TypeMob == 0) {
+    tap(w->child("Pen"));
+  } else {
+    const bool was_on = station.m_IsChange;
+    if (!was_on) station.f_ActivedChange();
+    station.f_UpdateChangeButtons();
+    tap(w->child("Change"));
+    if (!was_on) station.f_ActivedChange();
+  }
+  if (!station.m_TabSelectTypeMob->active()) return fail("the parent bar does not open on pen " + args[1]);
+  const int stack = pen->m_StackMob;
+  if (!tap(station.f_ParentButton(*kind))) {
+    station.f_CloseTabSelectType();
+    return fail("no parent " + args[0] + " in the side inventory");
+  }
+  if (pen->m_TypeMob == *kind && pen->m_StackMob == stack && stack >= Breeding_Station::kMaxParents)
+    return {true, "pen " + args[1] + " is full (5 parents)"};
+  return {true, "pen " + args[1] + ": " + pen->m_NodeName + " x" + std::to_string(pen->m_StackMob)};
+}
+
+}  // namespace
+
+void register_farming(World& world) {
+  engine::Engine& engine = world.engine();
+  auto farm = std::make_shared<FarmDefinition>(FarmDefinition::load(engine.content()));
+  auto breeding = std::make_shared<BreedingDefinition>(BreedingDefinition::load(engine.content()));
+  if (Player_Data* pd = Player_Data::m_Instance) {
+    f_FillFarmFields(pd->m_FarmField, farm->lots);
+    f_FillBreedingFields(pd->m_BreedingField, breeding->pens);
+  }
+  engine.scenes().register_scene("Farming", kFarmingScene, [&world, farm]() -> std::unique_ptr<engine::SceneContents> {
+    return std::make_unique<AreaScene<Crops_Manager>>(world, *farm);
+  });
+  engine.scenes().register_scene("Breeding", kBreedingScene,
+                                 [&world, breeding]() -> std::unique_ptr<engine::SceneContents> {
+                                   return std::make_unique<AreaScene<Breeding_Station>>(world, *breeding);
+                                 });
+
+  world.add_verb("lot", {"lot N", "buy lot N, or tap it (an empty lot opens the seed bar)", verb_lot});
+  world.add_verb("plant", {"plant SEED_ID LOT", "plant a seed from the side inventory on a lot", verb_plant});
+  world.add_verb("harvest", {"harvest LOT", "tap the ripe slots of a lot with the sickle", verb_harvest});
+  world.add_verb("pen", {"pen N", "buy pen N, or tap it (collects what it bred)", verb_pen});
+  world.add_verb("parent", {"parent MOB_ID PEN", "place a parent creature in a pen", verb_parent});
+
+  world.add_state([](nlohmann::ordered_json& s) {
+    const Player_Data* pd = Player_Data::m_Instance;
+    if (!pd) return;
+    const auto farm_json = nlohmann::ordered_json::parse(f_ToJson(SavaFarm{pd->m_FarmField, pd->m_FarmAmount}));
+    const auto breed_json =
+        nlohmann::ordered_json::parse(f_ToJson(SavaBreeding{pd->m_BreedingField, pd->m_BreedingAmount}));
+    for (const auto* j : {&farm_json, &breed_json})
+      for (const auto& [key, value] : j->items()) s[key] = value;
+  });
+}
+
+}  // namespace game

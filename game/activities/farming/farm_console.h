@@ -1,0 +1,13 @@
+#pragma once
+// Wires the farm and breeding areas into a session: their scenes ("Farming", "Breeding"),
+// the starting lot and pen records, the console verbs (lot, plant, harvest, pen, parent)
+// and the farm and breeding fields of the `state` line.
+
+namespace game {
+
+class World;
+
+// Reads the farm and breeding content (raises engine::ContentError on bad data).
+void register_farming(World& world);
+
+}  // namespace game
