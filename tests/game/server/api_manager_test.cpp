@@ -1,0 +1,165 @@
+#include "game/server/api_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "game/ui/ui_manager.h"
+#include "tests/game/server/session_fixture.h"
+
+namespace game {
+namespace {
+
+using testing_support::RecordingServer;
+using testing_support::ServerSession;
+
+const std::vector<std::string> kStartupReads = {
+    "/api/events",        "/api/masterdata",           "/api/leaderboard",       "/api/leaderboard/user",
+    "/api/users",         "/api/campaign",             "/api/events/reward",     "/api/items",
+    "/api/users/save/farming", "/api/users/save/breeding", "/api/users/save/progress", "/api/users/save/market",
+    "/api/users/save/extra",   "/api/users/save",          "/api/users/id",
+};
+
+TEST(ApiStartup, GuestLoginThenTheFifteenReadsInOrderWithTheBearerToken) {
+  RecordingServer server;
+  testing_support::route_startup(server);
+  ServerSession s(server);
+  s.Login().f_LoginWithGuest();
+  ASSERT_TRUE(testing_support::pump_until(s.engine, [&] { return server.count() >= 16; }));
+  auto reqs = server.requests();
+  ASSERT_EQ(reqs.size(), 16u);
+  EXPECT_EQ(reqs[0].method, "POST");
+  EXPECT_EQ(reqs[0].target, "/api/users/guest");
+  EXPECT_EQ(reqs[0].body, "guestid=device-1");
+  EXPECT_FALSE(reqs[0].has_header("Authorization"));
+  EXPECT_EQ(reqs[0].header("Content-Type"), "application/x-www-form-urlencoded");
+  for (size_t i = 0; i < kStartupReads.size(); ++i) {
+    SCOPED_TRACE(kStartupReads[i]);
+    EXPECT_EQ(reqs[i + 1].method, "GET");
+    EXPECT_EQ(reqs[i + 1].target, kStartupReads[i]);
+    EXPECT_EQ(reqs[i + 1].header("Authorization"), "Bearer tok-1");
+  }
+  EXPECT_EQ(s.engine.prefs().get_string("loginData"), "guest");
+  EXPECT_EQ(s.API().m_UserData.token, "tok-1");
+  EXPECT_EQ(s.API().m_UserData.data.rupy_count, 7);
+
+  // The price table: lots first, one entry per id (the first wins), the version kept.
+  ASSERT_TRUE(testing_support::pump_until(s.engine, [&] { return !s.API().m_MasterDataDictionarry.empty(); }));
+  const auto& table = s.API().m_MasterDataDictionarry;
+  EXPECT_EQ(table.at("BL1").m_Price, 50);
+  EXPECT_EQ(table.at("BL1").m_PriceType, 1);
+  EXPECT_EQ(table.at("H1").m_Price, 100);
+  EXPECT_EQ(table.at("O1").m_Price, 3);
+  EXPECT_EQ(s.API().m_Version.version, "1.0.0");
+}
+
+TEST(ApiStartup, TheWaitEndsThreeTenthsOfASecondAfterTheClaimAnswer) {
+  RecordingServer server;
+  testing_support::route_startup(server);
+  ServerSession s(server);
+  s.Login().f_LoginWithGuest();
+  ASSERT_TRUE(testing_support::pump_until(s.engine, [&] { return s.API().m_RupyClaim.data.rate_us == 1; }));
+  const double claimed_at = s.engine.loop().time();
+  ASSERT_TRUE(testing_support::pump_until(s.engine, [&] { return s.Reg().m_IsJump; }));
+  const double waited = s.engine.loop().time() - claimed_at;
+  EXPECT_GE(waited, 0.3 - 1e-4);
+  EXPECT_LE(waited, 0.3 + 2.0 / 60);
+  EXPECT_EQ(s.Reg().m_IndexJump, 1);
+  EXPECT_FALSE(s.API().f_Received());  // set back once the wait has finished
+}
+
+TEST(ApiStartup, AFailedClaimReadNeverEndsTheWaitAndShowsTheNotice) {
+  RecordingServer server;
+  testing_support::route_startup(server);
+  server.route("GET", "/api/items", {500, R"({"error":"down"})", {}});
+  ServerSession s(server);
+  s.Login().f_LoginWithGuest();
+  ASSERT_TRUE(testing_support::pump_until(s.engine, [&] { return server.count() >= 16; }));
+  s.engine.run_for(2.0);
+  EXPECT_FALSE(s.Reg().m_IsJump);
+  EXPECT_FALSE(s.Reg().m_TabUserName->active());
+  if (UI_Manager* ui = UI_Manager::m_Instance; ui && ui->m_BadConnection) {
+    EXPECT_TRUE(ui->m_BadConnection->active());
+  }
+}
+
+TEST(ApiStartup, AnEmptyUserNameLeadsToTheNameTab) {
+  RecordingServer server;
+  testing_support::route_startup(server, "");
+  ServerSession s(server);
+  s.Login().f_LoginWithGuest();
+  ASSERT_TRUE(testing_support::pump_until(s.engine, [&] { return s.Reg().m_TabUserName->active(); }));
+  EXPECT_FALSE(s.Reg().m_IsJump);
+}
+
+TEST(ApiEndpoints, WritesGoToTheirPathsWithTheirBodies) {
+  RecordingServer server;
+  ServerSession s(server);
+  auto& api = s.API();
+  api.m_UserData.token = "t";
+  api.f_PutEventData(4);
+  api.f_UpdateUserScore(4);
+  api.f_PostClaimCampaign("fb2");
+  api.f_UpdateSaveData(R"({"a":1})", "save_market");
+  api.f_AddRupy(10, nullptr, "tutorial2");
+  api.f_AddAnanas(3, nullptr, "ananas", "Quest");
+  api.f_SubsBtl30(1, nullptr);
+  api.f_IapValidation("pkg", "rupy10", "tok&=", nullptr);
+  api.f_PostTutorial();
+  ASSERT_TRUE(testing_support::pump_until(s.engine, [&] { return server.count() >= 11; }));
+  s.engine.run_for(0.2);
+  std::map<std::string, std::vector<std::string>> seen;  // "METHOD path" -> bodies
+  for (const auto& r : server.requests()) seen[r.method + " " + r.target].push_back(r.body);
+  using V = std::vector<std::string>;
+  EXPECT_EQ(seen["PUT /api/events"], V{R"({"amount":4})"});
+  EXPECT_EQ(seen["PUT /api/leaderboard/"], V{R"({"score":4})"});
+  EXPECT_EQ(seen["GET /api/events"].size(), 1u);  // the follow-up reads
+  EXPECT_EQ(seen["GET /api/leaderboard/user"].size(), 1u);
+  EXPECT_EQ(seen["POST /api/campaign"], V{"reward=fb2"});
+  EXPECT_EQ(seen["POST /api/users/save"], V{"save_type=save_market&save_data=%7B%22a%22%3A1%7D"});
+  EXPECT_EQ(seen["POST /api/users/addcurrency"].size(), 2u);
+  EXPECT_EQ(seen["POST /api/users/addcurrency"][0], "add_item=tutorial2");
+  EXPECT_EQ(seen["POST /api/users/addcurrency"][1], "add_item=ananas&amount=3&from=Quest");
+  EXPECT_EQ(seen["POST /api/users/subtractcurrency"], V{"type=minute30&amount=1"});
+  EXPECT_EQ(seen["POST /api/validateiap"], V{"package_name=pkg&product_id=rupy10&token=tok%26%3D"});
+  EXPECT_EQ(seen["POST /api/users/tutorial"], V{"{}"});
+}
+
+TEST(ApiEndpoints, CurrencyAnswersChangeTheMirrorsOnlyOnTheirSuccessStatus) {
+  RecordingServer server;
+  ServerSession s(server);
+  auto& api = s.API();
+  api.m_UserData.data.rupy_count = 3;
+  struct Case {
+    std::function<void(std::function<void()>)> call;
+    std::string answer;
+    int expected_rupy;
+    bool completes;
+  } cases[] = {
+      {[&](auto cb) { api.f_SubsRupy(5, cb); }, R"({"data":{"current_rupy":3,"status":0}})", 3, false},
+      {[&](auto cb) { api.f_SubsRupy(2, cb); }, R"({"data":{"current_rupy":1,"status":1}})", 1, true},
+      {[&](auto cb) { api.f_AddRupy(10, cb, "ads1"); }, R"({"data":{"current_rupy":9,"status":1}})", 1, false},
+      {[&](auto cb) { api.f_AddRupy(10, cb, "ads1"); }, R"({"data":{"current_rupy":2,"status":0}})", 2, true},
+  };
+  for (auto& c : cases) {
+    server.set_handler([a = c.answer](const RecordingServer::Request&) { return RecordingServer::Reply{200, a, {}}; });
+    bool done = false;
+    const size_t before = server.count();
+    c.call([&] { done = true; });
+    ASSERT_TRUE(testing_support::pump_until(s.engine, [&] { return server.count() > before; }));
+    s.engine.run_for(0.1);
+    EXPECT_EQ(api.m_UserData.data.rupy_count, c.expected_rupy) << c.answer;
+    EXPECT_EQ(done, c.completes) << c.answer;
+  }
+}
+
+TEST(ApiEvents, FinishTimeUsesTheTwelveHourPatternWithItsOffset) {
+  using namespace std::chrono;
+  EXPECT_EQ(parse_event_finish_time("2023-05-01 07:30:00 PM +07:00"),
+            sys_days(year(2023) / 5 / 1) + hours(12) + minutes(30));
+  EXPECT_EQ(parse_event_finish_time("2023-05-01 12:05:00 AM -02:30"),
+            sys_days(year(2023) / 5 / 1) + hours(2) + minutes(35));
+  for (const char* bad : {"2023-05-01 19:30:00 PM +07:00", "2023-05-01 07:30:00 XM +07:00", "", "2023-05-01"})
+    EXPECT_EQ(parse_event_finish_time(bad), kMinDateTime) << bad;
+}
+
+}  // namespace
+}  // namespace game
