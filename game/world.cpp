@@ -5,12 +5,30 @@
 #include "engine/content/content.h"
 #include "engine/engine.h"
 #include "engine/log/log.h"
+#include "game/activities/farming/farm_console.h"
+#include "game/core/core_console.h"
+#include "game/core/game_manager.h"
+#include "game/core/player_data.h"
+#include "game/items/catalogue.h"
+#include "game/items/inventory.h"
+#include "game/items/master_data.h"
+#include "game/items/side_inventory.h"
+#include "game/persistence/save_manager.h"
+#include "game/progression/quest_manager.h"
+#include "game/ui/ui_manager.h"
 
 namespace game {
 
 // Every manager of the session. Members are built in declaration order and destroyed
 // in reverse, so a manager may rely on those declared above it.
 struct World::Managers {
+  std::unique_ptr<Game_Manager> game_manager;
+  std::unique_ptr<Inventory> inventory;
+  std::unique_ptr<Player_Data> player_data;
+  std::unique_ptr<Side_Inventory> side_inventory;
+  std::unique_ptr<SaveManager> save_manager;
+  std::unique_ptr<Quest_Manager> quest_manager;
+  std::unique_ptr<UI_Manager> ui_manager;
 };
 
 World::World(engine::Engine& engine, Settings settings) : engine_(engine), settings_(std::move(settings)) {
@@ -27,6 +45,20 @@ World::~World() { managers_.reset(); }
 
 void World::build() {
   managers_ = std::make_unique<Managers>();
+  auto& m = *managers_;
+  Catalogue catalogue = Catalogue::load(engine_.content());
+  m.game_manager = std::make_unique<Game_Manager>(*this);
+  m.inventory = std::make_unique<Inventory>(*this, std::move(catalogue.m_Items));
+  // Until the server's master data is bound, items are priced from the authored record.
+  fill_price_table_from_content(engine_.content(), m.inventory->f_LocalPrices());
+  m.player_data = std::make_unique<Player_Data>(*this, std::move(catalogue.m_SideItem),
+                                                std::move(catalogue.m_DataPlants), catalogue.m_Bug1);
+  m.side_inventory = std::make_unique<Side_Inventory>(*this);
+  m.save_manager = std::make_unique<SaveManager>(*this);
+  m.quest_manager = std::make_unique<Quest_Manager>(*this);
+  m.ui_manager = std::make_unique<UI_Manager>(*this);
+  register_core_console(*this);
+  register_farming(*this);
 }
 
 void World::add_verb(const std::string& name, Verb verb) { verbs_[name] = std::move(verb); }

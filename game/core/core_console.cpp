@@ -1,0 +1,80 @@
+#include "game/core/core_console.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/engine.h"
+#include "game/core/game_manager.h"
+#include "game/core/player_data.h"
+#include "game/items/inventory.h"
+#include "game/items/side_inventory.h"
+#include "game/ui/ui_manager.h"
+#include "game/world.h"
+
+namespace game {
+
+namespace {
+
+void write_state(nlohmann::ordered_json& s) {
+  auto* gm = Game_Manager::m_Instance;
+  auto* p = Player_Data::m_Instance;
+  if (gm) {
+    auto name = activity_scene_name(gm->m_GameActivity);
+    s["area"] = name.empty() ? std::string("Register") : std::string(name);
+  }
+  if (p) {
+    s["m_CurrEnergy"] = p->m_CurrEnergy;
+    s["m_MaxEnergy"] = p->m_MaxEnergy;
+    s["m_IsunlimitedTime"] = p->m_IsunlimitedTime;
+    s["m_UnlimitedTime"] = p->m_UnlimitedTime();
+    s["m_Receh"] = p->m_RecehCurrency();
+    s["m_RupyCurrency"] = p->m_RupyCurrency;
+    s["m_AnanasToken"] = p->m_AnanasToken;
+    s["m_EnergyBottle"] = p->m_EnergyBottle;
+    s["m_Homelevel"] = p->m_Homelevel;
+    s["m_LevelTool"] = p->m_LevelTool;
+    s["m_PlayerLevelMastery"] = p->m_PlayerLevelMastery;
+    s["m_CurrExpPlayer"] = p->m_CurrExpPlayer;
+    s["m_CurrTime"] = p->m_CurrTime;
+    s["m_IsSleep"] = p->m_IsSleep;
+    s["m_FirstLogin"] = p->m_FirstLogin;
+  }
+  if (auto* inv = Inventory::m_Instance) {
+    auto list = nlohmann::ordered_json::array();
+    for (const auto& st : inv->m_ItemInventory.m_Inventorys)
+      list.push_back({{"m_ItemName", st->m_ItemName}, {"m_Amount", st->m_Amount}, {"m_Weight", st->m_Weight},
+                      {"m_Price", st->m_Price}, {"m_Type", static_cast<int>(st->m_Type)}});
+    s["inventory"] = std::move(list);
+  }
+  if (auto* side = Side_Inventory::m_Insatnce) {
+    auto list = nlohmann::ordered_json::array();
+    for (const auto& st : side->m_SideItem)
+      list.push_back({{"m_NameId", st.m_NameId}, {"m_ItemId", st.m_ItemId}, {"m_Type", static_cast<int>(st.m_Type)},
+                      {"m_Amount", st.m_Amount}});
+    s["side_inventory"] = std::move(list);
+  }
+  if (auto* inv = Inventory::m_Instance) s["m_CookalogCollect"] = inv->m_CookalogCollect;
+}
+
+World::VerbResult go(World& world, const std::vector<std::string>& args) {
+  if (args.size() != 1) return {false, "usage: go AREA (Mining, Carpentry, Fishing, Farming, Breeding, Market, Home, Pier)"};
+  auto area = activity_from_scene_name(args[0]);
+  if (!area) return {false, "no area '" + args[0] + "'"};
+  auto* ui = UI_Manager::m_Instance;
+  auto* b = ui && ui->m_Map ? ui->m_Map->find_as<engine::Button>(args[0]) : nullptr;
+  if (!b) return {false, "the map is not ready yet"};
+  b->click();
+  // The switch waits a second and loads over a few frames.
+  world.engine().run_for(1.2);
+  return {true, "ok"};
+}
+
+}  // namespace
+
+void register_core_console(World& world) {
+  world.add_verb("go", {"go AREA", "travel by the map to an area", [&world](const std::vector<std::string>& args) {
+                          return go(world, args);
+                        }});
+  world.add_state(write_state);
+}
+
+}  // namespace game

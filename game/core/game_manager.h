@@ -1,0 +1,172 @@
+#pragma once
+// The session: start-up, area switching, time of day and time away, the delayed save,
+// pause and resume, item drops, the energy operations and small services (pop-ups,
+// fades, panel toggles with the back key, texts, skeletal animations).
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/loop/connection.h"
+#include "engine/loop/routine.h"
+#include "engine/ui/widget.h"
+#include "game/items/enumerator.h"
+#include "game/progression/quest_goal.h"
+
+namespace engine {
+class Skeleton;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+class World;
+class Activity_Manager;
+class Player_Data;
+class Item_Drops;
+
+class Game_Manager {
+ public:
+  static Game_Manager* m_Instance;
+  static constexpr int kUISceneIndex = 9;
+  static constexpr const char* kUIScene = "UI";
+
+  // Registers the instance unless one exists (then `f_Alive()` is false and the object does
+  // nothing), registers one shell scene per area, starts loading "UI".
+  explicit Game_Manager(World& world);
+  ~Game_Manager();
+  Game_Manager(const Game_Manager&) = delete;
+  Game_Manager& operator=(const Game_Manager&) = delete;
+  bool f_Alive() const { return m_Instance == this; }
+
+  // --- fields
+  e_Activities m_GameActivity = e_Activities::Register;
+  int32_t m_PreScene = 0;
+  std::vector<Activity_Manager*> m_Activities;  // filled by the activities, scene order
+  int32_t m_IndexTutorial = 0;
+  float m_LastTime = 0;
+  float m_ReturnTime = 0;
+  bool m_IsHideUI = false;
+  std::vector<engine::Widget*> m_UIHide;
+  std::vector<engine::Widget*> m_Previously;
+  bool m_IsLocal = false;
+  int32_t AccommodationDailyReward = 0;
+  Enumerator::e_DailyRewardType m_DailyRewardType = Enumerator::e_DailyRewardType::Energy;
+  std::string t_Reward;
+  bool m_IsTimerSave = false;
+  float m_TimerSave = 2;
+  int32_t t_Breed = 0;
+  int32_t t_Farm = 0;
+
+  // Behaviours of later parts, plugged in by them; each may be empty.
+  struct Hooks {
+    std::function<void(Enum::e_MasteryType)> change_activity;  // f_ChangeActivity
+    std::function<void()> player_level;                        // f_PlayerLevel
+    std::function<void()> load_player_level;                   // f_LoadPlayerLevel
+    std::function<void(int, float)> set_first_skill_cooldown;  // activity i, seconds (0: cleared)
+    std::function<void(int p_Type)> spend_bottle;              // one bottle of 10/30/60 minutes via the server
+    std::function<void()> refresh_bottle_buttons;
+    std::function<bool()> tutorial_step_shown;                 // the tutorial manager's m_Tutorial
+    std::function<void()> tutorial_continue;                   // after sleep during the first login
+    std::function<void()> tutorial_bottle_used;                // close pointer, hide bottle pop-up
+    std::function<void(int p_Index)> open_tab;                 // further behaviour of a panel toggle
+    std::function<void()> init_data;                           // f_InitData's steps of later parts
+    std::function<void()> schedule_energy_notification;        // on pause, energy <= 99
+    std::function<void()> reset_notifications;                 // on resume
+    std::function<bool()> energy_ad_loaded;                    // the energy-refill advertisement is ready
+    std::function<void(int p_Weight, const std::string& p_Name, const std::string& p_Icon)> show_fish;
+  } m_Hooks;
+
+  // --- time
+  float f_CurrTime() const;
+  float f_ReturnTime();
+  float f_ReturnTimeNoLimit();
+  void ReturnTime();
+
+  // --- start-up
+  void f_InitData();
+
+  // --- areas and panels
+  void f_Load(const std::string& p_Index, int p_index);
+  void f_Activity(int p_Index);
+  void f_ChangeActivity(Enum::e_MasteryType p_MasteryType);
+  void f_OpenTabGame(int p_Index);
+  void f_ESC(engine::Widget* p_Index);
+  void f_Back();
+  void f_Temp();
+  void f_HideUI1();
+  void f_OnToollevelMax(int p_LevelItemm, int p_maxLevel, engine::Widget* p_HidenGameobject);
+  // True while an area load is running.
+  bool f_Loading() const { return m_IsLoading; }
+
+  // --- messages, fades, text, animation
+  engine::Widget* f_PopUp(const std::string& p_Title, const std::string& p_Des, const engine::Widget* p_Gameobject,
+                          engine::Color p_ColorText, float p_Dest, bool p_UseImage, bool p_Local, bool p_Quest);
+  void f_FadeOutin(float p_Time);
+  void f_SetLanguage(int p_Index);
+  void f_ChangeString(engine::Text* p_LocalizedStringEvent, const std::string& p_Id, const std::string& p_Key);
+  void f_UpdateLocalizString(engine::Text* p_LocalizedStringEvent, const std::string& p_ID, const std::string& p_Key);
+  void f_UpdateLocalizString2(engine::Text* p_LocalizedStringEvent, const std::string& p_ID, const std::string& p_ID2,
+                              const std::string& p_Key, const std::string& p_Key2);
+  void f_SetAnimation(const std::string* p_Animation, bool p_Loop, float p_TimeScale, engine::Skeleton* p_Skeleton,
+                      const std::string& p_Skin);
+  void f_SetAnimationGrafic(const std::string& p_Animation, bool p_Loop, float p_TimeScale,
+                            engine::Skeleton* p_Skeleton, const std::string& p_Skin);
+
+  // --- saving and levels
+  void f_SaveDataLocal();
+  void f_PlayerLevel();
+  void f_LoadPlayerLevel();
+  // Arms the delayed save; arming again while pending keeps the countdown.
+  void f_ArmSave() { m_IsTimerSave = true; }
+
+  // --- energy
+  void f_SubtructEnergy(int p_index);
+  void f_ConsumeEnergy(float p_Amount);
+  void f_AddEnergy(float p_Amount);
+  void f_AddUnlimitedTime(int p_Amount);
+  void f_SubUnlimitedTime(int p_Type);
+  void f_AdsEnergyRunsOut();
+  void f_PlayerSleep();
+  // The action gate: true (and the cost spent) when the energy covers action kind k;
+  // otherwise the energy-runs-out panel opens.
+  bool f_TryAction(int p_Kind);
+
+  // --- item drops
+  // False when the item could not be added (nothing reported, no save armed).
+  bool f_ItemDrops(engine::Vec2 p_Pos, const std::string& p_Name, e_Goaltype p_Type, int p_Amount, int p_Weight);
+  std::string f_ImageItemDrop(const std::string& p_Name) const;
+  bool f_GetItems(const std::string& p_Name, int p_Amount, int p_Weight);
+  void f_CheckQuest(e_Goaltype p_Type, const std::string& p_Data, float p_Amount);
+
+  // Lets the first-login tutorial continue after the given seconds.
+  void f_ContinueTutorialAfter(float p_Seconds);
+  // The drop icons' pool.
+  Item_Drops& f_DropPool() { return *m_DropPool; }
+
+  // Per frame (registered on the loop).
+  void f_Update(float dt);
+  World& f_World() { return world_; }
+
+ private:
+  engine::Routine f_LoadAsync(std::string p_Scene);
+  engine::Routine f_FadeRoutine(float p_Time);
+  engine::Routine f_LanguageRoutine(int p_Index);
+  engine::Routine f_DelayedCall(float p_Seconds, std::function<void()> p_Call);
+  void f_OnPause(bool p_Paused);
+  void f_RegisterAreaShells();
+  Player_Data* player() const;
+
+  World& world_;
+  bool m_IsLoading = false;
+  std::unique_ptr<Item_Drops> m_DropPool;
+  engine::RoutineGroup m_Routines;
+  engine::RoutineGroup m_LoadRoutines;
+  engine::Connection m_UpdateConn, m_PauseConn;
+};
+
+// The item-drop form of a quest report: goal kinds of the five gathering activities.
+e_Goaltype goal_of(e_TypeNode p_Type);
+
+}  // namespace game

@@ -1,0 +1,320 @@
+#include "game/ui/ui_manager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/engine.h"
+#include "engine/scene/scenes.h"
+#include "game/core/game_manager.h"
+#include "game/core/player_data.h"
+#include "game/items/inventory.h"
+#include "game/items/item_slot.h"
+#include "game/world.h"
+
+namespace game {
+
+UI_Manager* UI_Manager::m_Instance = nullptr;
+
+// The contents of the "UI" scene: the widget "UI" lives as long as the scene.
+class UIScene : public engine::SceneContents {
+ public:
+  UIScene(UI_Manager& ui, engine::Widget& stage) : ui_(ui), stage_(stage) {}
+  ~UIScene() override {
+    if (UI_Manager::m_Instance != &ui_) return;
+    ui_.m_ItemSlot.reset();
+    engine::Widget* root = ui_.m_UIRoot;
+    ui_.f_ClearElements();
+    if (root) stage_.detach(root);
+  }
+
+ private:
+  UI_Manager& ui_;
+  engine::Widget& stage_;
+};
+
+namespace {
+
+std::string two(int v) {
+  char b[16];
+  std::snprintf(b, sizeof b, "%02d", v);
+  return b;
+}
+
+engine::Button& button(engine::Widget& parent, const std::string& name, const std::string& label, std::function<void()> f) {
+  auto& b = parent.add<engine::Button>(name);
+  b.add<engine::Text>("Label").text = label;
+  b.on_click = std::move(f);
+  return b;
+}
+
+}  // namespace
+
+UI_Manager::UI_Manager(World& world) : world_(world), m_Routines(world.engine().loop()) {
+  m_Instance = this;
+  m_UpdateConn = world.engine().loop().on_update([this](float) { f_UpdateEnergy(); });
+}
+
+UI_Manager::~UI_Manager() {
+  if (m_Instance != this) return;
+  m_Instance = nullptr;
+  m_ItemSlot.reset();
+  if (m_UIRoot) world_.engine().stage().detach(m_UIRoot);
+  f_ClearElements();
+}
+
+void UI_Manager::f_ClearElements() {
+  m_UIRoot = m_InterfaceRoot = m_PopUpParent = nullptr;
+  m_LoadingScreen = m_LoadingSign = m_PopUpTemplate = m_PopUpCollect = m_Fade = m_MoneyBar = nullptr;
+  m_BottleButtons = m_EnergyRunsOut = m_Map = m_Inventory = m_BannedPanel = m_BadConnection = m_UpdatePanel = nullptr;
+  m_LoadingBar = nullptr;
+  m_LoadingText = m_RecehText = m_RupyText = m_AnanasText = m_EnergyText = m_UnlimitedText = m_SleepText = nullptr;
+  m_VersionText = m_UpdateText = m_QuestBonusText = nullptr;
+  m_FadeAnimator = m_EnergyFace = nullptr;
+  m_EnergyBar = m_LocationIcon = nullptr;
+  m_BtnRefill = m_BtnAdsEnergy = nullptr;
+  m_BtnBottle = {};
+  m_BottleCount = {};
+  m_Tabs = {};
+}
+
+std::unique_ptr<engine::SceneContents> UI_Manager::f_BuildScene() {
+  auto& stage = world_.engine().stage();
+  auto& ui = stage.add<engine::Panel>("UI");
+  f_BuildWidgets(ui);
+  for (auto& b : m_Builders) b(ui);
+  f_UpdateCurrency();
+  f_HideBtnEnergy();
+  if (auto* p = Player_Data::m_Instance) p->f_EnergyFace();
+  if (m_InterfaceRoot && Game_Manager::m_Instance)
+    m_InterfaceRoot->set_active(Game_Manager::m_Instance->m_GameActivity != e_Activities::Register);
+  return std::make_unique<UIScene>(*this, stage);
+}
+
+void UI_Manager::f_OnBuilt(std::function<void(engine::Widget&)> p_Builder) {
+  if (m_UIRoot) p_Builder(*m_UIRoot);
+  m_Builders.push_back(std::move(p_Builder));
+}
+
+void UI_Manager::f_BuildWidgets(engine::Widget& ui) {
+  auto& strings = world_.engine().strings();
+  m_UIRoot = &ui;
+  auto& main = ui.add<engine::Panel>("Main");
+  m_InterfaceRoot = &main;
+
+  auto& money = main.add<engine::Panel>("MoneyBar");
+  m_MoneyBar = &money;
+  m_RecehText = &money.add<engine::Text>("Receh");
+  m_RupyText = &money.add<engine::Text>("Rupy");
+  m_AnanasText = &money.add<engine::Text>("Ananas");
+
+  auto& energy = main.add<engine::Panel>("Energy");
+  m_EnergyText = &energy.add<engine::Text>("Figure");
+  m_EnergyBar = &energy.add<engine::Image>("Bar");
+  m_EnergyFace = &energy.add<engine::Animator>("Face");
+  m_UnlimitedText = &energy.add<engine::Text>("Unlimited");
+  m_SleepText = &energy.add<engine::Text>("Sleep");
+  m_BottleButtons = &energy.add<engine::Panel>("Bottles");
+  static constexpr int kMinutes[3] = {10, 30, 60};
+  for (int i = 0; i < 3; ++i) {
+    int m = kMinutes[i];
+    auto& b = button(*m_BottleButtons, "Bottle" + std::to_string(m), "Bottle " + std::to_string(m) + " min",
+                     [this, m] { f_BtnUseEnergyBottle(m); });
+    m_BtnBottle[i] = &b;
+    m_BottleCount[i] = &b.add<engine::Text>("Count");
+  }
+  m_BtnRefill = &button(energy, "Refill", "Refill", [this] { f_RefillEnergy(); });
+
+  m_LocationIcon = &main.add<engine::Image>("Location");
+  m_LocationPictures = {"loc_market", "loc_fishing", "loc_carpentry", "loc_farming",
+                        "loc_breeding", "loc_mining", "loc_home", "loc_pier"};
+  auto& counter = main.add<engine::Panel>("PlayerCounter");
+  counter.tag = "Player";
+  counter.local_position = {0, 10};
+  m_QuestBonusText = &main.add<engine::Text>("QuestBonus");
+  m_VersionText = &main.add<engine::Text>("Version");
+  m_VersionText->text = "V" + world_.settings().app_version;
+  button(main, "MapButton", "Map", [this] { f_OpenTabGame(1); });
+  button(main, "InventoryButton", "Inventory", [this] { f_OpenInventory(); });
+
+  auto& map = ui.add<engine::Panel>("Map");
+  map.set_active(false);
+  m_Map = &map;
+  m_Tabs[1] = &map;
+  for (int i = 1; i <= 8; ++i) {
+    std::string name(activity_scene_name(static_cast<e_Activities>(i)));
+    button(map, name, name, [this, i] { f_Map(i); });
+  }
+  button(map, "Close", "Close map", [this] { f_OpenTabGame(1); });
+
+  auto& inv = ui.add<engine::Panel>("Inventory");
+  inv.set_active(false);
+  m_Inventory = &inv;
+  auto& tabs = inv.add<engine::Panel>("Tabs");
+  button(tabs, "All", "All items", [this] { f_AllItemUI(); });
+  static constexpr const char* kTabNames[5] = {"Ores", "Logs", "Fish", "Crops", "Produce"};
+  for (int k = 0; k < 5; ++k) button(tabs, kTabNames[k], kTabNames[k], [this, k] { f_ShortItemUI(k); });
+  button(inv, "Close", "Close inventory", [this] { f_OpenInventory(); });
+  m_ItemSlot = std::make_unique<Item_Slot>(world_, inv);
+
+  auto& out = ui.add<engine::Panel>("EnergyRunsOut");
+  out.set_active(false);
+  m_EnergyRunsOut = &out;
+  strings.bind(out.add<engine::Text>("Text"), "Etc", "EnergyOut");
+  m_BtnAdsEnergy = &button(out, "Ads", "Watch an ad", [] {});
+  button(out, "Close", "Close", [this] {
+    if (m_EnergyRunsOut) m_EnergyRunsOut->set_active(false);
+  });
+
+  auto& loading = ui.add<engine::Panel>("Loading");
+  loading.set_active(false);
+  m_LoadingScreen = &loading;
+  m_LoadingBar = &loading.add<engine::Slider>("Bar");
+  m_LoadingText = &loading.add<engine::Text>("Text");
+  m_LoadingSign = &ui.add<engine::Panel>("LoadingSign");
+  m_LoadingSign->set_active(false);
+
+  m_PopUpParent = &ui.add<engine::Panel>("PopUps");
+  auto& templates = ui.add<engine::Panel>("Templates");
+  templates.set_active(false);
+  m_PopUpTemplate = &templates.add<engine::Panel>("PopUp");
+  m_PopUpTemplate->add<engine::Text>("Text");
+  m_PopUpTemplate->add<engine::Image>("Icon");
+  m_PopUpCollect = &templates.add<engine::Panel>("PopUpCollect");
+  strings.bind(m_PopUpCollect->add<engine::Text>("Text"), "Etc", "Collect");
+  m_PopUpCollect->add<engine::Image>("Icon");
+
+  m_Fade = &ui.add<engine::Panel>("Fade");
+  m_Fade->set_active(false);
+  m_FadeAnimator = &m_Fade->add<engine::Animator>("Animator");
+
+  m_BannedPanel = &ui.add<engine::Panel>("Banned");
+  m_BannedPanel->set_active(false);
+  m_BadConnection = &ui.add<engine::Panel>("BadConnection");
+  m_BadConnection->set_active(false);
+  m_UpdatePanel = &ui.add<engine::Panel>("Update");
+  m_UpdatePanel->set_active(false);
+  m_UpdateText = &m_UpdatePanel->add<engine::Text>("Text");
+}
+
+void UI_Manager::f_UpdateCurrency() {
+  auto* p = Player_Data::m_Instance;
+  if (!p || !m_RecehText) return;
+  m_RecehText->text = std::to_string(p->m_RecehCurrency());
+  m_AnanasText->text = std::to_string(p->m_AnanasToken);
+  m_RupyText->text = std::to_string(p->m_RupyCurrency);
+}
+
+void UI_Manager::f_UpdateEnergy() {
+  auto* p = Player_Data::m_Instance;
+  if (!p || !m_EnergyText) return;
+  const bool unlimited = p->m_IsunlimitedTime;
+  m_EnergyText->set_active(!unlimited);
+  m_EnergyText->text = std::to_string(static_cast<int>(p->m_CurrEnergy)) + "/100";
+  m_EnergyBar->fill = p->m_MaxEnergy > 0 ? std::clamp(p->m_CurrEnergy / p->m_MaxEnergy, 0.0f, 1.0f) : 0;
+  m_EnergyBar->sprite = unlimited ? "energy_bar_unlimited" : "energy_bar";
+  m_UnlimitedText->set_active(unlimited);
+  if (unlimited) {
+    int s = static_cast<int>(p->t_UnlimitedTime);
+    m_UnlimitedText->text = two(s / 3600) + ":" + two(s / 60 % 60) + ":" + two(s % 60);
+  }
+  float rate = p->f_RegenRate();
+  m_SleepText->set_active(p->m_IsSleep);
+  if (p->m_IsSleep && rate > 0) {
+    int s = static_cast<int>(std::max(0.0f, (100 - p->m_CurrEnergy) / rate));
+    m_SleepText->text = two(s / 60) + ":" + two(s % 60);
+  } else {
+    m_SleepText->text.clear();
+  }
+}
+
+void UI_Manager::f_HideBtnEnergy() {
+  auto* p = Player_Data::m_Instance;
+  if (!p || !m_BottleButtons) return;
+  const auto& b = p->m_EnergyBottle;
+  m_BottleButtons->set_active(b[0] > 0 || b[1] > 0 || b[2] > 0);
+  for (int i = 0; i < 3; ++i) m_BottleCount[i]->text = std::to_string(b[i]);
+}
+
+void UI_Manager::f_Map(int p_index) {
+  world_.engine().audio().play("click4");
+  auto* gm = Game_Manager::m_Instance;
+  if (gm && p_index >= 1 && p_index <= 8) {
+    gm->f_Load(std::string(activity_scene_name(static_cast<e_Activities>(p_index))), p_index);
+    gm->m_UIHide.clear();
+  }
+  if (m_Map) m_Map->set_active(false);
+  if (auto* p = Player_Data::m_Instance) p->m_IsRecharge = false;
+}
+
+void UI_Manager::f_OpenTabGame(int p_Index) {
+  world_.engine().audio().play("click4");
+  if (Game_Manager::m_Instance) Game_Manager::m_Instance->f_OpenTabGame(p_Index);
+}
+
+void UI_Manager::f_OpenInventory() {
+  auto* p = Player_Data::m_Instance;
+  if (!p || !p->m_FirstLogin) {
+    if (m_Inventory) m_Inventory->set_active(!m_Inventory->active());
+    if (Inventory::m_Instance) Inventory::m_Instance->f_CheckItem();
+    f_AllItemUI();
+    if (m_ItemSlot) m_ItemSlot->f_ClearDescription();
+    world_.engine().audio().play("click4");
+  }
+  if (Game_Manager::m_Instance) Game_Manager::m_Instance->f_ESC(m_Inventory);
+  m_IndexTabBtn = 5;
+}
+
+void UI_Manager::f_AllItemUI() {
+  m_IndexTabBtn = 5;
+  if (m_ItemSlot && Inventory::m_Instance) m_ItemSlot->f_ShowList(Inventory::m_Instance->f_Stacks());
+}
+
+void UI_Manager::f_ShortItemUI(int p_Type) {
+  auto* inv = Inventory::m_Instance;
+  m_IndexTabBtn = p_Type;
+  if (!inv || !m_ItemSlot || inv->f_Stacks().empty()) return;
+  inv->f_ShortItems(static_cast<e_TypeNode>(p_Type));
+  m_ItemSlot->f_ShowList(inv->m_ItemsShort);
+}
+
+void UI_Manager::f_RefillEnergy() {
+  auto* p = Player_Data::m_Instance;
+  auto* gm = Game_Manager::m_Instance;
+  world_.engine().audio().play("click4");
+  if (!p || p->m_EnergyBottle[0] < 1 || p->m_CurrEnergy >= 100) return;
+  p->m_CurrEnergy += m_RefillAmount;
+  if (gm && gm->m_Hooks.spend_bottle) gm->m_Hooks.spend_bottle(10);
+  p->f_EnergyFace();
+  if (p->m_CurrEnergy > 100) p->m_CurrEnergy = 100;
+}
+
+void UI_Manager::f_BtnUseEnergyBottle(int p_Minutes) {
+  auto* p = Player_Data::m_Instance;
+  auto* gm = Game_Manager::m_Instance;
+  if (!p || !gm) return;
+  int slot = p_Minutes == 10 ? 0 : p_Minutes == 30 ? 1 : p_Minutes == 60 ? 2 : -1;
+  if (slot < 0) return;
+  if (p->m_EnergyBottle[slot] > 0) {
+    gm->f_AddUnlimitedTime(p_Minutes);
+    return;
+  }
+  if (!m_PopUpTemplate) return;
+  auto* pop = gm->f_PopUp("", "", m_PopUpTemplate, engine::Color{}, 2.0f, false, false, false);
+  if (auto* t = pop ? pop->find_as<engine::Text>("Text") : nullptr) {
+    world_.engine().strings().bind(*t, "Etc", "Y2");
+    t->args = {{"p1", "<color=red>ENERGY BOTTLE</color>"}};
+    world_.engine().strings().refresh(*t);
+  }
+}
+
+void UI_Manager::f_Loading() { m_Routines.start(f_LoadingSign()); }
+
+engine::Routine UI_Manager::f_LoadingSign() {
+  if (!m_LoadingSign) co_return;
+  m_LoadingSign->set_active(true);
+  co_await engine::wait(1.0f);
+  if (m_LoadingSign) m_LoadingSign->set_active(false);
+}
+
+}  // namespace game

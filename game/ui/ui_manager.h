@@ -1,0 +1,114 @@
+#pragma once
+// The interface manager, first form: the holder of the interface elements the session,
+// the energy, the drops and the inventory use. Its widgets are built under the top-level
+// widget "UI" when the "UI" scene loads; other parts add their panels through
+// f_OnBuilt. Every element pointer is null until then.
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/loop/connection.h"
+#include "engine/loop/routine.h"
+#include "engine/ui/widget.h"
+
+namespace engine {
+class Skeleton;
+class SceneContents;
+}  // namespace engine
+
+namespace game {
+
+class World;
+class Item_Slot;
+
+class UI_Manager {
+ public:
+  static UI_Manager* m_Instance;
+  static constexpr int kTabCount = 14;  // f_OpenTabGame panels 1..13
+
+  explicit UI_Manager(World& world);
+  ~UI_Manager();
+  UI_Manager(const UI_Manager&) = delete;
+  UI_Manager& operator=(const UI_Manager&) = delete;
+
+  // The contents of the "UI" scene: builds the widgets and runs the builders.
+  std::unique_ptr<engine::SceneContents> f_BuildScene();
+  bool f_Built() const { return m_UIRoot != nullptr; }
+  // Runs `builder(UI root)` when the interface is built (at once when it already is).
+  void f_OnBuilt(std::function<void(engine::Widget& p_UI)> p_Builder);
+
+  // --- elements
+  engine::Widget* m_UIRoot = nullptr;         // "UI"
+  engine::Widget* m_InterfaceRoot = nullptr;  // "UI/Main": hidden in Register
+  engine::Panel* m_LoadingScreen = nullptr;   // "UI/Loading"
+  engine::Slider* m_LoadingBar = nullptr;
+  engine::Text* m_LoadingText = nullptr;
+  engine::Panel* m_LoadingSign = nullptr;     // the small loading sign
+  engine::Widget* m_PopUpParent = nullptr;    // "UI/PopUps": the pop-up anchor
+  engine::Panel* m_PopUpTemplate = nullptr;   // plain pop-up template (inactive)
+  engine::Panel* m_PopUpCollect = nullptr;    // collection pop-up template (inactive)
+  engine::Panel* m_Fade = nullptr;            // "UI/Fade"
+  engine::Animator* m_FadeAnimator = nullptr;
+  engine::Panel* m_MoneyBar = nullptr;        // "UI/Main/MoneyBar"
+  engine::Text* m_RecehText = nullptr;
+  engine::Text* m_RupyText = nullptr;
+  engine::Text* m_AnanasText = nullptr;
+  engine::Text* m_EnergyText = nullptr;       // "<energy>/100"
+  engine::Image* m_EnergyBar = nullptr;
+  engine::Animator* m_EnergyFace = nullptr;   // the portrait; ints["face"] is the animation
+  engine::Text* m_UnlimitedText = nullptr;    // "hh:mm:ss" while unlimited energy runs
+  engine::Text* m_SleepText = nullptr;        // "mm:ss" while asleep
+  engine::Panel* m_BottleButtons = nullptr;   // shown when any bottle is owned
+  std::array<engine::Button*, 3> m_BtnBottle{};  // 10, 30, 60 minutes
+  std::array<engine::Text*, 3> m_BottleCount{};
+  engine::Button* m_BtnRefill = nullptr;      // instant refill with a 10-minute bottle
+  float m_RefillAmount = 30;
+  engine::Panel* m_EnergyRunsOut = nullptr;
+  engine::Button* m_BtnAdsEnergy = nullptr;
+  engine::Image* m_LocationIcon = nullptr;
+  std::vector<std::string> m_LocationPictures;  // 0 Market .. 7 Pier
+  engine::Panel* m_Map = nullptr;               // tab 1
+  engine::Panel* m_Inventory = nullptr;         // the inventory screen
+  engine::Text* m_VersionText = nullptr;
+  engine::Panel* m_BannedPanel = nullptr;
+  engine::Panel* m_BadConnection = nullptr;
+  engine::Panel* m_UpdatePanel = nullptr;
+  engine::Text* m_UpdateText = nullptr;
+  engine::Text* m_QuestBonusText = nullptr;
+  // Panels of f_OpenTabGame by index; null where the panel does not exist yet.
+  std::array<engine::Widget*, kTabCount> m_Tabs{};
+
+  int m_IndexTabBtn = 5;
+  std::string m_PreBGM;
+
+  // --- operations of this first form
+  void f_UpdateCurrency();
+  // Energy figure, bar, unlimited and sleep timers (per frame).
+  void f_UpdateEnergy();
+  void f_HideBtnEnergy();
+  // Travel by the map: 1..8 switch area and empty the hide list; any value hides the map.
+  void f_Map(int p_index);
+  void f_OpenTabGame(int p_Index);
+  void f_OpenInventory();
+  void f_AllItemUI();
+  void f_ShortItemUI(int p_Type);
+  void f_RefillEnergy();
+  void f_BtnUseEnergyBottle(int p_Minutes);
+  // The small loading sign for a second.
+  void f_Loading();
+
+ private:
+  void f_BuildWidgets(engine::Widget& ui);
+  void f_ClearElements();
+  engine::Routine f_LoadingSign();
+  World& world_;
+  engine::RoutineGroup m_Routines;
+  engine::Connection m_UpdateConn;
+  std::vector<std::function<void(engine::Widget&)>> m_Builders;
+  std::unique_ptr<Item_Slot> m_ItemSlot;
+  friend class UIScene;
+};
+
+}  // namespace game
