@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "engine/net/http_client.h"
+#include "engine/services/identity.h"
+#include "game/core/player_data.h"
+#include "tests/game/server/session_fixture.h"
+#include "wire/identity_token.h"
+
+namespace game {
+namespace {
+
+using testing_support::RecordingServer;
+using testing_support::ServerSession;
+
+Settings with_account(const std::string& name) {
+  Settings s;
+  s.account = name;
+  return s;
+}
+
+int64_t unix_now() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// The single field of a one-field form.
+std::string field_of(const std::string& body, const std::string& key) {
+  EXPECT_EQ(body.rfind(key + "=", 0), 0u) << body;
+  EXPECT_EQ(body.find('&'), std::string::npos) << body;
+  return engine::net::form_unescape(body.substr(key.size() + 1));
+}
+
+TEST(LoginScriptTest, AutomaticLoginFollowsTheStoredKind) {
+  struct Case {
+    const char* stored;  // nullptr: no entry
+    const char* path;    // nullptr: nothing is posted
+    const char* field;
+    const char* provider;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, nullptr},
+      {"guest", "/api/users/guest", "guestid", nullptr},
+      {"google", "/api/users/login", "google_token", "account"},
+      {"something-else", "/api/users/login", "google_token", "account"},
+      {"facebook", "/api/users/loginfb", "fb_token", "social"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "(none)");
+    RecordingServer server;
+    ServerSession s(server, with_account("ann"));
+    if (c.stored) s.engine.prefs().set_string("loginData", c.stored);
+    if (c.provider && std::string(c.provider) == "social") s.Login().f_Social().log_in_with_read_permissions({}, nullptr);
+    s.engine.run_for(Register::kLaunchWait + 0.1);
+    testing_support::pump_until(s.engine, [&] { return server.count() > 0; }, c.path ? 5 : 0.3);
+    auto reqs = server.requests();
+    if (!c.path) {
+      EXPECT_TRUE(reqs.empty());
+      continue;
+    }
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].target, c.path);
+    EXPECT_FALSE(reqs[0].has_header("Authorization"));
+    const std::string value = field_of(reqs[0].body, c.field);
+    if (!c.provider) {
+      EXPECT_EQ(value, "device-1");
+      continue;
+    }
+    std::string why;
+    auto claims = wire::verify_identity_token(value, wire::kDefaultIdentitySecret, unix_now(), &why);
+    ASSERT_TRUE(claims) << why;
+    EXPECT_EQ(claims->sub, "ann");
+    EXPECT_EQ(claims->provider, c.provider);
+  }
+}
+
+TEST(LoginScriptTest, LoginDataIsStoredOnlyAfterTheServerAccepted) {
+  RecordingServer server;
+  server.route("POST", "/api/users/guest", {401, R"({"message":"no"})", {}});
+  ServerSession s(server);
+  s.Login().f_LoginWithGuest();
+  ASSERT_TRUE(testing_support::pump_until(s.engine, [&] { return s.Reg().m_TabLogin->active(); }));
+  EXPECT_FALSE(s.engine.prefs().has_key("loginData"));
+
+  // Google sign-in without an account name asks; cancelling shows the login tab again.
+  s.Reg().m_TabLogin->set_active(false);
+  s.Login().SignInWithGoogle();
+  ASSERT_TRUE(s.Reg().m_AccountPrompt->active());
+  s.Reg().m_AccountPrompt->find_as<engine::Button>("Cancel")->click();
+  ASSERT_TRUE(testing_support::pump_until(s.engine, [&] { return s.Reg().m_TabLogin->active(); }));
+  EXPECT_EQ(server.count(), 1u);
+}
+
+TEST(LoginScriptTest, DeviceIdentifiersAreRandomPerDeviceAndKept) {
+  engine::Preferences a, b;
+  const std::string id_a = engine::services::device_unique_identifier(a, "");
+  EXPECT_EQ(id_a.size(), 32u);
+  EXPECT_EQ(engine::services::device_unique_identifier(a, ""), id_a);
+  EXPECT_NE(engine::services::device_unique_identifier(b, ""), id_a);
+  EXPECT_EQ(engine::services::device_unique_identifier(b, "given"), "given");
+}
+
+TEST(LoginScriptTest, SocialAccessTokenIsTheFirstKeysValue) {
+  EXPECT_EQ(social_access_token(R"({"access_token":"abc.def","user_id":"ann"})"), "abc.def");
+  EXPECT_EQ(social_access_token(R"({"access_token":"x"})"), "x");
+  EXPECT_EQ(social_access_token("no quotes, at all"), "");
+}
+
+TEST(RegisterTest, WhereTheLoginMoves) {
+  RecordingServer server;
+  ServerSession s(server);
+  struct Case {
+    bool new_user, tutorial_done, first_login;
+    int index;
+    bool first_login_after;
+  } cases[] = {
+      {true, true, false, 3, false},  {true, false, true, 3, true}, {false, true, true, 1, false},
+      {false, false, true, 2, true},  {false, false, false, 1, false},
+  };
+  for (const auto& c : cases) {
+    s.API().m_UserData.data.new_user = c.new_user;
+    s.API().m_UserData.data.is_tutorial_done = c.tutorial_done;
+    Player_Data::m_Instance->m_FirstLogin = c.first_login;
+    s.Reg().f_LoginSuccsess();
+    EXPECT_EQ(s.Reg().m_IndexJump, c.index);
+    EXPECT_EQ(Player_Data::m_Instance->m_FirstLogin, c.first_login_after);
+    EXPECT_TRUE(s.Reg().m_IsJump);
+  }
+}
+
+TEST(RegisterTest, UserNameNeedsSixCharactersAndShowsTheServersReason) {
+  RecordingServer server;
+  ServerSession s(server);
+  auto& reg = s.Reg();
+  reg.m_InputName->type("abcde");
+  reg.f_SetUserName();
+  EXPECT_TRUE(reg.m_NameTooShort->active());
+  s.engine.run_for(0.2);
+  EXPECT_EQ(server.count(), 0u);
+
+  struct Case {
+    int code;
+    const char* text;
+  } cases[] = {{3, "Username Already Taken"}, {2, "Username Already Taken"}, {1, "Illegal Input"}};
+  for (const auto& c : cases) {
+    server.set_handler([code = c.code](const RecordingServer::Request&) {
+      return RecordingServer::Reply{400, R"({"error_code":)" + std::to_string(code) + "}", {}};
+    });
+    reg.m_NameTooShort->set_active(false);
+    const size_t before = server.count();
+    reg.m_InputName->type("abcdef");
+    reg.f_SetUserName();
+    ASSERT_TRUE(testing_support::pump_until(s.engine, [&] { return reg.m_NameTooShort->active(); }));
+    EXPECT_EQ(server.count(), before + 1);
+    EXPECT_EQ(server.requests().back().target, "/api/users/username");
+    EXPECT_EQ(server.requests().back().body, R"({"username":"abcdef"})");
+    EXPECT_EQ(reg.m_NameTooShortText->text, c.text) << c.code;
+    EXPECT_TRUE(reg.m_TabUserName->active() || !reg.m_IsJump);
+  }
+
+  server.set_handler([](const RecordingServer::Request&) { return RecordingServer::Reply{200, "{}", {}}; });
+  reg.m_TabUserName->set_active(true);
+  reg.f_SetUserName();
+  ASSERT_TRUE(testing_support::pump_until(s.engine, [&] { return reg.m_IsJump; }));
+  EXPECT_FALSE(reg.m_TabUserName->active());
+  EXPECT_EQ(s.API().m_UserData.data.username, "abcdef");
+}
+
+}  // namespace
+}  // namespace game
