@@ -1,0 +1,194 @@
+#include "game/activities/activity_session.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "engine/engine.h"
+#include "engine/media/skeleton.h"
+#include "game/activities/activity_manager.h"
+#include "game/core/game_manager.h"
+#include "game/core/player_data.h"
+
+namespace game {
+
+Activity_Session* Activity_Session::m_Instance = nullptr;
+
+namespace {
+constexpr size_t kMirrored = 4;  // mining, carpentry, farming, fishing
+
+template <class V>
+bool has(const V& v, size_t i) {
+  return i < v.size();
+}
+}  // namespace
+
+Activity_Session::Activity_Session(engine::Engine& engine) : engine_(engine) {
+  m_Instance = this;
+  load_display();
+  auto& t = popup_template_;
+  t = std::make_unique<engine::Panel>("LevelUpPopUp");
+  t->add<engine::Text>("Text");
+  if (Game_Manager* g = Game_Manager::m_Instance) {
+    g->m_Hooks.change_activity = [this](e_MasteryType type) { f_ChangeActivity(type); };
+    g->m_Hooks.player_level = [this] { f_PlayerLevel(); };
+    g->m_Hooks.load_player_level = [this] { f_LoadPlayerLevel(); };
+    g->m_Hooks.set_first_skill_cooldown = [this](int i, float s) { f_SetFirstSkillCooldown(i, s); };
+  }
+}
+
+std::vector<Activity_Manager*>& Activity_Session::m_Activities() {
+  return Game_Manager::m_Instance ? Game_Manager::m_Instance->m_Activities : no_activities_;
+}
+
+void Activity_Session::popup(const std::string& p_Text, float p_Seconds) {
+  if (Game_Manager* g = Game_Manager::m_Instance)
+    g->f_PopUp(p_Text, "", popup_template_.get(), engine::Color{}, p_Seconds, false, false, false);
+}
+
+void Activity_Session::load_display() {
+  const nlohmann::json j = engine_.content().load(kDisplayFile);
+  auto lines = [&](const char* key, std::vector<std::string>& out) {
+    out = j.value(key, std::vector<std::string>{});
+    if (out.size() != 3) throw engine::ContentError(kDisplayFile, key, "needs three description lines");
+  };
+  lines("m_InfoMining", m_InfoMining);
+  lines("m_InfoCarpantry", m_InfoCarpantry);
+  lines("m_InfoFarming", m_InfoFarming);
+  lines("m_InfoFishing", m_InfoFishing);
+  Player_Data* p = Player_Data::m_Instance;
+  if (!p) return;
+  auto data = [&](const char* key, std::vector<int32_t>& out) {
+    if (!out.empty()) return;  // the scene values have it already
+    out = j.value(key, std::vector<int32_t>{});
+    if (out.size() != 30) throw engine::ContentError(kDisplayFile, key, "needs 30 values");
+  };
+  data("m_DataMining", p->m_DataMining);
+  data("m_DataCarpantry", p->m_DataCarpantry);
+  data("m_DataFarming", p->m_DataFarming);
+  data("m_DataFishing", p->m_DataFishing);
+}
+
+void Activity_Session::f_SkillInfo(int p_Index, engine::Text& p_Text) {
+  p_Text.text.clear();
+  Player_Data* p = Player_Data::m_Instance;
+  if (!p || p_Index < 0 || p_Index > 3) return;
+  const std::vector<std::string>* infos[] = {&m_InfoMining, &m_InfoCarpantry, &m_InfoFarming, &m_InfoFishing};
+  const std::vector<int32_t>* datas[] = {&p->m_DataMining, &p->m_DataCarpantry, &p->m_DataFarming, &p->m_DataFishing};
+  const auto& info = *infos[p_Index];
+  const auto& data = *datas[p_Index];
+  const int level = has(p->m_PlayerLevelMastery, static_cast<size_t>(p_Index)) ? p->m_PlayerLevelMastery[p_Index] : 0;
+  // A level outside 1..10 would read outside the display arrays: show nothing.
+  if (level < 1 || level > 10 || info.size() < 3 || data.size() < 30) return;
+  auto d = [&](int i) { return std::to_string(data[static_cast<size_t>(i)]); };
+  std::string t = info[0] + "<br>Cooldown " + d(level - 1) + "sec<br>" + info[1] + "<br>Chance " + d(level + 9) +
+                  "%<br>" + info[2];
+  if (p_Index == 1 || p_Index == 3) t += "<br>Chance ";
+  t += d(level + 19) + "%";
+  p_Text.text = t;
+}
+
+Activity_Session::~Activity_Session() {
+  if (Game_Manager* g = Game_Manager::m_Instance) {
+    g->m_Hooks.change_activity = nullptr;
+    g->m_Hooks.player_level = nullptr;
+    g->m_Hooks.load_player_level = nullptr;
+    g->m_Hooks.set_first_skill_cooldown = nullptr;
+  }
+  if (m_Instance == this) m_Instance = nullptr;
+}
+
+Activity_Manager* Activity_Session::find(e_MasteryType p_Type) {
+  for (Activity_Manager* m : m_Activities())
+    if (m && !m->m_Mastery.m_MasteryTypes.empty() && m->m_Mastery.m_MasteryTypes.front() == p_Type) return m;
+  return nullptr;
+}
+
+void Activity_Session::f_ChangeActivity(e_MasteryType p_MasteryType) {
+  if (Activity_Manager* m = find(p_MasteryType)) Activity_Manager::m_Instance = m;
+}
+
+void Activity_Session::f_PlayerLevel() {
+  Player_Data* p = Player_Data::m_Instance;
+  if (!p) return;
+  auto& list = m_Activities();
+  for (size_t i = 0; i < kMirrored && i < list.size(); ++i) {
+    const Mastery_Class& m = list[i]->m_Mastery;
+    if (has(p->m_PlayerLevelMastery, i)) p->m_PlayerLevelMastery[i] = m.m_Level;
+    if (has(p->m_CurrExpPlayer, i)) p->m_CurrExpPlayer[i] = static_cast<int32_t>(m.m_Experience);
+    if (has(p->m_RequiredExp, i)) p->m_RequiredExp[i] = static_cast<int32_t>(m.required(m.m_Level));
+    if (has(p->m_SkillCooldown, i)) p->m_SkillCooldown[i] = m.first_skill() ? m.first_skill()->m_CurrentCooldown : 0;
+  }
+}
+
+void Activity_Session::f_LoadPlayerLevel() {
+  Player_Data* p = Player_Data::m_Instance;
+  if (!p) return;
+  auto& list = m_Activities();
+  for (size_t i = 0; i < kMirrored && i < list.size(); ++i) {
+    Mastery_Class& m = list[i]->m_Mastery;
+    if (has(p->m_PlayerLevelMastery, i)) {
+      // A stored level outside 1..10 (damaged save) is brought back into range.
+      m.m_Level = std::clamp(p->m_PlayerLevelMastery[i], 1, Mastery_Class::kMaxLevel);
+      for (auto& s : m.m_Skills) s.m_Level = m.m_Level;
+    }
+    if (has(p->m_CurrExpPlayer, i)) m.m_Experience = static_cast<float>(std::max(0, p->m_CurrExpPlayer[i]));
+  }
+}
+
+void Activity_Session::f_SetFirstSkillCooldown(int p_Activity, float p_Seconds) {
+  auto& list = m_Activities();
+  if (p_Activity < 0 || p_Activity >= static_cast<int>(list.size())) return;
+  if (Skill_Class* s = list[p_Activity]->m_Mastery.first_skill()) s->m_CurrentCooldown = p_Seconds > 0 ? p_Seconds : 0;
+}
+
+void Activity_Session::f_LevelUpPopUP() {
+  if (m_LevelUpCounter == 0) popup("Level Up+", 4);
+  m_LevelUpCounter = (m_LevelUpCounter + 1) % 3;
+}
+
+void Activity_Session::f_InitTool(int p_Index) {
+  Activity_Manager* m = Activity_Manager::m_Instance;
+  Player_Data* p = Player_Data::m_Instance;
+  if (!m || !p || p_Index < 0 || !has(p->m_LevelTool, static_cast<size_t>(p_Index))) return;
+  init_tools(m->m_Tools, p->m_LevelTool[p_Index]);
+}
+
+float Activity_Session::f_DelaySkill(engine::Button& p_Button, engine::Image& p_Fill) {
+  Activity_Manager* m = Activity_Manager::m_Instance;
+  const Skill_Class* s = m ? m->m_Mastery.first_skill() : nullptr;
+  if (!s || s->m_CurrentCooldown <= 0) {
+    p_Button.usable = true;
+    return 0;
+  }
+  p_Button.usable = false;
+  const float c = s->start_cooldown();
+  p_Fill.fill = c > 0 ? (c - s->m_CurrentCooldown) / c : 0;
+  return s->m_CurrentCooldown;
+}
+
+std::string Activity_Session::cooldown_text(float p_Seconds) {
+  if (p_Seconds <= 0) return {};
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04.1f", static_cast<double>(p_Seconds));
+  return buf;
+}
+
+engine::Routine Activity_Session::f_VfxSkill(std::string p_Animation, bool p_Loop, float p_TimeScale,
+                                             engine::Skeleton& p_Figure, std::string p_Skin, float p_Seconds,
+                                             std::string p_Idle, std::string p_Sound) {
+  auto play = [&](const std::string& animation) {
+    p_Figure.set_skin(p_Skin);
+    p_Figure.initialise();
+    p_Figure.time_scale = p_TimeScale;
+    if (animation != p_Skin) p_Figure.set_animation(0, animation, p_Loop);
+  };
+  play(p_Animation);
+  engine_.audio().play(p_Sound);
+  co_await engine::wait(p_Seconds);
+  play(p_Idle);
+  engine_.audio().stop(p_Sound);
+}
+
+}  // namespace game

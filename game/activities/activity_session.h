@@ -1,0 +1,80 @@
+#pragma once
+// The session's side of mastery and skills: the list of activity managers (mining,
+// carpentry, farming, fishing, then breeding), the current activity, the mirror of the
+// masteries into the player state, tool set-up on entering an area, the level-up notice,
+// the skill button display, the skill info text and the effect display.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/loop/routine.h"
+#include "game/activities/activity_enums.h"
+
+namespace engine {
+class Button;
+class Engine;
+class Image;
+class Skeleton;
+class Text;
+class Widget;
+}  // namespace engine
+
+namespace game {
+
+class Activity_Manager;
+
+class Activity_Session {
+ public:
+  static Activity_Session* m_Instance;
+
+  explicit Activity_Session(engine::Engine& engine);
+  ~Activity_Session();
+  Activity_Session(const Activity_Session&) = delete;
+  Activity_Session& operator=(const Activity_Session&) = delete;
+
+  // The session's activity list (the game session's m_Activities); the first four are
+  // mirrored into the player state.
+  std::vector<Activity_Manager*>& m_Activities();
+  // Skill description lines (three per activity), authored display data.
+  std::vector<std::string> m_InfoMining, m_InfoCarpantry, m_InfoFarming, m_InfoFishing;
+  int m_LevelUpCounter = 0;  // cycles 0, 1, 2
+
+  // Makes the first manager whose mastery's first type equals p_MasteryType current.
+  void f_ChangeActivity(e_MasteryType p_MasteryType);
+  // Player state <- masteries (first four managers).
+  void f_PlayerLevel();
+  // Masteries <- player state; skill levels follow the mastery level.
+  void f_LoadPlayerLevel();
+  // The first skill of activity i (list order) gets that cooldown; 0 or less clears it.
+  void f_SetFirstSkillCooldown(int p_Activity, float p_Seconds);
+  void f_LevelUpPopUP();
+  // Tools of the current manager <- m_LevelTool[p_Index].
+  void f_InitTool(int p_Index);
+  // The current mastery's first skill drives the button and its fill; returns the
+  // remaining cooldown for the caller's text.
+  float f_DelaySkill(engine::Button& p_Button, engine::Image& p_Fill);
+  // The info text of panel 0 mining, 1 carpentry, 2 farming, 3 fishing.
+  void f_SkillInfo(int p_Index, engine::Text& p_Text);
+  // Plays an effect animation with its sound, then the idle animation after p_Seconds.
+  engine::Routine f_VfxSkill(std::string p_Animation, bool p_Loop, float p_TimeScale, engine::Skeleton& p_Figure,
+                             std::string p_Skin, float p_Seconds, std::string p_Idle, std::string p_Sound);
+
+  // The manager of an area, by mastery type (nullptr when none).
+  Activity_Manager* find(e_MasteryType p_Type);
+  // A transient session pop-up with a plain text.
+  void popup(const std::string& p_Text, float p_Seconds);
+
+  // "00.0": at least two integer digits and one decimal; empty at 0 or less.
+  static std::string cooldown_text(float p_Seconds);
+
+  static constexpr const char* kDisplayFile = "activities/display.json";
+  // Reads the description lines, and the display data arrays the player state lacks.
+  void load_display();
+
+ private:
+  engine::Engine& engine_;
+  std::unique_ptr<engine::Widget> popup_template_;
+  std::vector<Activity_Manager*> no_activities_;
+};
+
+}  // namespace game

@@ -1,0 +1,43 @@
+#pragma once
+// Every manager of the gathering activities, in start-up order, with the mining,
+// carpentry and fishing area scenes, their console verbs and their `state` fields.
+#include <memory>
+
+namespace game {
+
+class World;
+class PlayerAttribute;
+class Buff_Manager;
+class Skill_Manager;
+class Activity_Session;
+class Mining_Manager;
+class Carpentry_Manager;
+class Farming_Manager;
+class Fishing_Manager;
+class Breeding_Manager;
+
+class Activity_Systems {
+ public:
+  // Needs the game session, the player state and the inventory built before it.
+  explicit Activity_Systems(World& world);
+  ~Activity_Systems();
+  Activity_Systems(const Activity_Systems&) = delete;
+  Activity_Systems& operator=(const Activity_Systems&) = delete;
+
+  std::unique_ptr<PlayerAttribute> m_Attributes;
+  std::unique_ptr<Buff_Manager> m_Buffs;
+  std::unique_ptr<Skill_Manager> m_Skills;
+  std::unique_ptr<Activity_Session> m_Session;
+  // The session's activity list order: mining, carpentry, farming, fishing, breeding.
+  std::unique_ptr<Mining_Manager> m_Mining;
+  std::unique_ptr<Carpentry_Manager> m_Carpentry;
+  std::unique_ptr<Farming_Manager> m_Farming;
+  std::unique_ptr<Fishing_Manager> m_FishingManager;
+  std::unique_ptr<Breeding_Manager> m_Breeding;
+
+ private:
+  void register_scenes(World& world);
+  void register_console(World& world);
+};
+
+}  // namespace game

@@ -1,0 +1,21 @@
+#include "game/activities/breeding_manager.h"
+
+#include "engine/engine.h"
+
+namespace game {
+
+Breeding_Manager::Breeding_Manager(engine::Engine& engine, const Activity_Definitions& defs,
+                                   const std::vector<LootDatabase_Scriptable>& items)
+    : Activity_Manager(engine, defs, "Breeding", engine.content().exists(kLootFile) ? kLootFile : "", items) {}
+
+void Breeding_Manager::f_Action(const std::string& p_Name, e_DamageType p_DamageType) {
+  LootMaster_Class* table = table_by_code(p_Name);
+  if (!table) return;
+  ResultDropPtr drop = table->f_GetLootDrop(engine_.random());
+  t_ResultDrop = drop;
+  if (!drop || !m_OnLoot) return;
+  for (const Result_Class& r : drop->m_Results)
+    if (r.m_LootData) m_OnLoot(r.m_LootData->m_LootName, r.m_Amount);
+}
+
+}  // namespace game

@@ -1,0 +1,35 @@
+#pragma once
+// Fishing's activity manager: one landed fish gives experience, a fish of the bait's table
+// filtered by the rod, and its weight.
+#include "engine/loop/routine.h"
+#include "engine/ui/widget.h"
+#include "game/activities/activity_manager.h"
+
+namespace game {
+
+class Fishing_Manager : public Activity_Manager {
+ public:
+  static constexpr const char* kLootFile = "activities/fishing_loot.json";
+  // The catch is handed out this long after it was drawn, at this world position.
+  static constexpr float kHandOutDelay = 1.0f;
+  static constexpr engine::Vec2 kHandOutAt{1.5f, -4.0f};
+
+  Fishing_Manager(engine::Engine& engine, const Activity_Definitions& defs, const std::vector<LootDatabase_Scriptable>& items);
+
+  int t_Weight = 0;
+  int t_WeightMultiplierMin = 0;
+  int t_WeightMultiplierMax = 0;
+
+  void f_Action(const std::string& p_Name, e_DamageType p_DamageType) override;
+
+  // Removes results the rod cannot land (the first result always stays).
+  static void f_RodFilter(ResultDrop_Class& p_Drop, int p_Rod);
+  // A weight of the item: a whole multiple of its step between its bounds.
+  int f_Weight(const LootDatabase_Scriptable& p_Item);
+
+ private:
+  engine::Routine f_HandOut(std::string p_Name, int p_Amount, int p_Weight);
+  engine::RoutineGroup routines_;
+};
+
+}  // namespace game
