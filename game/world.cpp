@@ -6,7 +6,9 @@
 #include "engine/engine.h"
 #include "engine/log/log.h"
 #include "game/activities/farming/farm_console.h"
+#include "game/activities/activity_systems.h"
 #include "game/core/core_console.h"
+#include "game/core/currency.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/items/catalogue.h"
@@ -15,6 +17,9 @@
 #include "game/items/side_inventory.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/quest_manager.h"
+#include "game/server/api_manager.h"
+#include "game/server/login_script.h"
+#include "game/ui/register.h"
 #include "game/ui/ui_manager.h"
 
 namespace game {
@@ -27,8 +32,13 @@ struct World::Managers {
   std::unique_ptr<Player_Data> player_data;
   std::unique_ptr<Side_Inventory> side_inventory;
   std::unique_ptr<SaveManager> save_manager;
+  std::unique_ptr<Currency_Manager> currency_manager;
   std::unique_ptr<Quest_Manager> quest_manager;
   std::unique_ptr<UI_Manager> ui_manager;
+  std::unique_ptr<API_Manager> api_manager;
+  std::unique_ptr<Register> register_screen;
+  std::unique_ptr<LoginScript> login_script;
+  std::unique_ptr<Activity_Systems> activities;
 };
 
 World::World(engine::Engine& engine, Settings settings) : engine_(engine), settings_(std::move(settings)) {
@@ -55,8 +65,14 @@ void World::build() {
                                                 std::move(catalogue.m_DataPlants), catalogue.m_Bug1);
   m.side_inventory = std::make_unique<Side_Inventory>(*this);
   m.save_manager = std::make_unique<SaveManager>(*this);
+  m.currency_manager = std::make_unique<Currency_Manager>(*this);
   m.quest_manager = std::make_unique<Quest_Manager>(*this);
   m.ui_manager = std::make_unique<UI_Manager>(*this);
+  m.api_manager = std::make_unique<API_Manager>(*this);
+  m.register_screen = std::make_unique<Register>(*this);
+  m.login_script = std::make_unique<LoginScript>(*this);
+  m.activities = std::make_unique<Activity_Systems>(*this);
+  register_login_console(*this);
   register_core_console(*this);
   register_farming(*this);
 }

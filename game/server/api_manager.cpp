@@ -7,6 +7,7 @@
 #include "engine/net/http_client.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
+#include "game/items/inventory.h"
 #include "game/ui/register.h"
 #include "game/ui/ui_manager.h"
 #include "game/world.h"
@@ -33,6 +34,7 @@ API_Manager::API_Manager(World& world)
 }
 
 API_Manager::~API_Manager() {
+  if (Inventory::m_Instance) Inventory::m_Instance->f_BindPrices(nullptr);
   m_Routines.stop_all();
   m_Http.reset();
   if (m_Instance == this) m_Instance = nullptr;
@@ -104,6 +106,8 @@ void API_Manager::f_GetMasterData() {
 
 void API_Manager::f_MoveDataToDictionarry() {
   m_Version = m_MasterData.game_version;
+  // From the first master-data answer on, items are priced from the server's table.
+  if (Inventory::m_Instance) Inventory::m_Instance->f_BindPrices(&m_MasterDataDictionarry);
   const auto& b = m_MasterData.Buyable;
   const auto& s = m_MasterData.Sellable;
   f_InsertLotData(b.Breeding_Lots);
