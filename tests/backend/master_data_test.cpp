@@ -33,10 +33,12 @@ TEST(MasterData, AgreesWithTheClientCatalogues) {
     ASSERT_FALSE(master["Buyable"][list].empty()) << list;
     for (const auto& row : master["Buyable"][list]) EXPECT_TRUE(std::regex_match(row["id"].get<std::string>(), pattern)) << row;
   }
-  for (const auto& item : read_json(content / "items.json")["items"])
+  const auto items = read_json(content / "items.json");
+  for (const auto& item : items["items"])
     EXPECT_TRUE(ids.count(item.at("m_LootID").get<std::string>())) << "item " << item["m_LootID"];
-  if (std::filesystem::exists(content / "items_side.json"))
-    for (const auto& side : read_json(content / "items_side.json")["side_items"])
+  const auto side_items = read_json(content / "items_side.json");
+  if (side_items.is_object())
+    for (const auto& side : side_items["side_items"])
       EXPECT_TRUE(ids.count(side.at("m_MasterID").get<std::string>())) << "side item " << side["m_MasterID"];
 }
 
