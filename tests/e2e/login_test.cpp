@@ -1,0 +1,153 @@
+// The client against the real game server on a loopback port: login, start-up, the move
+// into the game and a currency answer reaching the player state.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "backend/server.h"
+#include "engine/engine.h"
+#include "engine/log/log.h"
+#include "game/core/game_manager.h"
+#include "game/core/player_data.h"
+#include "game/server/api_manager.h"
+#include "game/server/login_script.h"
+#include "game/ui/register.h"
+#include "game/world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool pump_until(engine::Engine& e, const std::function<bool()>& done, double wall_seconds = 10) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wall_seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    e.frame(1.0f / 60.0f);
+  }
+  return true;
+}
+
+class LoginEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::log::to_nothing();
+    dir = fs::temp_directory_path() / ("pantry-e2e-login-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    backend::ServerOptions so;
+    so.listen = "127.0.0.1:0";
+    so.db = "sqlite:" + (dir / "server.db").string();
+    so.content_dir = PANTRY_CONTENT_DIR;
+    so.threads = 2;
+    so.log_requests = false;
+    server = std::make_unique<backend::Server>(so);
+    std::string err;
+    ASSERT_TRUE(server->start(&err)) << err;
+  }
+  void TearDown() override {
+    server->stop();
+    server.reset();
+    engine::log::to_stderr();
+    fs::remove_all(dir);
+  }
+
+  struct Client {
+    engine::Engine engine;
+    game::World world;
+    Client(const fs::path& data, game::Settings s) : engine(options(data)), world(engine, std::move(s)) {}
+    static engine::EngineOptions options(const fs::path& data) {
+      engine::EngineOptions o;
+      o.data_dir = data;
+      o.content_dir = PANTRY_CONTENT_DIR;
+      o.seed = 3;
+      o.fixed_time = engine::parse_iso8601("2026-12-22T10:00:00Z");
+      return o;
+    }
+    game::World::VerbResult verb(const std::string& name, std::vector<std::string> args) {
+      return world.verbs().at(name).run(args);
+    }
+    game::e_Activities area() const { return game::Game_Manager::m_Instance->m_GameActivity; }
+  };
+
+  game::Settings settings(const std::string& device, const std::string& account = {}) {
+    game::Settings s;
+    s.api_base_url = "http://127.0.0.1:" + std::to_string(server->port()) + "/";
+    s.device_id = device;
+    s.account = account;
+    return s;
+  }
+
+  // Logs in with the kind, names a new account, and waits for the move into the game.
+  void play_first_login(Client& c, const std::string& kind, const std::string& name) {
+    c.engine.run_for(game::Register::kLaunchWait + 0.1);
+    auto r = c.verb("login", {kind});
+    ASSERT_TRUE(r.ok) << r.message;
+    auto& reg = *game::Register::m_Instance;
+    ASSERT_TRUE(pump_until(c.engine, [&] { return reg.m_TabUserName->active(); }));
+    reg.m_InputName->type(name);
+    reg.m_TabUserName->find_as<engine::Button>("OK")->click();
+    ASSERT_TRUE(pump_until(c.engine, [&] { return c.area() != game::e_Activities::Register; }));
+  }
+
+  fs::path dir;
+  std::unique_ptr<backend::Server> server;
+};
+
+TEST_F(LoginEndToEnd, GuestReachesThePierThenHomeAndSeesTheServersCurrencies) {
+  {
+    Client c(dir / "device-a", settings("device-a"));
+    play_first_login(c, "guest", "farmer1");
+    EXPECT_EQ(c.area(), game::e_Activities::Pier);  // a new account starts with the tutorial
+    EXPECT_EQ(c.engine.prefs().get_string("loginData"), "guest");
+
+    // A currency change is the server's answer, mirrored into the player state.
+    auto& api = *game::API_Manager::m_Instance;
+    bool added = false;
+    const int before = api.m_UserData.data.rupy_count;
+    api.f_AddRupy(5, [&] { added = true; }, "tutorial1");
+    ASSERT_TRUE(pump_until(c.engine, [&] { return added; }));
+    const auto state = nlohmann::json::parse(c.world.state_json());
+    EXPECT_GT(api.m_UserData.data.rupy_count, before);
+    EXPECT_EQ(state["m_RupyCurrency"], api.m_UserData.data.rupy_count);
+    EXPECT_EQ(state["username"], "farmer1");
+  }
+  // The same device again: automatic guest login, a returning player goes home.
+  Client again(dir / "device-a", settings("device-a"));
+  ASSERT_TRUE(pump_until(again.engine, [&] { return again.area() != game::e_Activities::Register; }));
+  EXPECT_EQ(again.area(), game::e_Activities::Home);
+  // The login record carries the balance the server kept.
+  EXPECT_GE(game::API_Manager::m_Instance->m_UserData.data.rupy_count, 5);
+}
+
+TEST_F(LoginEndToEnd, AnAccountNameIsOneAccountOnEveryDeviceAndGuestsAreNot) {
+  std::string first_id;
+  {
+    Client c(dir / "phone", settings("phone", "ann"));
+    play_first_login(c, "google", "annabel");
+    ASSERT_TRUE(pump_until(c.engine, [&] { return !game::API_Manager::m_Instance->m_IdExternal.data.id.empty(); }));
+    first_id = game::API_Manager::m_Instance->m_IdExternal.data.id;
+  }
+  {
+    Client c(dir / "tablet", settings("tablet", "ann"));
+    c.engine.run_for(game::Register::kLaunchWait + 0.1);
+    ASSERT_TRUE(c.verb("login", {"google"}).ok);
+    auto& api = *game::API_Manager::m_Instance;
+    ASSERT_TRUE(pump_until(c.engine, [&] { return !api.m_IdExternal.data.id.empty(); }));
+    EXPECT_EQ(api.m_IdExternal.data.id, first_id);
+    EXPECT_EQ(api.m_UserData.data.username, "annabel");
+    EXPECT_EQ(c.engine.prefs().get_string("loginData"), "google");
+  }
+  {
+    Client c(dir / "other", settings("other-device"));
+    c.engine.run_for(game::Register::kLaunchWait + 0.1);
+    ASSERT_TRUE(c.verb("login", {"guest"}).ok);
+    auto& api = *game::API_Manager::m_Instance;
+    ASSERT_TRUE(pump_until(c.engine, [&] { return !api.m_IdExternal.data.id.empty(); }));
+    EXPECT_NE(api.m_IdExternal.data.id, first_id);
+  }
+}
+
+}  // namespace
