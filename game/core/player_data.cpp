@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
+#include "game/core/currency.h"
 #include "game/core/game_manager.h"
 #include "game/persistence/save_manager.h"
 #include "game/ui/ui_manager.h"
@@ -86,7 +87,9 @@ void Player_Data::m_UnlimitedTime(float p_Value) {
 }
 
 void Player_Data::m_RecehCurrency(int64_t p_Value) {
-  m_Receh = (p_Value > 2000000000LL || p_Value < 0) ? 2000000000 : static_cast<int32_t>(p_Value);
+  // Clamped to 0 .. 2,000,000,000: a sum past the cap stores the cap, a value below 0
+  // stores 0 (never the cap, which would turn a mistake into a fortune).
+  m_Receh = Currency_Manager::f_ClampReceh(p_Value);
   if (SaveManager::m_Instance) SaveManager::m_Instance->f_SaveMarket();
 }
 

@@ -54,8 +54,8 @@ class Player_Data {
   // --- currencies
   int32_t m_RupyCurrency = 0;
   int32_t m_AnanasToken = 0;
-  // The Receh property: read m_Receh; write stores the value (2,000,000,000 when above it
-  // or negative) and saves the market section.
+  // The Receh property: read m_Receh; write stores the value clamped to 0 .. 2,000,000,000
+  // and saves the market section.
   int32_t m_RecehCurrency() const { return m_Receh; }
   void m_RecehCurrency(int64_t p_Value);
 

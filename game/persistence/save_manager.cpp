@@ -1,42 +1,484 @@
 #include "game/persistence/save_manager.h"
 
+#include <filesystem>
+
+#include "engine/engine.h"
+#include "engine/log/log.h"
+#include "game/core/currency.h"
+#include "game/core/game_manager.h"
 #include "game/core/player_data.h"
+#include "game/items/inventory.h"
+#include "game/items/side_inventory.h"
+#include "game/persistence/encryption_manager.h"
+#include "game/persistence/local_file_writer.h"
+#include "game/progression/quest_manager.h"
+#include "game/server/api_manager.h"
+#include "game/world.h"
 
 namespace game {
 
 SaveManager* SaveManager::m_Instance = nullptr;
 
-SaveManager::SaveManager(World& world) : world_(world) { m_Instance = this; }
+namespace {
+
+using Module::Encryption::Encryption_Manager;
+
+// A loaded list takes the place of the live one; entries the save does not have (an older,
+// shorter list) keep their live values, so fixed-size tables never shrink.
+template <class T>
+void take_list(std::vector<T>& live, const std::vector<T>& saved) {
+  std::vector<T> merged = saved;
+  for (size_t i = saved.size(); i < live.size(); ++i) merged.push_back(live[i]);
+  live = std::move(merged);
+}
+
+int day_of_month(engine::Engine& e) { return engine::civil(e.clock().now()).day; }
+
+}  // namespace
+
+SaveManager::SaveManager(World& world)
+    : world_(world), m_LocalFile(std::make_unique<LocalFileWriter>()), m_Routines(world.engine().loop()) {
+  m_Instance = this;
+  const auto& dir = world.engine().data_dir();
+  if (!dir.empty()) {
+    m_Path = (dir / (std::string(m_FileName) + ".JSON")).string();
+    Encryption_Manager::f_EnsureKey(dir);
+  }
+}
 
 SaveManager::~SaveManager() {
+  m_LocalFile.reset();  // the file of the last pause reaches the disk
   if (m_Instance == this) m_Instance = nullptr;
 }
 
 bool SaveManager::f_Blocked() const { return Player_Data::m_Instance && Player_Data::m_Instance->m_FirstLogin; }
 
-void SaveManager::f_Announce(const char* p_Type) {
+void SaveManager::f_Upload(const char* p_Type, const std::string& p_Text) {
   if (m_OnSave) m_OnSave(p_Type);
+  if (m_OnUpload) m_OnUpload(p_Type, p_Text);
+  if (API_Manager::m_Instance) API_Manager::m_Instance->f_UpdateSaveData(p_Text, p_Type);
 }
 
+template <class R>
+bool SaveManager::f_Read(Section p_Section, const std::string& data, R& out, const char* what) {
+  auto& state = m_Reads[static_cast<int>(p_Section)];
+  if (data == kEmptySection) {
+    state = ReadState::Loaded;
+    return false;
+  }
+  std::string error;
+  if (!f_FromJson(data, out, &error)) {
+    engine::log::error(std::string("the ") + what + " save does not read (" + error + "); nothing applied");
+    state = ReadState::Failed;
+    return false;
+  }
+  state = ReadState::Loaded;
+  return true;
+}
+
+void SaveManager::f_ReadStarted(Section p_Section) { m_Reads[static_cast<int>(p_Section)] = ReadState::Pending; }
+
+void SaveManager::f_ReadFailed(Section p_Section) { m_Reads[static_cast<int>(p_Section)] = ReadState::Failed; }
+
+bool SaveManager::f_ReadsSettled() const {
+  for (ReadState r : m_Reads)
+    if (r == ReadState::Pending) return false;
+  return true;
+}
+
+void SaveManager::f_WhenReadsSettled(float p_Delay, std::function<void()> p_Then) {
+  m_Routines.start(f_AwaitReads(p_Delay, std::move(p_Then)));
+}
+
+engine::Routine SaveManager::f_AwaitReads(float p_Delay, std::function<void()> p_Then) {
+  co_await engine::wait(p_Delay);
+  if (!f_ReadsSettled()) co_await engine::until([this] { return f_ReadsSettled(); });
+  if (p_Then) p_Then();
+}
+
+bool SaveManager::f_MayUpload(Section p_Section, const char* p_Type) const {
+  if (f_Blocked()) return false;
+  ReadState r = m_Reads[static_cast<int>(p_Section)];
+  if (r == ReadState::Pending || r == ReadState::Failed) {
+    engine::log::warn(std::string(p_Type) + " not sent: the server's copy was not read");
+    return false;
+  }
+  return true;
+}
+
+void SaveManager::f_Stamp() {
+  if (Player_Data::m_Instance) Player_Data::m_Instance->m_LastLogin = world_.engine().clock().now();
+  if (Game_Manager::m_Instance) Game_Manager::m_Instance->m_LastTime = Game_Manager::m_Instance->f_CurrTime();
+}
+
+// ------------------------------------------------------------------------------ building
+
+SavaFarm SaveManager::f_Farm() {
+  SavaFarm r;
+  if (auto* p = Player_Data::m_Instance) {
+    r.m_FarmField = p->m_FarmField;
+    r.m_FarmAmount = p->m_FarmAmount;
+  }
+  return r;
+}
+
+SavaBreeding SaveManager::SaveBreeding() {
+  SavaBreeding r;
+  if (auto* p = Player_Data::m_Instance) {
+    r.m_BreedingField = p->m_BreedingField;
+    r.m_BreedingAmount = p->m_BreedingAmount;
+  }
+  return r;
+}
+
+SavaProgress SaveManager::SaveProgress() {
+  f_Stamp();
+  SavaProgress r;
+  if (auto* inv = Inventory::m_Instance) {
+    r.m_Inventorys = inv->m_ItemInventory.m_Inventorys;
+    r.m_CookalogCollect = inv->m_CookalogCollect;
+  }
+  if (auto* q = Quest_Manager::m_Instance) r.m_Quest = q->m_Quest;
+  if (auto* p = Player_Data::m_Instance) {
+    r.m_IndexOfferWallMultiReward = p->m_IndexOfferWallMultiReward;
+    r.m_PlayerLevelMastery = p->m_PlayerLevelMastery;
+    r.m_CurrExpPlayer = p->m_CurrExpPlayer;
+    r.m_CoolDown = p->m_SkillCooldown;
+    r.m_TimeInGame = p->m_CurrTime;
+    r.m_CurrEnergy = p->m_CurrEnergy;
+    r.m_UnlimitedTime = p->m_UnlimitedTime();
+    r.m_TempEnergy = p->m_TempEnergy;
+    r.m_IsunlimitedTime = p->m_IsunlimitedTime;
+  }
+  if (auto* gm = Game_Manager::m_Instance) r.m_LastTime = gm->m_LastTime;
+  r.m_LastTimeLogin = day_of_month(world_.engine());
+  r.m_PlannerGameObject = m_Values.m_PlannerGameObject.read();
+  r.m_IsPostClaimVilla = m_Values.m_IsPostClaimVilla.read();
+  r.m_IsUntoucabDone = m_Values.m_IsUntoucabDone.read();
+  r.m_IsUntoucableActive = m_Values.m_IsUntoucableActive.read();
+  return r;
+}
+
+SavaMarket SaveManager::f_Market() {
+  SavaMarket r;
+  if (auto* s = Side_Inventory::m_Insatnce) r.m_SideItem = s->m_SideItem;
+  if (auto* p = Player_Data::m_Instance) {
+    r.m_Homelevel = p->m_Homelevel;
+    r.m_LevelTool = p->m_LevelTool;
+    r.m_RecehCurrency = p->m_RecehCurrency();
+  }
+  return r;
+}
+
+SavaExtra SaveManager::f_Extra() {
+  SavaExtra r;
+  if (auto* p = Player_Data::m_Instance) {
+    r.m_FirstLogin = p->m_FirstLogin;
+    r.m_IsBannerDontShow = p->m_IsBannerDontShow;
+    r.m_RewardPlannerCount = p->m_RewardPlannerCount;
+    r.m_RewardMultiRewardCount = p->m_RewardMultiRewardCount;
+    r.m_DailyLoginIndex = p->m_DailyLoginIndex;
+  }
+  r.m_IsVibration = m_Values.m_IsVibration.read();
+  r.m_adsIndex = m_Values.m_adsIndex.read();
+  r.m_LikeFb = m_Values.m_LikeFb.read();
+  r.m_LikeIg = m_Values.m_LikeIg.read();
+  r.m_LikeTwitter = m_Values.m_LikeTwitter.read();
+  r.m_IdTracker = m_Values.m_IdTracker.read();
+  return r;
+}
+
+SaveData SaveManager::f_SaveGame() {
+  SaveData d;
+  SavaFarm farm = f_Farm();
+  SavaBreeding breeding = SaveBreeding();
+  SavaMarket market = f_Market();
+  SavaExtra extra = f_Extra();
+  d.m_FarmField = std::move(farm.m_FarmField);
+  d.m_FarmAmount = farm.m_FarmAmount;
+  d.m_BreedingField = std::move(breeding.m_BreedingField);
+  d.m_BreedingAmount = breeding.m_BreedingAmount;
+  d.m_SideItem = std::move(market.m_SideItem);
+  d.m_RecehCurrency = market.m_RecehCurrency;
+  d.m_Homelevel = market.m_Homelevel;
+  d.m_LevelTool = std::move(market.m_LevelTool);
+  d.m_FirstLogin = extra.m_FirstLogin;
+  d.m_IsBannerDontShow = extra.m_IsBannerDontShow;
+  d.m_IsVibration = extra.m_IsVibration;
+  d.m_adsIndex = std::move(extra.m_adsIndex);
+  d.m_LikeFb = extra.m_LikeFb;
+  d.m_LikeIg = extra.m_LikeIg;
+  d.m_LikeTwitter = extra.m_LikeTwitter;
+  d.m_RewardPlannerCount = extra.m_RewardPlannerCount;
+  d.m_RewardMultiRewardCount = extra.m_RewardMultiRewardCount;
+  d.m_IdTracker = extra.m_IdTracker;
+  // The progress values without stamping: the callers stamp when the spec says so.
+  if (auto* inv = Inventory::m_Instance) {
+    d.m_Inventorys = inv->m_ItemInventory.m_Inventorys;
+    d.m_CookalogCollect = inv->m_CookalogCollect;
+  }
+  if (auto* q = Quest_Manager::m_Instance) d.m_Quest = q->m_Quest;
+  if (auto* p = Player_Data::m_Instance) {
+    d.m_IndexOfferWallMultiReward = p->m_IndexOfferWallMultiReward;
+    d.m_PlayerLevelMastery = p->m_PlayerLevelMastery;
+    d.m_CurrExpPlayer = p->m_CurrExpPlayer;
+    d.m_CoolDown = p->m_SkillCooldown;
+    d.m_TimeInGame = p->m_CurrTime;
+    d.m_CurrEnergy = p->m_CurrEnergy;
+    d.m_UnlimitedTime = p->m_UnlimitedTime();
+    d.m_TempEnergy = p->m_TempEnergy;
+    d.m_IsunlimitedTime = p->m_IsunlimitedTime;
+  }
+  if (auto* gm = Game_Manager::m_Instance) d.m_LastTime = gm->m_LastTime;
+  d.m_LastTimeLogin = day_of_month(world_.engine());
+  d.m_PlannerGameObject = m_Values.m_PlannerGameObject.read();
+  d.m_IsPostClaimVilla = m_Values.m_IsPostClaimVilla.read();
+  d.m_IsUntoucabDone = m_Values.m_IsUntoucabDone.read();
+  d.m_IsUntoucableActive = m_Values.m_IsUntoucableActive.read();
+  return d;
+}
+
+// ------------------------------------------------------------------------------- saving
+
 void SaveManager::f_SaveFarm() {
-  if (!f_Blocked()) f_Announce("save_farming");
+  if (f_MayUpload(Section::Farm, "save_farming")) f_Upload("save_farming", f_ToJson(f_Farm()));
 }
 void SaveManager::f_SaveBreeding() {
-  if (!f_Blocked()) f_Announce("save_breeding");
+  if (f_MayUpload(Section::Breeding, "save_breeding")) f_Upload("save_breeding", f_ToJson(SaveBreeding()));
 }
 void SaveManager::f_SaveProgress() {
-  if (!f_Blocked()) f_Announce("save_progress");
+  if (f_MayUpload(Section::Progress, "save_progress")) f_Upload("save_progress", f_ToJson(SaveProgress()));
 }
 void SaveManager::f_SaveMarket() {
-  if (!f_Blocked()) f_Announce("save_market");
+  if (f_MayUpload(Section::Market, "save_market")) f_Upload("save_market", f_ToJson(f_Market()));
 }
 void SaveManager::f_SaveExtra() {
-  if (!f_Blocked()) f_Announce("save_extra");
+  if (f_MayUpload(Section::Extra, "save_extra")) f_Upload("save_extra", f_ToJson(f_Extra()));
 }
-void SaveManager::f_SaveByJSON() { f_Announce("local"); }
-void SaveManager::f_SaveOnline(int) {
-  if (!f_Blocked()) f_Announce("save_data");
+
+void SaveManager::f_SaveAllSections() {
+  f_SaveFarm();
+  f_SaveBreeding();
+  f_SaveProgress();
+  f_SaveMarket();
+  f_SaveExtra();
 }
-void SaveManager::f_LoadTime() {}
+
+void SaveManager::f_SaveByJSON() {
+  if (f_Blocked()) return;
+  if (m_OnSave) m_OnSave("local");
+  if (m_Path.empty()) return;
+  // The text is built here, on the main loop; the cipher and the disk run on the writer.
+  m_LocalFile->submit(m_Path, f_ToJson(f_SaveGame()));
+}
+
+void SaveManager::f_SaveOnline(int type) {
+  if (f_Blocked()) return;
+  f_Stamp();
+  std::string text = f_ToJson(f_SaveGame());
+  if (m_OnSave) m_OnSave("save_data");
+  if (m_OnUpload) m_OnUpload("save_data", text);
+  if (API_Manager::m_Instance) API_Manager::m_Instance->f_UpdateCloud(text, "save_data", type);
+}
+
+bool SaveManager::f_FlushLocalFile() { return m_LocalFile->flush(); }
+
+// ------------------------------------------------------------------------------ loading
+
+void SaveManager::f_LoadFarm(const std::string& data) {
+  SavaFarm r;
+  if (!f_Read(Section::Farm, data, r, "farm")) return;
+  if (auto* p = Player_Data::m_Instance) {
+    p->m_FarmField = std::move(r.m_FarmField);
+    p->m_FarmAmount = r.m_FarmAmount;
+  }
+}
+
+void SaveManager::f_LoadBreeding(const std::string& data) {
+  SavaBreeding r;
+  if (!f_Read(Section::Breeding, data, r, "breeding")) return;
+  if (auto* p = Player_Data::m_Instance) {
+    p->m_BreedingField = std::move(r.m_BreedingField);
+    p->m_BreedingAmount = r.m_BreedingAmount;
+  }
+}
+
+void SaveManager::f_LoadMarket(const std::string& data) {
+  SavaMarket r;
+  if (!f_Read(Section::Market, data, r, "market")) return;
+  if (auto* s = Side_Inventory::m_Insatnce) s->m_SideItem = std::move(r.m_SideItem);
+  if (auto* p = Player_Data::m_Instance) {
+    p->m_Homelevel = r.m_Homelevel;
+    take_list(p->m_LevelTool, r.m_LevelTool);
+    p->m_RecehCurrency(r.m_RecehCurrency);  // through the property: saves the market again
+  }
+}
+
+void SaveManager::f_LoadProgress(const std::string& data) {
+  SavaProgress r;
+  if (!f_Read(Section::Progress, data, r, "progress")) return;
+  auto* p = Player_Data::m_Instance;
+  auto* gm = Game_Manager::m_Instance;
+  if (auto* inv = Inventory::m_Instance) inv->m_ItemInventory.m_Inventorys = std::move(r.m_Inventorys);
+  if (auto* q = Quest_Manager::m_Instance) q->m_Quest = std::move(r.m_Quest);
+  if (p) take_list(p->m_CurrExpPlayer, r.m_CurrExpPlayer);
+  if (gm) gm->m_LastTime = r.m_LastTime;
+  if (p) {
+    p->m_CurrTime = r.m_TimeInGame;
+    p->m_LastTimeLogin = r.m_LastTimeLogin;
+    p->m_UnlimitedTime(r.m_UnlimitedTime);
+    p->m_IsunlimitedTime = r.m_IsunlimitedTime;
+    p->m_CurrEnergy = r.m_CurrEnergy;
+    p->m_TempEnergy = r.m_TempEnergy;
+  }
+  if (auto* c = Currency_Manager::m_Instance) c->f_CheckDailyReward();
+  if (p) p->m_IndexOfferWallMultiReward = r.m_IndexOfferWallMultiReward;
+  if (auto* inv = Inventory::m_Instance) {
+    inv->m_CookalogCollect = std::move(r.m_CookalogCollect);
+    inv->f_FitCookalog();
+  }
+  if (p) take_list(p->m_SkillCooldown, r.m_CoolDown);
+  m_Values.m_PlannerGameObject.write(r.m_PlannerGameObject);
+  if (p) take_list(p->m_PlayerLevelMastery, r.m_PlayerLevelMastery);
+  m_Values.m_IsPostClaimVilla.write(r.m_IsPostClaimVilla);
+  m_Values.m_IsUntoucabDone.write(r.m_IsUntoucabDone);
+  m_Values.m_IsUntoucableActive.write(r.m_IsUntoucableActive);
+  if (gm) gm->f_LoadPlayerLevel();
+}
+
+void SaveManager::f_LoadExtra(const std::string& data) {
+  SavaExtra r;
+  if (!f_Read(Section::Extra, data, r, "extra")) return;
+  if (auto* p = Player_Data::m_Instance) {
+    p->m_FirstLogin = r.m_FirstLogin;
+    p->m_IsBannerDontShow = r.m_IsBannerDontShow;
+    p->m_RewardPlannerCount = r.m_RewardPlannerCount;
+    p->m_RewardMultiRewardCount = r.m_RewardMultiRewardCount;
+    p->m_IsRecharge = true;
+    p->m_DoubleProgressPopUp = true;
+    p->m_DailyLoginIndex = r.m_DailyLoginIndex;
+  }
+  m_Values.m_IsVibration.write(r.m_IsVibration);
+  m_Values.m_adsIndex.write(r.m_adsIndex);
+  m_Values.m_LikeFb.write(r.m_LikeFb);
+  m_Values.m_LikeIg.write(r.m_LikeIg);
+  m_Values.m_LikeTwitter.write(r.m_LikeTwitter);
+  m_Values.m_IdTracker.write(r.m_IdTracker);
+}
+
+void SaveManager::f_LoadData(const std::string& m_JsonString) {
+  auto& state = m_Reads[static_cast<int>(Section::Whole)];
+  if (m_JsonString == kEmptySection) {
+    state = ReadState::Loaded;
+    return;
+  }
+  if (auto* api = API_Manager::m_Instance; api && api->m_UserData.data.is_updated != 0) {
+    state = ReadState::Loaded;  // moved already: the sections are the save
+    return;
+  }
+  SaveData d;
+  if (!f_Read(Section::Whole, m_JsonString, d, "whole")) return;
+  if (m_Hooks.registration_jump) m_Hooks.registration_jump(1);
+  auto* p = Player_Data::m_Instance;
+  auto* gm = Game_Manager::m_Instance;
+  auto* inv = Inventory::m_Instance;
+  if (p) {
+    p->m_FarmField = std::move(d.m_FarmField);
+    p->m_BreedingField = std::move(d.m_BreedingField);
+    p->m_CurrTime = d.m_TimeInGame;
+  }
+  if (inv) inv->m_ItemInventory.m_Inventorys = std::move(d.m_Inventorys);
+  if (gm) gm->m_LastTime = d.m_LastTime;
+  if (p) {
+    p->m_FirstLogin = d.m_FirstLogin;
+    p->m_LastTimeLogin = d.m_LastTimeLogin;
+    p->m_CurrEnergy = d.m_CurrEnergy;
+    p->m_RecehCurrency(d.m_RecehCurrency);
+    p->m_Homelevel = d.m_Homelevel;
+    take_list(p->m_LevelTool, d.m_LevelTool);
+  }
+  if (auto* q = Quest_Manager::m_Instance) q->m_Quest = std::move(d.m_Quest);
+  if (p) {
+    p->m_IndexOfferWallMultiReward = d.m_IndexOfferWallMultiReward;
+    p->m_DoubleProgressPopUp = true;
+  }
+  if (auto* s = Side_Inventory::m_Insatnce) s->m_SideItem = std::move(d.m_SideItem);
+  if (p) {
+    p->m_FarmAmount = d.m_FarmAmount;
+    p->m_BreedingAmount = d.m_BreedingAmount;
+    p->m_IsRecharge = true;
+  }
+  m_Values.m_IsUntoucabDone.write(d.m_IsUntoucabDone);
+  if (p) take_list(p->m_SkillCooldown, d.m_CoolDown);
+  m_Values.m_PlannerGameObject.write(d.m_PlannerGameObject);
+  if (p) p->m_RewardPlannerCount = d.m_RewardPlannerCount;
+  m_Values.m_IsUntoucableActive.write(d.m_IsUntoucableActive);
+  if (auto* c = Currency_Manager::m_Instance) c->f_CheckDailyReward();
+  if (p) {
+    take_list(p->m_PlayerLevelMastery, d.m_PlayerLevelMastery);
+    take_list(p->m_CurrExpPlayer, d.m_CurrExpPlayer);
+  }
+  if (gm) gm->f_LoadPlayerLevel();
+  m_Values.m_LikeFb.write(d.m_LikeFb);
+  m_Values.m_LikeIg.write(d.m_LikeIg);
+  m_Values.m_LikeTwitter.write(d.m_LikeTwitter);
+  if (p) p->m_RewardMultiRewardCount = d.m_RewardMultiRewardCount;
+  m_Values.m_IdTracker.write(d.m_IdTracker);
+  if (p) {
+    p->m_UnlimitedTime(d.m_UnlimitedTime);
+    p->m_TempEnergy = d.m_TempEnergy;
+  }
+  if (inv) {
+    inv->m_CookalogCollect = std::move(d.m_CookalogCollect);
+    inv->f_FitCookalog();
+  }
+  m_Values.m_adsIndex.write(d.m_adsIndex);
+  if (p) p->m_IsBannerDontShow = d.m_IsBannerDontShow;
+  m_Values.m_IsVibration.write(d.m_IsVibration);
+  m_Values.m_IsPostClaimVilla.write(d.m_IsPostClaimVilla);
+  if (p) p->m_IsunlimitedTime = d.m_IsunlimitedTime;
+  m_Routines.start(f_MoveSections());
+}
+
+engine::Routine SaveManager::f_MoveSections() {
+  co_await engine::wait(1.0f);
+  f_SaveBreeding();
+  f_SaveFarm();
+  f_SaveExtra();
+  f_SaveMarket();
+  f_SaveProgress();
+  if (API_Manager::m_Instance) API_Manager::m_Instance->f_MoveToBe();
+}
+
+void SaveManager::f_GetData() {
+  auto* api = API_Manager::m_Instance;
+  auto* p = Player_Data::m_Instance;
+  if (!api || !p) return;
+  const auto& u = api->m_UserData.data;
+  p->m_RupyCurrency = u.rupy_count;
+  p->m_AnanasToken = u.ananas_count;
+  p->m_EnergyBottle = {u.energy_count.minute10, u.energy_count.minute30, u.energy_count.minute60};
+}
+
+void SaveManager::f_LoadTime() {
+  if (m_Path.empty()) return;
+  m_LocalFile->flush();  // the file of the pause, if it is still being written
+  std::error_code ec;
+  if (!std::filesystem::exists(m_Path, ec)) return;
+  auto text = Encryption_Manager::f_ReadFile(m_Path);
+  if (!text) return;  // logged; the game clock stays as it was
+  SaveData d;
+  std::string error;
+  if (!f_FromJson(*text, d, &error)) {
+    engine::log::error("the local save does not read (" + error + ")");
+    return;
+  }
+  auto* p = Player_Data::m_Instance;
+  auto* gm = Game_Manager::m_Instance;
+  if (!p || !gm) return;
+  p->m_CurrTime = d.m_TimeInGame;
+  gm->m_LastTime = d.m_LastTime;
+  p->m_CurrTime += gm->f_ReturnTimeNoLimit();
+}
 
 }  // namespace game

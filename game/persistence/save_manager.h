@@ -1,44 +1,136 @@
 #pragma once
-// The save manager, first form: the section saves the game calls at the specified
-// moments. Building the records and uploading them arrives with the persistence work;
-// until then every save is only announced to the observer.
+// The save manager: builds the save records from the live state, uploads the five sections
+// to the server, applies the sections as their answers arrive, moves an account that still
+// holds only the older whole save, and keeps the encrypted local file for the game clock.
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/loop/routine.h"
+#include "game/persistence/save_records.h"
 
 namespace game {
 
 class World;
+class LocalFileWriter;
 
 class SaveManager {
  public:
   static SaveManager* m_Instance;
+  static constexpr const char* m_FileName = "SaveJSON";
+  // The text the server answers for a section that was never written.
+  static constexpr const char* kEmptySection = "0";
 
   explicit SaveManager(World& world);
   ~SaveManager();
   SaveManager(const SaveManager&) = delete;
   SaveManager& operator=(const SaveManager&) = delete;
 
-  // Section uploads (nothing while the first-login tutorial runs).
+  // The local file: the data folder followed by "/SaveJSON.JSON" (empty without a folder).
+  std::string m_Path;
+
+  // --- building the records from the live state
+  SavaFarm f_Farm();
+  SavaBreeding SaveBreeding();
+  // Also stamps the save: m_LastLogin = now, Game_Manager.m_LastTime = time of day.
+  SavaProgress SaveProgress();
+  SavaMarket f_Market();
+  SavaExtra f_Extra();
+  SaveData f_SaveGame();
+
+  // --- section uploads (nothing while the first-login tutorial runs)
   void f_SaveFarm();
   void f_SaveBreeding();
   void f_SaveProgress();
   void f_SaveMarket();
   void f_SaveExtra();
-  // The whole-game record to the local file (pause).
+  // All five sections (the tutorial ends or is skipped).
+  void f_SaveAllSections();
+  // The whole-game record to the local file (pause); nothing during the tutorial.
   void f_SaveByJSON();
-  // The whole-game record to the server.
+  // The whole-game record to the server ("save_data"); type 1 confirms it to the player.
   void f_SaveOnline(int type);
+
+  // --- loading (the section's save_data text; "0" changes nothing)
+  void f_LoadFarm(const std::string& data);
+  void f_LoadBreeding(const std::string& data);
+  void f_LoadProgress(const std::string& data);
+  void f_LoadMarket(const std::string& data);
+  void f_LoadExtra(const std::string& data);
+  // The older whole save: applied and moved to the sections unless the account is moved.
+  void f_LoadData(const std::string& m_JsonString);
+  // Copies the server-held currencies of the account record into the player state.
+  void f_GetData();
   // The resume step: game clock and last time from the local file, plus the time away.
   void f_LoadTime();
 
-  // Sees every save that is made, with its save type ("save_progress", "save_data", the
-  // local file as "local").
+  // Waits until the local file written at the last pause is on disk; true when it was
+  // written.
+  bool f_FlushLocalFile();
+
+  // --- the server's copy of each section. A section is not uploaded while its read is
+  // in flight, nor after its read failed or did not parse: the live values are then not
+  // the player's, and uploading them would overwrite the stored save.
+  enum class Section { Farm = 0, Breeding, Progress, Market, Extra, Whole };
+  enum class ReadState { None, Pending, Loaded, Failed };
+  void f_ReadStarted(Section p_Section);
+  // A failed exchange (the loaders mark the answers they receive themselves).
+  void f_ReadFailed(Section p_Section);
+  ReadState f_State(Section p_Section) const { return m_Reads[static_cast<int>(p_Section)]; }
+  // No read of a section or of the whole save is in flight.
+  bool f_ReadsSettled() const;
+  // Runs `p_Then` after `p_Delay` game seconds, or later, on the first frame on which no
+  // read is in flight.
+  void f_WhenReadsSettled(float p_Delay, std::function<void()> p_Then);
+
+  // A value whose owner may not exist yet: kept here so a save never loses it, and handed
+  // to the owner through `get`/`set` once it plugs them in.
+  template <class T>
+  struct Slot {
+    T value{};
+    std::function<T()> get;
+    std::function<void(const T&)> set;
+    T read() const { return get ? get() : value; }
+    void write(const T& v) {
+      value = v;
+      if (set) set(v);
+    }
+  };
+  struct Values {
+    Slot<std::vector<int32_t>> m_PlannerGameObject{std::vector<int32_t>(30, 0)};  // planner rewards
+    Slot<bool> m_IsPostClaimVilla;                                               // quest manager
+    Slot<bool> m_IsUntoucabDone, m_IsUntoucableActive;                           // special event
+    Slot<bool> m_IsVibration;                                                    // settings
+    Slot<std::vector<int32_t>> m_adsIndex{std::vector<int32_t>(2, 0)};           // premium shop
+    Slot<int32_t> m_LikeFb, m_LikeIg, m_LikeTwitter;                             // social claims
+    Slot<int32_t> m_IdTracker;                                                   // quest tracker
+  } m_Values;
+
+  // Behaviours of other parts; each may be empty.
+  struct Hooks {
+    std::function<void(int)> registration_jump;  // the register screen's jump (1: home)
+  } m_Hooks;
+
+  // Sees every save made, with its type ("save_progress", ..., "save_data", the local
+  // file as "local"), and with the text sent.
   std::function<void(const std::string& p_Type)> m_OnSave;
+  std::function<void(const std::string& p_Type, const std::string& p_Text)> m_OnUpload;
 
  private:
   bool f_Blocked() const;
-  void f_Announce(const char* p_Type);
+  bool f_MayUpload(Section p_Section, const char* p_Type) const;
+  void f_Upload(const char* p_Type, const std::string& p_Text);
+  template <class R>
+  bool f_Read(Section p_Section, const std::string& data, R& out, const char* what);
+  void f_Stamp();
+  engine::Routine f_MoveSections();
+  engine::Routine f_AwaitReads(float p_Delay, std::function<void()> p_Then);
+
   World& world_;
+  ReadState m_Reads[6] = {};
+  std::unique_ptr<LocalFileWriter> m_LocalFile;
+  engine::RoutineGroup m_Routines;
 };
 
 }  // namespace game

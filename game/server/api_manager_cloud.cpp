@@ -1,20 +1,32 @@
 // API_Manager: the cloud-save endpoints.
 #include "engine/log/log.h"
+#include "game/persistence/save_manager.h"
 #include "game/server/api_manager.h"
 #include "game/ui/ui_manager.h"
 
 namespace game {
 
 namespace {
-// GET of one save read: store the answer, then hand its save_data to the loader.
-void get_save(API_Manager& api, const char* path, UserSave_Base API_Manager::*field,
-              std::function<void(const std::string&)> API_Manager::Hooks::*loader) {
+
+using Section = SaveManager::Section;
+using Loader = void (SaveManager::*)(const std::string&);
+
+// GET of one save read: store the answer, then hand its save_data to the save manager's
+// loader. The save manager hears of the read and of a failed exchange, so it never
+// uploads a section over a stored copy it has not seen.
+void get_save(API_Manager& api, const char* path, UserSave_Base API_Manager::*field, Section section,
+              Loader loader) {
+  if (auto* s = SaveManager::m_Instance) s->f_ReadStarted(section);
   RestAPi_Manager::f_GetReq<UserSave_Base>(
       [&api, field, loader](const UserSave_Base& p) {
         api.*field = p;
-        if (const auto& load = api.m_Hooks.*loader) load(p.data.save_data);
+        if (auto* s = SaveManager::m_Instance) (s->*loader)(p.data.save_data);
       },
-      [&api](const std::string& e) { api.f_ErrorLog(e); }, api.f_Url(path), api.m_UserData.token);
+      [&api, section](const std::string& e) {
+        if (auto* s = SaveManager::m_Instance) s->f_ReadFailed(section);
+        api.f_ErrorLog(e);
+      },
+      api.f_Url(path), api.m_UserData.token);
 }
 
 Form save_form(const std::string& p_Data, const std::string& p_type) {
@@ -23,23 +35,29 @@ Form save_form(const std::string& p_Data, const std::string& p_type) {
   f.AddField("save_data", p_Data);
   return f;
 }
+
 }  // namespace
 
-void API_Manager::f_GetCloud() { get_save(*this, "api/users/save", &API_Manager::m_SaveCloud, &Hooks::load_data); }
+void API_Manager::f_GetCloud() {
+  get_save(*this, "api/users/save", &API_Manager::m_SaveCloud, Section::Whole, &SaveManager::f_LoadData);
+}
 void API_Manager::f_GetSaveFarm() {
-  get_save(*this, "api/users/save/farming", &API_Manager::m_SaveDataFarm, &Hooks::load_farm);
+  get_save(*this, "api/users/save/farming", &API_Manager::m_SaveDataFarm, Section::Farm, &SaveManager::f_LoadFarm);
 }
 void API_Manager::f_GetSaveBreeding() {
-  get_save(*this, "api/users/save/breeding", &API_Manager::m_SaveDataBreeding, &Hooks::load_breeding);
+  get_save(*this, "api/users/save/breeding", &API_Manager::m_SaveDataBreeding, Section::Breeding,
+           &SaveManager::f_LoadBreeding);
 }
 void API_Manager::f_GetSaveProgress() {
-  get_save(*this, "api/users/save/progress", &API_Manager::m_SaveDataProgress, &Hooks::load_progress);
+  get_save(*this, "api/users/save/progress", &API_Manager::m_SaveDataProgress, Section::Progress,
+           &SaveManager::f_LoadProgress);
 }
 void API_Manager::f_GetSaveMarket() {
-  get_save(*this, "api/users/save/market", &API_Manager::m_SaveDataMarket, &Hooks::load_market);
+  get_save(*this, "api/users/save/market", &API_Manager::m_SaveDataMarket, Section::Market,
+           &SaveManager::f_LoadMarket);
 }
 void API_Manager::f_GetSaveExtra() {
-  get_save(*this, "api/users/save/extra", &API_Manager::m_SaveDataExtra, &Hooks::load_extra);
+  get_save(*this, "api/users/save/extra", &API_Manager::m_SaveDataExtra, Section::Extra, &SaveManager::f_LoadExtra);
 }
 
 void API_Manager::f_UpdateSaveData(const std::string& p_Data, const std::string& p_type) {

@@ -1,6 +1,7 @@
 // API_Manager: the server-held currencies, the one-time claims and two progress reports.
 #include "engine/log/log.h"
 #include "game/core/player_data.h"
+#include "game/persistence/save_manager.h"
 #include "game/server/api_manager.h"
 
 namespace game {
@@ -135,7 +136,15 @@ void API_Manager::f_GetRupyClaim() {
   RestAPi_Manager::f_GetReq<RupyClaim>(
       [this](const RupyClaim& p) {
         m_RupyClaim = p;
-        m_Routines.start(f_ReleaseReceive());
+        // 0.3 s later the start-up wait ends, but never before every save section and the
+        // whole save have been applied: the session must start from the player's save.
+        if (auto* s = SaveManager::m_Instance) {
+          s->f_WhenReadsSettled(0.3f, [this] {
+            if (m_Instance == this) m_Receive = true;
+          });
+        } else {
+          m_Routines.start(f_ReleaseReceive());
+        }
       },
       f_ErrorLogCallback(), f_Url("api/items"), m_UserData.token);
 }

@@ -1,0 +1,333 @@
+#include "game/core/currency.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "game/core/game_manager.h"
+#include "game/core/player_data.h"
+#include "game/items/side_inventory.h"
+#include "game/persistence/save_manager.h"
+#include "game/progression/quest_manager.h"
+#include "game/server/api_manager.h"
+#include "game/ui/ui_manager.h"
+#include "game/world.h"
+
+namespace game {
+
+Currency_Manager* Currency_Manager::m_Instance = nullptr;
+
+namespace {
+
+Player_Data* player() { return Player_Data::m_Instance; }
+API_Manager* api() { return API_Manager::m_Instance; }
+SaveManager* saves() { return SaveManager::m_Instance; }
+
+std::string red(int64_t amount) { return "<color=red>" + std::to_string(amount) + "</color>"; }
+
+// The daily-login table.
+struct DailyDay {
+  const char* text;
+  int kind;  // 0 ten-minute bottles, 1 bait, 2 thirty-minute bottles, 3 Rupy
+  int amount;
+  const char* code;  // the server's source text or reward code
+  Enumerator::e_DailyRewardType type;
+};
+constexpr DailyDay kDaily[] = {
+    {"1 Energy Bottle", 0, 1, "Daily1", Enumerator::e_DailyRewardType::Energy},
+    {"10 Caviar", 1, 10, "", Enumerator::e_DailyRewardType::Bait},
+    {"2 Energy Bottle", 0, 2, "Daily3", Enumerator::e_DailyRewardType::Energy},
+    {"20 Caviar", 1, 20, "", Enumerator::e_DailyRewardType::Bait},
+    {"1 Energy Bottle", 2, 1, "Daily5", Enumerator::e_DailyRewardType::Energy},
+    {"1 Rupy", 3, 1, "daily1", Enumerator::e_DailyRewardType::Rupy},
+    {"3 Rupy", 3, 3, "daily2", Enumerator::e_DailyRewardType::Rupy},
+};
+
+// The global-event table by final rank.
+struct RankReward {
+  int up_to;  // the last rank of the row
+  int rupy, bottles, minutes, bait;
+};
+constexpr RankReward kRanks[] = {
+    {1, 15, 4, 60, 200}, {3, 13, 3, 60, 150}, {10, 10, 2, 60, 100}, {50, 7, 1, 60, 40},
+    {100, 5, 1, 30, 30}, {1001, 3, 2, 10, 20}, {INT32_MAX, 1, 1, 10, 10},
+};
+
+// The social-media claims.
+struct SocialClaim {
+  int rupy;
+  const char* name;
+};
+constexpr SocialClaim kSocial[] = {{1, "fb_rupy"}, {1, "twitter_rupy"}, {1, "ig_rupy"}, {3, "discord_rupy"}};
+
+}  // namespace
+
+Currency_Manager::Currency_Manager(World& world) : world_(world), m_Routines(world.engine().loop()) {
+  m_Instance = this;
+}
+
+Currency_Manager::~Currency_Manager() {
+  if (m_Instance == this) m_Instance = nullptr;
+}
+
+int32_t Currency_Manager::f_ClampReceh(int64_t p_Value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(p_Value, 0, kMaxReceh));
+}
+
+// ---------------------------------------------------------------------------------- Receh
+
+void Currency_Manager::f_AddReceh(int32_t p_Amount) {
+  auto* p = player();
+  if (!p) return;
+  // The sum is taken in 64 bits, so an addition past the cap cannot wrap around.
+  p->m_RecehCurrency(static_cast<int64_t>(p->m_RecehCurrency()) + p_Amount);
+  if (auto* ui = UI_Manager::m_Instance) ui->f_UpdateCurrency();
+  if (auto* q = Quest_Manager::m_Instance) q->f_CheckQuestIsDone(e_Goaltype::Gold, static_cast<float>(p_Amount), "", 1);
+}
+
+// ------------------------------------------------------------------ server-held currencies
+
+void Currency_Manager::f_Loading() {
+  if (auto* ui = UI_Manager::m_Instance) ui->f_Loading();
+}
+
+std::function<void()> Currency_Manager::f_Then(std::function<void()> p_Action) {
+  return [this, p_Action = std::move(p_Action)] {
+    if (p_Action) p_Action();
+    f_GetCurrency();
+  };
+}
+
+void Currency_Manager::f_AddRupy(int32_t p_Amount, const std::string& from) {
+  f_Loading();
+  if (auto* a = api()) a->f_AddRupy(p_Amount, f_Then(nullptr), from);
+}
+void Currency_Manager::f_SubsRupy(int32_t p_Amount, std::function<void()> p_Action) {
+  f_Loading();
+  if (auto* a = api()) a->f_SubsRupy(p_Amount, f_Then(std::move(p_Action)));
+}
+void Currency_Manager::f_AddAnanas(int32_t p_Amount, const std::string& type, const std::string& from,
+                                   std::function<void()> p_Action) {
+  if (auto* a = api()) a->f_AddAnanas(p_Amount, f_Then(std::move(p_Action)), type, from);
+}
+void Currency_Manager::f_SubsAnanas(int32_t p_Amount, std::function<void()> p_Action) {
+  if (auto* a = api()) a->f_SubsAnanas(p_Amount, f_Then(std::move(p_Action)));
+}
+void Currency_Manager::f_AddBtl10(int32_t p_Amount, const std::string& type, const std::string& from,
+                                  std::function<void()> p_Action) {
+  f_Loading();
+  if (auto* a = api()) a->f_AddBtl10(p_Amount, f_Then(std::move(p_Action)), type, from);
+}
+void Currency_Manager::f_AddBtl30(int32_t p_Amount, const std::string& type, const std::string& from,
+                                  std::function<void()> p_Action) {
+  f_Loading();
+  if (auto* a = api()) a->f_AddBtl30(p_Amount, f_Then(std::move(p_Action)), type, from);
+}
+void Currency_Manager::f_AddBtl60(int32_t p_Amount, const std::string& type, const std::string& from,
+                                  std::function<void()> p_Action) {
+  f_Loading();
+  if (auto* a = api()) a->f_AddBtl60(p_Amount, f_Then(std::move(p_Action)), type, from);
+}
+void Currency_Manager::f_SubsBtl10(int32_t p_Amount, std::function<void()> p_Action) {
+  if (auto* a = api()) a->f_SubsBtl10(p_Amount, f_Then(std::move(p_Action)));
+}
+void Currency_Manager::f_SubsBtl30(int32_t p_Amount, std::function<void()> p_Action) {
+  if (auto* a = api()) a->f_SubsBtl30(p_Amount, f_Then(std::move(p_Action)));
+}
+void Currency_Manager::f_SubsBtl60(int32_t p_Amount, std::function<void()> p_Action) {
+  if (auto* a = api()) a->f_SubsBtl60(p_Amount, f_Then(std::move(p_Action)));
+}
+
+void Currency_Manager::f_Refresh() {
+  if (auto* ui = UI_Manager::m_Instance) {
+    ui->f_HideBtnEnergy();
+    ui->f_UpdateCurrency();
+  }
+}
+
+void Currency_Manager::f_GetCurrency() {
+  if (auto* s = saves()) s->f_GetData();
+  f_Refresh();
+  if (auto* a = api(); a && a->m_UserData.data.is_banned == 1) {
+    if (m_Hooks.show_banned) {
+      m_Hooks.show_banned();
+    } else if (auto* ui = UI_Manager::m_Instance; ui && ui->m_BannedPanel) {
+      ui->m_BannedPanel->set_active(true);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------- spending pattern
+
+bool Currency_Manager::f_SpendReceh(int32_t p_Price, const std::function<void()>& p_Purchase) {
+  auto* p = player();
+  if (!p) return false;
+  if (p->m_RecehCurrency() < p_Price) {
+    if (m_Hooks.pop_up_you_need)
+      m_Hooks.pop_up_you_need(2, "Y1", red(static_cast<int64_t>(p_Price) - p->m_RecehCurrency()), "RECEH");
+    return false;
+  }
+  p->m_RecehCurrency(static_cast<int64_t>(p->m_RecehCurrency()) - p_Price);
+  if (p_Purchase) p_Purchase();
+  return true;
+}
+
+bool Currency_Manager::f_SpendRupy(int32_t p_Price, std::function<void()> p_Purchase) {
+  auto* p = player();
+  if (!p) return false;
+  if (p->m_RupyCurrency < p_Price) {
+    if (m_Hooks.pop_up_you_need)
+      m_Hooks.pop_up_you_need(1, "Y1", red(static_cast<int64_t>(p_Price) - p->m_RupyCurrency), "RUPY");
+    return false;
+  }
+  f_SubsRupy(p_Price, std::move(p_Purchase));
+  return true;
+}
+
+// --------------------------------------------------------------------------- daily login
+
+void Currency_Manager::f_AddBait(int p_Amount) {
+  auto* p = player();
+  auto* side = Side_Inventory::m_Insatnce;
+  if (!p || !side || p_Amount <= 0 || static_cast<int>(p->m_SideItem.size()) <= kBaitEntry) return;
+  const auto& bait = p->m_SideItem[kBaitEntry];
+  side->f_AddSideItem(bait, p_Amount, bait.m_Type);
+}
+
+void Currency_Manager::f_ClaimDaily(int p_Index) {
+  auto* gm = Game_Manager::m_Instance;
+  if (p_Index >= 0 && p_Index < static_cast<int>(std::size(kDaily))) {
+    const DailyDay& d = kDaily[p_Index];
+    if (gm) {
+      gm->t_Reward = d.text;
+      gm->AccommodationDailyReward = d.amount;
+      gm->m_DailyRewardType = d.type;
+    }
+    switch (d.kind) {
+      case 0: f_AddBtl10(d.amount, "minute10", d.code, nullptr); break;
+      case 1: f_AddBait(d.amount); break;
+      case 2: f_AddBtl30(d.amount, "minute30", d.code, nullptr); break;
+      default: f_AddRupy(d.amount, d.code); break;
+    }
+  }
+  if (auto* p = player()) p->m_IsDailyReward = false;
+  f_Refresh();
+}
+
+void Currency_Manager::f_DailyLoginReward(int p_Index, int p_Login) {
+  auto* p = player();
+  const bool pending = p && p->m_IsDailyReward;
+  m_DailyPanel.highlight = p_Login == 1 ? p_Index : -1;
+  m_DailyPanel.checked = p_Index > 0 ? p_Index : 0;
+  m_DailyPanel.shown = true;
+  m_DailyPanel.claim_button = pending;
+  m_DailyPanel.ads_button = pending && m_Hooks.daily_ad_loaded && m_Hooks.daily_ad_loaded();
+}
+
+void Currency_Manager::f_CheckDailyReward() {
+  auto* p = player();
+  if (!p || p->m_IsDailyReward) return;
+  if (p->m_LastTimeLogin != engine::civil(world_.engine().clock().now()).day) p->m_IsDailyReward = true;
+}
+
+void Currency_Manager::f_HomeDailyLogin() {
+  auto* p = player();
+  auto* a = api();
+  if (!p || !a || p->m_FirstLogin) return;
+  const auto& day = a->m_DailyLoginData.data;
+  if (day.reward_claimed) {
+    p->m_IsDailyReward = false;
+  } else {
+    if (p->m_DailyLoginIndex != day.login_count) p->m_IsBannerDontShow = false;
+    p->m_IsDailyReward = true;
+    if (auto* s = saves()) s->m_Values.m_adsIndex.write({0, 0});
+    if (m_Hooks.reset_shop_ads_counters) m_Hooks.reset_shop_ads_counters();
+  }
+  if (p->m_IsDailyReward && !p->m_IsShowDaily) {
+    p->m_DailyLoginIndex = day.login_count;
+    f_DailyLoginReward(p->m_DailyLoginIndex - 1, 1);
+    m_DailyPanel.claim_button = true;
+    p->m_IsShowDaily = true;
+  }
+  m_DailyPanel.dot = p->m_IsDailyReward;
+}
+
+void Currency_Manager::f_ClaimDailyButton() {
+  auto* p = player();
+  if (!p) return;
+  f_ClaimDaily(p->m_DailyLoginIndex - 1);
+  if (auto* a = api()) {
+    a->f_PostClaimDailyLogin();
+    a->m_DailyLoginData.data.reward_claimed = true;
+  }
+  p->m_IsDailyReward = false;
+  if (auto* gm = Game_Manager::m_Instance) gm->f_OpenTabGame(11);
+  m_DailyPanel.dot = false;
+  f_DailyLoginReward(p->m_DailyLoginIndex, 0);
+  if (auto* s = saves()) {
+    s->f_SaveExtra();
+    s->f_SaveMarket();
+  }
+}
+
+void Currency_Manager::f_ClaimDailyAds() {
+  f_ClaimDailyButton();
+  m_DailyPanel.shown = false;
+  if (m_Hooks.show_daily_ad) m_Hooks.show_daily_ad();
+  if (auto* s = saves()) s->f_SaveExtra();
+  m_Routines.start(f_RefreshLater(1.0f));
+}
+
+void Currency_Manager::f_OpenDaily() {
+  auto* p = player();
+  if (!p || p->m_FirstLogin) return;
+  if (p->m_IsDailyReward) {
+    f_DailyLoginReward(p->m_DailyLoginIndex - 1, 1);
+    m_DailyPanel.claim_button = true;
+  } else {
+    f_DailyLoginReward(p->m_DailyLoginIndex, 0);
+    m_DailyPanel.claim_button = false;
+  }
+}
+
+// -------------------------------------------------------------- global event, social claims
+
+void Currency_Manager::f_RewardGlobalEvent(int p_Type) {
+  if (p_Type <= 0) return;
+  for (const auto& r : kRanks) {
+    if (p_Type <= r.up_to) {
+      f_RewardGlobal(r.rupy, r.bottles, r.minutes, r.bait);
+      return;
+    }
+  }
+}
+
+void Currency_Manager::f_RewardGlobal(int p_Rupy, int p_Bottle, int p_Type, int p_Caviar) {
+  const int rank = api() ? api()->m_ClaimData.data.rank : 0;
+  f_AddRupy(p_Rupy, "event" + std::to_string(rank) + "st");
+  if (p_Type == 60) f_AddBtl60(p_Bottle, "minute60", "RewardGlobal", nullptr);
+  else if (p_Type == 30) f_AddBtl30(p_Bottle, "minute30", "RewardGlobal", nullptr);
+  else if (p_Type == 10) f_AddBtl10(p_Bottle, "minute10", "RewardGlobal", nullptr);
+  f_AddBait(p_Caviar);
+  f_Refresh();
+  if (auto* s = saves()) {
+    s->f_SaveExtra();
+    s->f_SaveProgress();
+  }
+}
+
+void Currency_Manager::f_ClaimRupy(int index) {
+  if (index >= 1 && index <= static_cast<int>(std::size(kSocial))) {
+    const SocialClaim& c = kSocial[index - 1];
+    f_AddRupy(c.rupy, "socmed");
+    if (auto* a = api()) a->f_UpdatePostClaim(c.name);
+    if (auto* p = player()) p->m_ClaimRupy[index - 1] = 1;
+  }
+  if (auto* s = saves()) s->f_SaveExtra();
+}
+
+engine::Routine Currency_Manager::f_RefreshLater(float p_Seconds) {
+  co_await engine::wait(p_Seconds);
+  f_GetCurrency();
+}
+
+}  // namespace game

@@ -1,0 +1,110 @@
+#pragma once
+// Currencies and rewards: Receh kept by the game, the server-held Rupy, Ananas tokens and
+// energy bottles changed only through the server, the currency refresh, the spending
+// pattern of purchases, the daily-login reward, the global-event reward and the one-time
+// social-media claims.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/loop/routine.h"
+
+namespace game {
+
+class World;
+
+class Currency_Manager {
+ public:
+  static Currency_Manager* m_Instance;
+  static constexpr int32_t kMaxReceh = 2000000000;
+  // Index of the bait ("Caviar") in the side item catalogue.
+  static constexpr int kBaitEntry = 27;
+
+  explicit Currency_Manager(World& world);
+  ~Currency_Manager();
+  Currency_Manager(const Currency_Manager&) = delete;
+  Currency_Manager& operator=(const Currency_Manager&) = delete;
+
+  // The stored Receh for a wanted value: clamped to 0 .. 2,000,000,000 (a sum that went
+  // past the cap stores the cap; a value below 0 stores 0).
+  static int32_t f_ClampReceh(int64_t p_Value);
+
+  // --- Receh
+  // Adds (or with a negative amount, takes) Receh through the property, refreshes the
+  // display and reports the amount to the quests (goal Gold).
+  void f_AddReceh(int32_t p_Amount);
+
+  // --- server-held currencies: each asks the server; on its confirmation the mirrors hold
+  // the server's figure, then the action runs and the display is refreshed.
+  void f_AddRupy(int32_t p_Amount, const std::string& from);
+  void f_SubsRupy(int32_t p_Amount, std::function<void()> p_Action);
+  void f_AddAnanas(int32_t p_Amount, const std::string& type, const std::string& from, std::function<void()> p_Action);
+  void f_SubsAnanas(int32_t p_Amount, std::function<void()> p_Action);
+  void f_AddBtl10(int32_t p_Amount, const std::string& type, const std::string& from, std::function<void()> p_Action);
+  void f_AddBtl30(int32_t p_Amount, const std::string& type, const std::string& from, std::function<void()> p_Action);
+  void f_AddBtl60(int32_t p_Amount, const std::string& type, const std::string& from, std::function<void()> p_Action);
+  void f_SubsBtl10(int32_t p_Amount, std::function<void()> p_Action);
+  void f_SubsBtl30(int32_t p_Amount, std::function<void()> p_Action);
+  void f_SubsBtl60(int32_t p_Amount, std::function<void()> p_Action);
+  // Copies the account record's figures into the player state and refreshes the bottle
+  // buttons and the display; shows the banned panel for a banned account.
+  void f_GetCurrency();
+
+  // --- spending pattern of purchases: true when the price is covered (Receh is spent at
+  // once and the purchase runs; Rupy is spent through the server and the purchase runs on
+  // its confirmation); otherwise the pop-up names the missing amount.
+  bool f_SpendReceh(int32_t p_Price, const std::function<void()>& p_Purchase);
+  bool f_SpendRupy(int32_t p_Price, std::function<void()> p_Purchase);
+
+  // --- daily login
+  void f_ClaimDaily(int p_Index);
+  void f_DailyLoginReward(int p_Index, int p_Login);
+  // A reward becomes pending when none is and the day of the month differs from the save's.
+  void f_CheckDailyReward();
+  // When the home starts outside the tutorial: the server decides whether a reward is
+  // pending; the panel opens once per run while one is.
+  void f_HomeDailyLogin();
+  // The panel's claim button.
+  void f_ClaimDailyButton();
+  // The panel's advertisement button: the claim, then the rewarded advertisement.
+  void f_ClaimDailyAds();
+  // The daily button of the interface.
+  void f_OpenDaily();
+
+  // --- global event and social claims
+  void f_RewardGlobalEvent(int p_Type);
+  void f_RewardGlobal(int p_Rupy, int p_Bottle, int p_Type, int p_Caviar);
+  // The social-media claim buttons, 1 Facebook, 2 Twitter, 3 Instagram, 4 Discord.
+  void f_ClaimRupy(int index);
+
+  // State of the daily panel as last drawn (the panel itself belongs to the interface).
+  struct DailyPanel {
+    bool shown = false;
+    int highlight = -1;   // the highlighted day, or -1
+    int checked = 0;      // days 0 .. checked-1 carry the check mark
+    bool claim_button = false;
+    bool ads_button = false;
+    bool dot = false;     // the notification dot of the daily button
+  } m_DailyPanel;
+
+  // Behaviours of other parts; each may be empty.
+  struct Hooks {
+    // UI_Manager.f_PopUpYouNeed(kind, key, value, value2): 1 Rupy, 2 Receh, 3 Ananas, 4 bottle.
+    std::function<void(int, const std::string&, const std::string&, const std::string&)> pop_up_you_need;
+    std::function<void()> show_banned;             // the banned panel
+    std::function<void()> reset_shop_ads_counters;  // the premium shop's two daily counters
+    std::function<bool()> daily_ad_loaded;          // the daily-reward advertisement is ready
+    std::function<void()> show_daily_ad;            // starts the rewarded advertisement DailyReward
+  } m_Hooks;
+
+ private:
+  void f_Loading();
+  void f_Refresh();
+  void f_AddBait(int p_Amount);
+  std::function<void()> f_Then(std::function<void()> p_Action);
+  engine::Routine f_RefreshLater(float p_Seconds);
+  World& world_;
+  engine::RoutineGroup m_Routines;
+};
+
+}  // namespace game

@@ -1,0 +1,48 @@
+#include "game/persistence/local_file_writer.h"
+
+#include "game/persistence/encryption_manager.h"
+
+namespace game {
+
+LocalFileWriter::~LocalFileWriter() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  if (worker_.joinable()) worker_.join();
+}
+
+void LocalFileWriter::submit(std::filesystem::path path, std::string text) {
+  {
+    std::lock_guard lock(mutex_);
+    pending_.emplace(std::move(path), std::move(text));
+    if (!worker_.joinable()) worker_ = std::thread([this] { run(); });
+  }
+  wake_.notify_one();
+}
+
+bool LocalFileWriter::flush() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [this] { return !pending_ && !busy_; });
+  return last_ok_;
+}
+
+void LocalFileWriter::run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stop_ || pending_; });
+    if (!pending_) return;  // stopping with nothing left to write
+    auto job = std::move(*pending_);
+    pending_.reset();
+    busy_ = true;
+    lock.unlock();
+    bool ok = Module::Encryption::Encryption_Manager::f_WriteFile(job.first, job.second);
+    lock.lock();
+    busy_ = false;
+    last_ok_ = ok;
+    if (!pending_) idle_.notify_all();
+  }
+}
+
+}  // namespace game

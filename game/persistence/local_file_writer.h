@@ -1,0 +1,38 @@
+#pragma once
+// Writes the encrypted local save file off the main loop, so a pause never waits for the
+// cipher and the disk. Only the newest text matters: a text submitted while another is
+// still waiting replaces it. The worker touches no game state, only the file.
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace game {
+
+class LocalFileWriter {
+ public:
+  LocalFileWriter() = default;
+  // Finishes the write in flight and the waiting one before returning.
+  ~LocalFileWriter();
+  LocalFileWriter(const LocalFileWriter&) = delete;
+  LocalFileWriter& operator=(const LocalFileWriter&) = delete;
+
+  void submit(std::filesystem::path path, std::string text);
+  // Blocks until every submitted text is on disk (or failed); true when the last write
+  // succeeded.
+  bool flush();
+
+ private:
+  void run();
+  std::mutex mutex_;
+  std::condition_variable wake_, idle_;
+  std::optional<std::pair<std::filesystem::path, std::string>> pending_;
+  bool busy_ = false;
+  bool stop_ = false;
+  bool last_ok_ = true;
+  std::thread worker_;
+};
+
+}  // namespace game

@@ -1,0 +1,214 @@
+#include "game/persistence/save_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "engine/device/atomic_file.h"
+#include "engine/engine.h"
+#include "game/core/game_manager.h"
+#include "game/core/player_data.h"
+#include "game/items/inventory.h"
+#include "game/items/side_inventory.h"
+#include "game/progression/quest_manager.h"
+#include "game/world.h"
+#include "tests/game/persistence/json_compare.h"
+
+using namespace game;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string fixture(const std::string& name) {
+  return engine::read_file(std::string(PANTRY_FIXTURES_DIR) + "/persistence/" + name).value_or("");
+}
+
+engine::DateTime at(const char* iso) { return *engine::parse_iso8601(iso); }
+
+// A session without a server: uploads are seen through the observer.
+struct SaveWorld {
+  explicit SaveWorld(fs::path dir = {}, const char* time = "2026-12-22T10:00:00Z")
+      : engine(options(std::move(dir), time)), world(engine, Settings{}) {
+    saves().m_OnUpload = [this](const std::string& type, const std::string& text) {
+      uploads.emplace_back(type, text);
+    };
+  }
+  static engine::EngineOptions options(fs::path dir, const char* time) {
+    engine::EngineOptions o;
+    o.data_dir = std::move(dir);
+    o.content_dir = PANTRY_CONTENT_DIR;
+    o.seed = 3;
+    o.fixed_time = at(time);
+    return o;
+  }
+  SaveManager& saves() { return *SaveManager::m_Instance; }
+  Player_Data& player() { return *Player_Data::m_Instance; }
+  Game_Manager& gm() { return *Game_Manager::m_Instance; }
+  void set_time(const char* iso) { static_cast<engine::ManualClock&>(engine.clock()).set(at(iso)); }
+  std::vector<std::string> types() const {
+    std::vector<std::string> t;
+    for (const auto& u : uploads) t.push_back(u.first);
+    return t;
+  }
+  engine::Engine engine;
+  World world;
+  std::vector<std::pair<std::string, std::string>> uploads;
+};
+
+class TempDir {
+ public:
+  TempDir() : path_(fs::temp_directory_path() / ("pantry_save_" + std::to_string(::getpid()) + "_" +
+                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+TEST(SaveManager, RecehChangeSendsTheMarketSectionAtOnce) {
+  SaveWorld w;
+  ASSERT_TRUE(w.world.ok()) << w.world.error();
+  w.uploads.clear();
+  w.player().m_RecehCurrency(w.player().m_RecehCurrency() + 1);
+  ASSERT_EQ(w.types(), std::vector<std::string>{"save_market"});
+  auto j = nlohmann::json::parse(w.uploads[0].second);
+  EXPECT_EQ(j["m_RecehCurrency"], w.player().m_RecehCurrency());
+}
+
+TEST(SaveManager, NothingIsUploadedDuringTheTutorialAndAllFiveWhenItEnds) {
+  SaveWorld w;
+  w.player().m_FirstLogin = true;
+  w.uploads.clear();
+  w.player().m_RecehCurrency(50);
+  auto& s = w.saves();
+  s.f_SaveFarm();
+  s.f_SaveBreeding();
+  s.f_SaveProgress();
+  s.f_SaveMarket();
+  s.f_SaveExtra();
+  s.f_SaveOnline(1);
+  s.f_SaveAllSections();
+  EXPECT_TRUE(w.uploads.empty());
+
+  w.player().m_FirstLogin = false;
+  s.f_SaveAllSections();
+  EXPECT_EQ(w.types(),
+            (std::vector<std::string>{"save_farming", "save_breeding", "save_progress", "save_market", "save_extra"}));
+  EXPECT_EQ(nlohmann::json::parse(w.uploads[4].second)["m_FirstLogin"], false);
+}
+
+TEST(SaveManager, LoadedSectionsBuildBackTheSameRecords) {
+  SaveWorld w;
+  auto& s = w.saves();
+  s.f_LoadFarm(fixture("save_farming.json"));
+  s.f_LoadBreeding(fixture("save_breeding.json"));
+  s.f_LoadProgress(fixture("save_progress.json"));
+  s.f_LoadMarket(fixture("save_market.json"));
+  s.f_LoadExtra(fixture("save_extra.json"));
+
+  EXPECT_EQ(w.player().m_RecehCurrency(), 123456);
+  EXPECT_EQ(w.player().m_CurrTime, 98765.4296875f);
+  EXPECT_EQ(w.gm().m_LastTime, 36000.0f);
+  ASSERT_EQ(Inventory::m_Instance->m_ItemInventory.m_Inventorys.size(), 2u);
+  EXPECT_EQ(Inventory::m_Instance->m_ItemInventory.m_Inventorys[1]->m_Weight, 4);
+  ASSERT_EQ(Quest_Manager::m_Instance->m_Quest.size(), 1u);
+  EXPECT_EQ(Quest_Manager::m_Instance->m_Quest[0].m_Title, "Mine 10 ores");  // the saved quest, not the authored
+  EXPECT_EQ(Side_Inventory::m_Insatnce->m_SideItem.size(), 2u);
+  EXPECT_TRUE(w.player().m_IsRecharge);
+  EXPECT_TRUE(w.player().m_DoubleProgressPopUp);
+  EXPECT_EQ(w.player().m_DailyLoginIndex, 5);
+  // The saved day (22) is today: no daily reward becomes pending.
+  EXPECT_FALSE(w.player().m_IsDailyReward);
+
+  pantry_test::expect_same_json(fixture("save_farming.json"), f_ToJson(s.f_Farm()));
+  pantry_test::expect_same_json(fixture("save_breeding.json"), f_ToJson(s.SaveBreeding()));
+  pantry_test::expect_same_json(fixture("save_market.json"), f_ToJson(s.f_Market()));
+  pantry_test::expect_same_json(fixture("save_extra.json"), f_ToJson(s.f_Extra()));
+  // The progress section is stamped when built: the time of day of this save (10:00).
+  auto want = nlohmann::ordered_json::parse(fixture("save_progress.json"));
+  want["m_LastTime"] = 36000.0;
+  want["m_LastTimeLogin"] = 22;
+  auto got = nlohmann::ordered_json::parse(f_ToJson(s.SaveProgress()));
+  // The stacks carry the catalogue's collection flags grown to its length.
+  want["m_CookalogCollect"] = got["m_CookalogCollect"];
+  pantry_test::expect_same_json(want, got);
+  EXPECT_EQ(got["m_CookalogCollect"][0], 1);
+  EXPECT_EQ(w.player().m_LastLogin, at("2026-12-22T10:00:00Z"));
+}
+
+TEST(SaveManager, EmptyAndUnreadableSectionsChangeNothing) {
+  SaveWorld w;
+  auto& s = w.saves();
+  w.player().m_RecehCurrency(77);
+  w.player().m_CurrTime = 12;
+  s.f_LoadMarket("0");
+  s.f_LoadProgress("0");
+  EXPECT_EQ(w.player().m_RecehCurrency(), 77);
+  EXPECT_EQ(w.player().m_CurrTime, 12);
+
+  // A section whose stored copy did not read is not overwritten with what the game has.
+  w.uploads.clear();
+  s.f_LoadProgress(R"({"m_TimeInGame": "broken"})");
+  EXPECT_EQ(w.player().m_CurrTime, 12);
+  EXPECT_EQ(s.f_State(SaveManager::Section::Progress), SaveManager::ReadState::Failed);
+  s.f_SaveProgress();
+  s.f_SaveExtra();
+  EXPECT_EQ(w.types(), std::vector<std::string>{"save_extra"});
+  // Nor while its read is still in flight.
+  s.f_ReadStarted(SaveManager::Section::Market);
+  EXPECT_FALSE(s.f_ReadsSettled());
+  s.f_SaveMarket();
+  EXPECT_EQ(w.types(), std::vector<std::string>{"save_extra"});
+  s.f_LoadMarket("0");
+  EXPECT_TRUE(s.f_ReadsSettled());
+  s.f_SaveMarket();
+  EXPECT_EQ(w.types().back(), "save_market");
+}
+
+TEST(SaveManager, ShortSavedTablesKeepTheirLiveTail) {
+  SaveWorld w;
+  w.player().m_LevelTool = {1, 1, 1, 1, 1, 1};
+  w.saves().f_LoadMarket(R"({"m_LevelTool": [4, 5], "m_RecehCurrency": 3})");
+  EXPECT_EQ(w.player().m_LevelTool, (std::vector<int32_t>{4, 5, 1, 1, 1, 1}));
+}
+
+TEST(SaveManager, ResumeAdvancesTheGameClockByTheFullTimeAway) {
+  TempDir dir;
+  SaveWorld w(dir.path(), "2026-12-22T23:50:00Z");
+  w.player().m_CurrTime = 500;
+  w.engine.loop().notify_pause(true);
+  ASSERT_TRUE(w.saves().f_FlushLocalFile());
+  ASSERT_TRUE(fs::exists(dir.path() / "SaveJSON.JSON"));
+  EXPECT_EQ(w.saves().m_Path, (dir.path() / "SaveJSON.JSON").string());
+  w.player().m_CurrTime = 1;  // whatever happened since, the file holds the clock
+  w.set_time("2026-12-23T00:10:00Z");
+  w.engine.loop().notify_pause(false);
+  EXPECT_FLOAT_EQ(w.player().m_CurrTime, 500 + 20 * 60);
+
+  // A file that does not decrypt leaves the clock as it was.
+  w.engine.loop().notify_pause(true);
+  ASSERT_TRUE(w.saves().f_FlushLocalFile());
+  std::string bytes = engine::read_file(dir.path() / "SaveJSON.JSON").value();
+  bytes.resize(bytes.size() - 5);
+  ASSERT_TRUE(engine::write_file_atomic(dir.path() / "SaveJSON.JSON", bytes));
+  w.player().m_CurrTime = 42;
+  w.engine.loop().notify_pause(false);
+  EXPECT_EQ(w.player().m_CurrTime, 42);
+}
+
+TEST(SaveManager, ThePauseDuringTheTutorialWritesNoFile) {
+  TempDir dir;
+  SaveWorld w(dir.path());
+  w.player().m_FirstLogin = true;
+  w.saves().f_SaveByJSON();
+  w.saves().f_FlushLocalFile();
+  EXPECT_FALSE(fs::exists(dir.path() / "SaveJSON.JSON"));
+  EXPECT_TRUE(fs::exists(dir.path() / "device.key"));
+}
+
+}  // namespace
