@@ -75,7 +75,7 @@ class ID_Crops {
   int t_timer = 0;          // 0 until the record was loaded after activation
   // What the slot shows.
   bool m_Shown = true;          // the slot object (hidden off-centre on a tree lot)
-  bool m_Pressable = false;     // its button
+  bool m_Pressable = true;      // its button
   bool m_ImageShown = false;
   int m_ImageStage = 0;         // stage picture shown
   bool m_Sparkle = false;

@@ -151,6 +151,7 @@ void Crops_Manager::f_BuildLot(engine::Widget& p_Parent, int p_Lot) {
   replace.on_click = [this, raw] {
     f_PlaySound("click4");
     m_IndexIdCrops = raw->m_IdCrops;
+    f_DisplayeParent();
     m_Seedbar->set_active(true);
     area::register_back(m_Seedbar);
   };
@@ -247,6 +248,7 @@ void Crops_Manager::f_Show(int p_Lot) {
 
 void Crops_Manager::f_SeedBarActived() {
   if (f_FirstLogin() && (m_SlotFarm != 0 || m_TutorialStep)) return;
+  f_DisplayeParent();
   m_Seedbar->set_active(true);
   area::register_back(m_Seedbar);
 }
