@@ -224,6 +224,15 @@ TEST_F(RestApiTest, ChecksForCompletionAtTheOperationsInterval) {
   EXPECT_GE(elapsed, 0.06 - 1e-6);
 }
 
+TEST_F(RestApiTest, TheServersDateHeaderReachesTheClock) {
+  auto clock = std::make_unique<engine::ServerCorrectedClock>();
+  auto* c = clock.get();
+  engine.set_clock(std::move(clock));
+  server.route("GET", "/d", {200, "{}", {{"Date", "Tue, 22 Dec 2037 23:50:00 GMT"}}});
+  finish(RestAPi_Manager::f_GetReq<EmptyJson>(nullptr, nullptr, server.base() + "d", ""));
+  EXPECT_GT(c->offset(), std::chrono::hours(24 * 365));
+}
+
 TEST(HttpClientUrls, OnlyHttpsOrLoopbackHttp) {
   struct Case {
     const char* url;
