@@ -1,0 +1,14 @@
+#pragma once
+// Farming's activity manager: mastery and tools; a harvest adds experience itself.
+#include "game/activities/activity_manager.h"
+
+namespace game {
+
+class Farming_Manager : public Activity_Manager {
+ public:
+  Farming_Manager(engine::Engine& engine, const Activity_Definitions& defs, const std::vector<LootDatabase_Scriptable>& items)
+      : Activity_Manager(engine, defs, "Farming", "", items) {}
+  void f_Action(const std::string& p_Name, e_DamageType p_DamageType) override { gain_experience(); }
+};
+
+}  // namespace game
