@@ -5,6 +5,7 @@
 #include "game/activities/activity_manager.h"
 #include "game/activities/activity_session.h"
 #include "game/activities/player_attribute.h"
+#include "game/core/currency.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/items/inventory.h"
@@ -47,40 +48,10 @@ int master_price(const std::string& key) {
   return -1;
 }
 
-namespace {
-
-void shortage(int kind, int missing, const char* currency) {
-  const std::string amount = "<color=red>" + std::to_string(missing) + "</color>";
-  API_Manager* api = API_Manager::m_Instance;
-  if (api && api->m_Hooks.pop_up_you_need) {
-    api->m_Hooks.pop_up_you_need(kind, "Y1", amount, currency);
-  } else {
-    engine::log::info(std::string("not enough ") + currency + ": " + std::to_string(missing) + " missing");
-  }
-}
-
-}  // namespace
-
 bool spend(int price, bool rupy, std::function<void()> completion) {
-  Player_Data* pd = Player_Data::m_Instance;
-  if (!pd || price < 0) return false;
-  if (!rupy) {
-    const int have = pd->m_RecehCurrency();
-    if (have < price) {
-      shortage(2, price - have, "RECEH");
-      return false;
-    }
-    pd->m_RecehCurrency(static_cast<int64_t>(have) - price);
-    if (completion) completion();
-    return true;
-  }
-  const int have = pd->m_RupyCurrency;
-  if (have < price) {
-    shortage(1, price - have, "RUPY");
-    return false;
-  }
-  if (API_Manager* api = API_Manager::m_Instance) api->f_SubsRupy(price, std::move(completion));
-  return true;
+  Currency_Manager* c = Currency_Manager::m_Instance;
+  if (!c || price < 0) return false;
+  return rupy ? c->f_SpendRupy(price, std::move(completion)) : c->f_SpendReceh(price, completion);
 }
 
 void refresh_currency() {
