@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include "tests/game/core/core_world.h"
+
+using namespace game;
+using coretest::CoreWorld;
+
+namespace {
+
+constexpr float kAt2350 = 23 * 3600 + 50 * 60;
+
+TEST(GameManagerTime, ReturnTimeIsAQuarterOfTheTimeAwayCappedAt900) {
+  struct Case {
+    const char* now;
+    float expected;
+  } cases[] = {
+      {"2026-12-22T23:58:00Z", 120},  // 480 s away
+      {"2026-12-23T00:10:00Z", 900},  // midnight passed
+      {"2026-12-22T23:50:00Z", 0},
+  };
+  for (const auto& c : cases) {
+    CoreWorld w(c.now);
+    w.gm().m_LastTime = kAt2350;
+    EXPECT_FLOAT_EQ(w.gm().f_ReturnTime(), c.expected) << c.now;
+    EXPECT_FLOAT_EQ(w.gm().m_ReturnTime, c.expected);
+  }
+  CoreWorld far("2026-12-22T22:00:00Z");
+  far.gm().m_LastTime = 0;  // 22 hours away
+  EXPECT_FLOAT_EQ(far.gm().f_ReturnTime(), 900);
+}
+
+TEST(GameManagerTime, ReturnTimeNoLimitAcrossMidnightUsesTheLastSaveMoment) {
+  CoreWorld w("2026-12-23T00:10:00Z");
+  w.gm().m_LastTime = kAt2350;
+  w.player().m_LastLogin = coretest::at("2026-12-22T23:50:00Z");
+  EXPECT_FLOAT_EQ(w.gm().f_ReturnTimeNoLimit(), 1200);
+  // One day and two hours later: whole days are not counted.
+  w.set_time("2026-12-24T01:50:00Z");
+  EXPECT_FLOAT_EQ(w.gm().f_ReturnTimeNoLimit(), 7200);
+  // Same day: the plain difference.
+  w.gm().m_LastTime = 1800;
+  EXPECT_FLOAT_EQ(w.gm().f_ReturnTimeNoLimit(), 6600 - 1800);
+}
+
+TEST(GameManagerTime, StartUpAfterMidnightAppliesTimeAwayToClockUnlimitedTimeAndCooldowns) {
+  CoreWorld w("2026-12-23T00:10:00Z");
+  auto& p = w.player();
+  w.gm().m_LastTime = kAt2350;
+  p.m_UnlimitedTime(3000);
+  p.m_SkillCooldown = {1000, 50, 0, 900};
+  std::vector<std::pair<int, float>> restored;
+  w.gm().m_Hooks.set_first_skill_cooldown = [&](int i, float v) { restored.emplace_back(i, v); };
+  float clock = p.m_CurrTime;
+  w.gm().ReturnTime();
+  EXPECT_FLOAT_EQ(p.m_CurrTime, clock + 900);
+  // m_LastLogin is unset after a cold start: the seconds since midnight (600) are taken.
+  EXPECT_FLOAT_EQ(p.m_UnlimitedTime(), 2400);
+  ASSERT_EQ(restored.size(), 4u);
+  EXPECT_EQ(restored[0], (std::pair<int, float>{0, 100}));
+  EXPECT_EQ(restored[1], (std::pair<int, float>{1, 0}));
+  EXPECT_EQ(restored[3], (std::pair<int, float>{3, 0}));
+}
+
+TEST(GameManagerTime, TutorialStartUpLeavesClockAndUnlimitedTime) {
+  CoreWorld w("2026-12-22T23:58:00Z");
+  auto& p = w.player();
+  p.m_FirstLogin = true;
+  w.gm().m_LastTime = kAt2350;
+  p.m_UnlimitedTime(100);
+  float clock = p.m_CurrTime;
+  w.gm().ReturnTime();
+  EXPECT_FLOAT_EQ(p.m_CurrTime, clock);
+  EXPECT_FLOAT_EQ(p.m_UnlimitedTime(), 100);
+}
+
+TEST(GameManagerSave, DropsWithinTheCountdownMakeOneSaveWithTheFlaggedSections) {
+  CoreWorld w;
+  w.saves.clear();
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(w.gm().f_ItemDrops({0, 0}, "Copper Ore", e_Goaltype::Mineral, 1, 1));
+    w.engine.run_for(0.3);
+  }
+  w.gm().t_Farm = 1;
+  EXPECT_TRUE(w.gm().m_IsTimerSave);
+  w.engine.run_for(1.0);  // the first countdown is 2 s
+  EXPECT_EQ(w.count_saves("save_progress"), 1);
+  EXPECT_EQ(w.count_saves("save_extra"), 1);
+  EXPECT_EQ(w.count_saves("save_farming"), 1);
+  EXPECT_EQ(w.count_saves("save_breeding"), 0);
+  EXPECT_FALSE(w.gm().m_IsTimerSave);
+  EXPECT_FLOAT_EQ(w.gm().m_TimerSave, 5);
+  EXPECT_EQ(w.gm().t_Farm, 0);
+  // The next countdown is 5 s.
+  w.gm().f_ArmSave();
+  w.engine.run_for(4.8);
+  EXPECT_EQ(w.count_saves("save_progress"), 1);
+  w.engine.run_for(0.3);
+  EXPECT_EQ(w.count_saves("save_progress"), 2);
+}
+
+TEST(GameManagerAreas, TravelUnloadsThePreviousAreaAndLoadsTheNext) {
+  CoreWorld w;
+  auto& scenes = w.engine.scenes();
+  w.ui().f_Map(1);
+  EXPECT_EQ(w.gm().m_GameActivity, e_Activities::Mining);
+  EXPECT_TRUE(w.ui().m_LoadingScreen->active());
+  w.engine.run_for(1.2);
+  EXPECT_TRUE(scenes.loaded("Mining"));
+  EXPECT_EQ(w.gm().m_PreScene, 1);
+  EXPECT_FALSE(w.ui().m_LoadingScreen->active());
+  EXPECT_EQ(w.ui().m_LocationIcon->sprite, w.ui().m_LocationPictures[5]);
+  EXPECT_NE(w.engine.stage().child("Mining"), nullptr);
+  w.ui().f_Map(7);
+  w.engine.run_for(1.2);
+  EXPECT_FALSE(scenes.loaded("Mining"));
+  EXPECT_TRUE(scenes.loaded("Home"));
+  EXPECT_EQ(w.engine.stage().child("Mining"), nullptr);
+  EXPECT_EQ(w.gm().m_PreScene, 7);
+  // The interface root follows the area left: shown after leaving a real area.
+  EXPECT_TRUE(w.ui().m_InterfaceRoot->active());
+  // Unknown area numbers change nothing.
+  w.gm().f_Activity(12);
+  EXPECT_EQ(w.gm().m_GameActivity, e_Activities::Home);
+}
+
+TEST(GameManagerAreas, MasteryAreasChangeTheActivity) {
+  CoreWorld w;
+  std::vector<Enum::e_MasteryType> seen;
+  w.gm().m_Hooks.change_activity = [&](Enum::e_MasteryType m) { seen.push_back(m); };
+  for (int i = 1; i <= 8; ++i) w.gm().f_Activity(i);
+  EXPECT_EQ(seen, (std::vector<Enum::e_MasteryType>{Enum::e_MasteryType::MINING, Enum::e_MasteryType::CARPENTRY,
+                                                    Enum::e_MasteryType::FISHING, Enum::e_MasteryType::FARMING,
+                                                    Enum::e_MasteryType::BREEDING}));
+}
+
+TEST(GameManagerPanels, MapDoesNotOpenAsleepAndBackKeyClosesPanelsOutsideTheTutorial) {
+  CoreWorld w;
+  auto* map = w.ui().m_Map;
+  w.player().m_IsSleep = true;
+  w.gm().f_OpenTabGame(1);
+  EXPECT_FALSE(map->active());
+  w.player().m_IsSleep = false;
+  w.gm().f_OpenTabGame(1);
+  EXPECT_TRUE(map->active());
+  ASSERT_EQ(w.gm().m_Previously.size(), 1u);
+  w.gm().f_OpenTabGame(1);
+  w.gm().f_OpenTabGame(1);
+  EXPECT_EQ(w.gm().m_Previously.size(), 1u);  // registered once
+
+  w.player().m_FirstLogin = true;
+  w.engine.input().press("Escape");
+  w.engine.frame(1.0f / 60);
+  EXPECT_TRUE(map->active());
+  w.player().m_FirstLogin = false;
+  w.engine.input().press("Escape");
+  w.engine.frame(1.0f / 60);
+  EXPECT_FALSE(map->active());
+  EXPECT_TRUE(w.gm().m_Previously.empty());
+}
+
+TEST(GameManagerPanels, TutorialGuardsPanelsButNotThePlanner) {
+  CoreWorld w;
+  engine::Panel settings("Settings"), planner("Planner");
+  settings.set_active(false);
+  planner.set_active(false);
+  w.ui().m_Tabs[2] = &settings;
+  w.ui().m_Tabs[9] = &planner;
+  w.player().m_FirstLogin = true;
+  w.gm().f_OpenTabGame(2);
+  w.gm().f_OpenTabGame(9);
+  EXPECT_FALSE(settings.active());
+  EXPECT_TRUE(planner.active());
+  EXPECT_EQ(w.count_reports(e_Goaltype::Opentab), 1);
+  w.gm().m_Previously.clear();
+  w.ui().m_Tabs[2] = w.ui().m_Tabs[9] = nullptr;
+}
+
+TEST(GameManagerServices, PopUpCopiesTheTemplateAndGoesAway) {
+  CoreWorld w;
+  auto* pop = w.gm().f_PopUp("Copper Ore", " x3", w.ui().m_PopUpTemplate, {}, 1.0f, true, false, false);
+  ASSERT_NE(pop, nullptr);
+  EXPECT_EQ(pop->parent(), w.ui().m_PopUpParent);
+  EXPECT_EQ(pop->find_as<engine::Text>("Text")->text, "Copper Ore x3");
+  EXPECT_EQ(pop->find_as<engine::Image>("Icon")->sprite, "copper_ore");
+  w.engine.run_for(1.1);
+  EXPECT_TRUE(w.ui().m_PopUpParent->children().empty());
+}
+
+TEST(GameManagerServices, FadeShowsForItsTimeAndLanguageIsStored) {
+  CoreWorld w;
+  w.gm().f_FadeOutin(0.5f);
+  EXPECT_TRUE(w.ui().m_Fade->active());
+  EXPECT_EQ(w.ui().m_FadeAnimator->triggers.back(), "out");
+  w.engine.run_for(0.6);
+  EXPECT_FALSE(w.ui().m_Fade->active());
+  w.gm().f_SetLanguage(1);
+  w.engine.frame(1.0f / 60);
+  EXPECT_EQ(w.engine.prefs().get_int("lang"), 1);
+  EXPECT_EQ(w.player().m_Language, 1);
+  EXPECT_EQ(w.engine.strings().selected(), 1);
+}
+
+TEST(GameManagerServices, PauseWritesTheLocalFileOutsideTheTutorialOnly) {
+  CoreWorld w("2026-12-22T12:00:00Z");
+  w.player().m_FirstLogin = true;
+  w.engine.loop().notify_pause(true);
+  EXPECT_EQ(w.count_saves("local"), 0);
+  w.player().m_FirstLogin = false;
+  w.engine.loop().notify_pause(false);
+  w.engine.loop().notify_pause(true);
+  EXPECT_EQ(w.count_saves("local"), 1);
+  EXPECT_FLOAT_EQ(w.gm().m_LastTime, 12 * 3600);
+  EXPECT_EQ(w.player().m_LastLogin, w.engine.clock().now());
+}
+
+}  // namespace
