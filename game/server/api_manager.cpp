@@ -137,6 +137,7 @@ void API_Manager::f_ErrorLog(const std::string& p_Error) {
   if (ui && ui->m_BadConnection) {
     ui->m_BadConnection->set_active(true);
     text = ui->m_BadConnection->find_as<engine::Text>("Text");
+    if (!text) text = &ui->m_BadConnection->add<engine::Text>("Text");
   }
   if (m_Hooks.clear_upgrade_flag) m_Hooks.clear_upgrade_flag();
   if (text) text->text = kBadConnectionText;

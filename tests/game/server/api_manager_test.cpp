@@ -76,9 +76,12 @@ TEST(ApiStartup, AFailedClaimReadNeverEndsTheWaitAndShowsTheNotice) {
   s.engine.run_for(2.0);
   EXPECT_FALSE(s.Reg().m_IsJump);
   EXPECT_FALSE(s.Reg().m_TabUserName->active());
-  if (UI_Manager* ui = UI_Manager::m_Instance; ui && ui->m_BadConnection) {
-    EXPECT_TRUE(ui->m_BadConnection->active());
-  }
+  UI_Manager* ui = UI_Manager::m_Instance;
+  ASSERT_TRUE(ui && ui->m_BadConnection);
+  EXPECT_TRUE(ui->m_BadConnection->active());
+  auto* text = ui->m_BadConnection->find_as<engine::Text>("Text");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->text, "There Is A Problem With The Server, Please Wait A Moment And Restart Your Application");
 }
 
 TEST(ApiStartup, AnEmptyUserNameLeadsToTheNameTab) {
