@@ -60,6 +60,8 @@ World::VerbResult go(World& world, const std::vector<std::string>& args) {
   auto area = activity_from_scene_name(args[0]);
   if (!area) return {false, "no area '" + args[0] + "'"};
   auto* ui = UI_Manager::m_Instance;
+  // Right after start the interface scene may still be loading.
+  for (int i = 0; i < 60 && ui && !ui->f_Built(); ++i) world.engine().frame(1.0f / 60);
   auto* b = ui && ui->m_Map ? ui->m_Map->find_as<engine::Button>(args[0]) : nullptr;
   if (!b) return {false, "the map is not ready yet"};
   b->click();
