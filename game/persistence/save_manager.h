@@ -21,6 +21,8 @@ class SaveManager {
   static constexpr const char* m_FileName = "SaveJSON";
   // The text the server answers for a section that was never written.
   static constexpr const char* kEmptySection = "0";
+  // Longest wait of the start-up for the save answers, game seconds.
+  static constexpr double kMaxReadWait = 15;
 
   explicit SaveManager(World& world);
   ~SaveManager();
