@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "game/persistence/encryption_manager.h"
+#include "game/persistence/local_file_writer.h"
 #include "game/persistence/save_fields.h"
 
 using namespace game;
@@ -223,50 +224,59 @@ void BM_Progress_Read_RapidJSON(benchmark::State& state) {
 }
 BENCHMARK(BM_Progress_Read_RapidJSON)->Unit(benchmark::kMicrosecond);
 
-// The local file written at a pause: the whole-game record holding that progress, built,
-// turned into text, encrypted and written aside then renamed into place.
-void BM_LocalFile_Write(benchmark::State& state) {
-  const auto dir = std::filesystem::temp_directory_path() / ("pantry_bench_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const auto path = dir / "SaveJSON.JSON";
+// The whole-game record holding that progress, as a pause builds it.
+SaveData whole_record(const SavaProgress& p) {
+  SaveData d;
+  d.m_Inventorys = p.m_Inventorys;
+  d.m_Quest = p.m_Quest;
+  d.m_PlayerLevelMastery = p.m_PlayerLevelMastery;
+  d.m_CurrExpPlayer = p.m_CurrExpPlayer;
+  d.m_CookalogCollect = p.m_CookalogCollect;
+  d.m_CoolDown = p.m_CoolDown;
+  d.m_PlannerGameObject = p.m_PlannerGameObject;
+  d.m_TimeInGame = p.m_TimeInGame;
+  return d;
+}
+
+struct BenchDir {
+  BenchDir() : path(std::filesystem::temp_directory_path() / ("pantry_bench_" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(path);
+  }
+  ~BenchDir() { std::filesystem::remove_all(path); }
+  std::filesystem::path path;
+};
+
+// The whole local file: record built, turned into text, encrypted, written aside, synced
+// to the disk and renamed into place.
+void BM_LocalFile_WholeWrite(benchmark::State& state) {
+  BenchDir dir;
+  const auto path = dir.path / "SaveJSON.JSON";
   const SavaProgress p = build();
   size_t bytes = 0;
   for (auto _ : state) {
-    SaveData d;
-    d.m_Inventorys = p.m_Inventorys;
-    d.m_Quest = p.m_Quest;
-    d.m_PlayerLevelMastery = p.m_PlayerLevelMastery;
-    d.m_CurrExpPlayer = p.m_CurrExpPlayer;
-    d.m_CookalogCollect = p.m_CookalogCollect;
-    d.m_CoolDown = p.m_CoolDown;
-    d.m_TimeInGame = p.m_TimeInGame;
-    std::string text = f_ToJson(d);
+    std::string text = f_ToJson(whole_record(p));
     bytes = text.size();
     if (!Module::Encryption::Encryption_Manager::f_WriteFile(path, text)) state.SkipWithError("write failed");
   }
   state.counters["bytes"] = static_cast<double>(bytes);
-  std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_LocalFile_Write)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LocalFile_WholeWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void BM_Progress_Build(benchmark::State& state) {
+// What the pause costs the frame: the record and its text; the cipher and the disk run on
+// the writer thread (waited for outside the timing).
+void BM_LocalFile_PauseFrame(benchmark::State& state) {
+  BenchDir dir;
+  const auto path = dir.path / "SaveJSON.JSON";
+  const SavaProgress p = build();
+  LocalFileWriter writer;
   for (auto _ : state) {
-    SavaProgress p = build();
-    benchmark::DoNotOptimize(p.m_Inventorys.data());
+    writer.submit(path, f_ToJson(whole_record(p)));
+    state.PauseTiming();
+    if (!writer.flush()) state.SkipWithError("write failed");
+    state.ResumeTiming();
   }
 }
-BENCHMARK(BM_Progress_Build)->Unit(benchmark::kMicrosecond);
-
-void BM_LocalFile_EncryptAndWriteOnly(benchmark::State& state) {
-  const auto dir = std::filesystem::temp_directory_path() / ("pantry_bench2_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string text = f_ToJson(build());
-  for (auto _ : state) {
-    if (!Module::Encryption::Encryption_Manager::f_WriteFile(dir / "SaveJSON.JSON", text)) state.SkipWithError("write failed");
-  }
-  std::filesystem::remove_all(dir);
-}
-BENCHMARK(BM_LocalFile_EncryptAndWriteOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LocalFile_PauseFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
