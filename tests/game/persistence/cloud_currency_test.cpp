@@ -144,6 +144,30 @@ TEST(StartUp, TheSessionStartsOnlyAfterTheSavesAreApplied) {
   EXPECT_EQ(Inventory::m_Instance->m_ItemInventory.m_Inventorys.size(), 2u);
 }
 
+TEST(SaveOnline, OnePostThenTheOverlayForASecondOrOnlyALogLine) {
+  for (int status : {200, 500}) {
+    SCOPED_TRACE(status);
+    RecordingServer server;
+    server.route("POST", "/api/users/save", {status, status == 200 ? "ok" : "", {}});
+    ServerSession s(server);
+    s.engine.run_for(0.3);
+    auto* overlay = s.Reg().m_LoadingLogin;
+    ASSERT_NE(overlay, nullptr);
+    overlay->set_active(false);
+    SaveManager::m_Instance->f_SaveOnline(1);
+    ASSERT_TRUE(testing_support::pump_until(s.engine, [&] { return server.count() >= 1; }));
+    s.engine.run_for(0.2);
+    auto saves = posts(server, "/api/users/save");
+    ASSERT_EQ(saves.size(), 1u);
+    auto f = form(saves[0].body);
+    EXPECT_EQ(f.at(0), (std::pair<std::string, std::string>{"save_type", "save_data"}));
+    EXPECT_EQ(nlohmann::json::parse(f.at(1).second).size(), 36u);
+    EXPECT_EQ(overlay->active(), status == 200);
+    s.engine.run_for(1.0);
+    EXPECT_FALSE(overlay->active());
+  }
+}
+
 // ------------------------------------------------------------------------- currencies
 
 struct CurrencySession {
