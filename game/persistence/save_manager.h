@@ -90,6 +90,8 @@ class SaveManager {
   // to the owner through `get`/`set` once it plugs them in.
   template <class T>
   struct Slot {
+    Slot() = default;
+    explicit Slot(T v) : value(std::move(v)) {}
     T value{};
     std::function<T()> get;
     std::function<void(const T&)> set;

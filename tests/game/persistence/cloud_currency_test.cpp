@@ -332,7 +332,9 @@ TEST(Rewards, GlobalEventRanks) {
     const int before = Side_Inventory::m_Insatnce->f_Amount(bait.m_ItemId, bait.m_Type);
     t.cur().f_RewardGlobalEvent(c.rank);
     EXPECT_EQ(Side_Inventory::m_Insatnce->f_Amount(bait.m_ItemId, bait.m_Type), before + c.bait);
-    if (!c.bodies.empty()) ASSERT_TRUE(t.pump_requests(c.bodies.size()));
+    if (!c.bodies.empty()) {
+      ASSERT_TRUE(t.pump_requests(c.bodies.size()));
+    }
     t.settle();
     std::vector<std::string> bodies;
     for (const auto& r : t.server.requests())

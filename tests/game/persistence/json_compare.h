@@ -13,7 +13,9 @@ inline void expect_same_json(const nlohmann::ordered_json& want, const nlohmann:
   if (want.is_number() && got.is_number()) {
     EXPECT_EQ(static_cast<float>(want.get<double>()), static_cast<float>(got.get<double>())) << path;
     // Integer fields stay integers; float fields may be written either way.
-    if (want.is_number_integer()) EXPECT_TRUE(got.is_number_integer()) << path << " is not an integer";
+    if (want.is_number_integer()) {
+      EXPECT_TRUE(got.is_number_integer()) << path << " is not an integer";
+    }
     return;
   }
   ASSERT_EQ(want.type_name(), std::string(got.type_name())) << path;
