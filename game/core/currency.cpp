@@ -63,6 +63,23 @@ constexpr SocialClaim kSocial[] = {{1, "fb_rupy"}, {1, "twitter_rupy"}, {1, "ig_
 
 Currency_Manager::Currency_Manager(World& world) : world_(world), m_Routines(world.engine().loop()) {
   m_Instance = this;
+  if (auto* gm = Game_Manager::m_Instance) {
+    gm->m_Hooks.init_data = [prev = gm->m_Hooks.init_data] {
+      if (prev) prev();
+      if (auto* c = Currency_Manager::m_Instance) c->f_InitCurrencies();
+    };
+  }
+}
+
+void Currency_Manager::f_InitCurrencies() {
+  if (auto* s = saves()) s->f_GetData();
+  if (auto* p = player(); p && api()) {
+    const auto& c = api()->m_RupyClaim.data;
+    p->m_ClaimRupy = {c.fb_rupy, c.twitter_rupy, c.ig_rupy, c.discord_rupy, c.rate_us, c.first_purchase,
+                      c.second_purchase};
+    p->m_RateUs = p->m_ClaimRupy[4];
+  }
+  f_GetCurrency();
 }
 
 Currency_Manager::~Currency_Manager() {

@@ -29,6 +29,10 @@ class Currency_Manager {
   // past the cap stores the cap; a value below 0 stores 0).
   static int32_t f_ClampReceh(int64_t p_Value);
 
+  // The currency steps of the session's start-up: the server-held figures and the one-time
+  // claims of the account into the player state, then the refresh.
+  void f_InitCurrencies();
+
   // --- Receh
   // Adds (or with a negative amount, takes) Receh through the property, refreshes the
   // display and reports the amount to the quests (goal Gold).

@@ -127,7 +127,7 @@ TEST(StartUp, TheSessionStartsOnlyAfterTheSavesAreApplied) {
   // The progress answer comes late, well after the claim answer that starts the 0.3 s wait.
   server.set_handler([&](const RecordingServer::Request& r) -> RecordingServer::Reply {
     if (r.target == "/api/users/guest")
-      return {200, R"({"data":{"username":"p1","is_updated":1},"status":1,"token":"tok-1"})", {}};
+      return {200, R"({"data":{"username":"p1","is_updated":1,"rupy_count":9},"status":1,"token":"tok-1"})", {}};
     if (r.target == "/api/items") return {200, R"({"data":{"rate_us":1}})", {}};
     if (r.target == "/api/users/save/progress") {
       std::this_thread::sleep_for(std::chrono::milliseconds(450));
@@ -142,6 +142,10 @@ TEST(StartUp, TheSessionStartsOnlyAfterTheSavesAreApplied) {
   // The clock of the save is there when the session starts (plus at most the time away).
   EXPECT_GE(Player_Data::m_Instance->m_CurrTime, 98765.0f);
   EXPECT_EQ(Inventory::m_Instance->m_ItemInventory.m_Inventorys.size(), 2u);
+  // The session's start-up copied the server-held figures and the one-time claims.
+  EXPECT_EQ(Player_Data::m_Instance->m_RupyCurrency, 9);
+  EXPECT_EQ(Player_Data::m_Instance->m_ClaimRupy, (std::array<int32_t, 7>{0, 0, 0, 0, 1, 0, 0}));
+  EXPECT_EQ(Player_Data::m_Instance->m_RateUs, 1);
 }
 
 TEST(SaveOnline, OnePostThenTheOverlayForASecondOrOnlyALogLine) {
