@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <iterator>
+#include <mutex>
 
 #include "engine/crypto/aes.h"
 #include "engine/device/atomic_file.h"
@@ -24,8 +25,11 @@ std::filesystem::path folder_of(const std::filesystem::path& file) {
   return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
 }
 
-// Wipes the key when the operation ends, however it ends.
+// One operation at a time uses the shared key and stream (the local file's writer runs
+// off the main loop); the key is wiped when the operation ends, however it ends.
+std::mutex g_operation;
 struct KeyWipe {
+  std::lock_guard<std::mutex> lock{g_operation};
   ~KeyWipe() { std::memset(Encryption_Manager::m_Key.data(), 0, Encryption_Manager::m_Key.size()); }
 };
 
