@@ -12,6 +12,7 @@
 #include "engine/device/clock.h"
 #include "engine/engine.h"
 #include "engine/log/log.h"
+#include "engine/net/http_client.h"
 #include "frontend/console/console.h"
 #include "game/world.h"
 
@@ -86,6 +87,11 @@ int main(int argc, char** argv) {
   std::unique_ptr<backend::Server> embedded;
 #endif
   if (!o.server.empty()) {
+    std::string why;
+    if (!engine::net::url_allowed(o.server, &why)) {
+      std::cerr << "pantry: --server: " << why << "\n";
+      return 2;
+    }
     settings.api_base_url = o.server.back() == '/' ? o.server : o.server + "/";
   } else {
 #ifdef PANTRY_EMBEDDED_SERVER
