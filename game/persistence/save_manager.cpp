@@ -95,9 +95,9 @@ engine::Routine SaveManager::f_AwaitReads(float p_Delay, std::function<void()> p
   co_await engine::wait(p_Delay);
   // An answer that never comes (or never reads) must not hold the session forever: after
   // a while it starts anyway, and the sections still unread stay protected from uploads.
-  const double give_up = world_.engine().loop().time() + kMaxReadWait;
+  const double give_up = world_.engine().loop().realtime() + kMaxReadWait;
   if (!f_ReadsSettled())
-    co_await engine::until([this, give_up] { return f_ReadsSettled() || world_.engine().loop().time() >= give_up; });
+    co_await engine::until([this, give_up] { return f_ReadsSettled() || world_.engine().loop().realtime() >= give_up; });
   if (!f_ReadsSettled()) engine::log::warn("starting without every save section: some reads did not answer");
   if (p_Then) p_Then();
 }

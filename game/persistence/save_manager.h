@@ -21,7 +21,7 @@ class SaveManager {
   static constexpr const char* m_FileName = "SaveJSON";
   // The text the server answers for a section that was never written.
   static constexpr const char* kEmptySection = "0";
-  // Longest wait of the start-up for the save answers, game seconds.
+  // Longest wait of the start-up for the save answers, unscaled seconds of the loop.
   static constexpr double kMaxReadWait = 15;
 
   explicit SaveManager(World& world);

@@ -170,6 +170,35 @@ TEST(SaveManager, EmptyAndUnreadableSectionsChangeNothing) {
   EXPECT_EQ(w.types().back(), "save_market");
 }
 
+TEST(SaveManager, StartUpWaitsForTheReadsButNotForever) {
+  SaveWorld w;
+  auto& s = w.saves();
+  s.f_ReadStarted(SaveManager::Section::Progress);
+  s.f_ReadStarted(SaveManager::Section::Extra);
+  int started = 0;
+  s.f_WhenReadsSettled(0.3f, [&] { ++started; });
+  w.engine.run_for(0.5);
+  s.f_LoadExtra("0");
+  w.engine.run_for(5);
+  EXPECT_EQ(started, 0);  // the progress answer is still out
+  w.engine.run_for(SaveManager::kMaxReadWait);
+  EXPECT_EQ(started, 1);  // an answer that never comes does not hold the session
+  w.uploads.clear();
+  s.f_SaveProgress();
+  EXPECT_TRUE(w.uploads.empty());  // and the unread section stays protected
+  s.f_LoadProgress(fixture("save_progress.json"));  // a late answer still applies
+  EXPECT_EQ(w.player().m_CurrTime, 98765.4296875f);
+  s.f_SaveProgress();
+  EXPECT_EQ(w.types(), std::vector<std::string>{"save_progress"});
+
+  // Settled reads start the session after the delay alone.
+  s.f_WhenReadsSettled(0.3f, [&] { ++started; });
+  w.engine.run_for(0.2);
+  EXPECT_EQ(started, 1);
+  w.engine.run_for(0.2);
+  EXPECT_EQ(started, 2);
+}
+
 TEST(SaveManager, ShortSavedTablesKeepTheirLiveTail) {
   SaveWorld w;
   w.player().m_LevelTool = {1, 1, 1, 1, 1, 1};
