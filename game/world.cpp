@@ -70,6 +70,7 @@ void World::build() {
   m.ui_manager = std::make_unique<UI_Manager>(*this);
   m.api_manager = std::make_unique<API_Manager>(*this);
   m.register_screen = std::make_unique<Register>(*this);
+  m.register_screen->m_Hooks.skip_tutorial_button = [ui = m.ui_manager.get()](bool on) { ui->f_ShowSkipTutorial(on); };
   m.login_script = std::make_unique<LoginScript>(*this);
   m.activities = std::make_unique<Activity_Systems>(*this);
   register_login_console(*this);

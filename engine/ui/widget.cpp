@@ -124,6 +124,13 @@ std::string Button::label() const {
   return {};
 }
 
+Button& add_button(Widget& parent, const std::string& name, const std::string& label, std::function<void()> on_click) {
+  auto& b = parent.add<Button>(name);
+  b.add<Text>("Label").text = label;
+  b.on_click = std::move(on_click);
+  return b;
+}
+
 void Slider::set_value(float v) {
   v = std::clamp(v, min, max);
   if (v == value) return;

@@ -274,4 +274,8 @@ class Animator : public WidgetOf<Animator> {
   }
 };
 
+// A button with a text label child named "Label" (what renderers show for the button).
+Button& add_button(Widget& parent, const std::string& name, const std::string& label,
+                   std::function<void()> on_click = nullptr);
+
 }  // namespace engine

@@ -57,6 +57,7 @@ void Player_Data::f_ApplySceneValues(const nlohmann::json& j, const std::string&
   read(j, "m_NameNpc", m_NameNpc, file);
   read(j, "m_IsCheat", m_IsCheat, file);
   read(j, "m_IsBanner", m_IsBanner, file);
+  read(j, "m_FirstLogin", m_FirstLogin, file);
   read(j, "m_InfoLevelTool", m_InfoLevelTool, file);
   read(j, "m_InfoNameTool", m_InfoNameTool, file);
   read(j, "m_DataMining", m_DataMining, file);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/device/clock.h"
@@ -148,6 +149,21 @@ class API_Manager {
                   RestAPi_Manager::TextCallback p_Failed);
   template <class Answer>
   void f_Add(const Form& p_Form, std::function<void()> p_SucessCallback);
+
+  // Uploads of one save type go one at a time, in order: a later state never lands
+  // before an earlier one. While one is in flight only the newest waiting text is kept.
+  struct SaveUpload {
+    std::string data;
+    RestAPi_Manager::TextCallback failed, succeeded;
+  };
+  struct SaveQueue {
+    bool in_flight = false;
+    std::optional<SaveUpload> waiting;
+  };
+  void f_QueueSave(const std::string& p_type, SaveUpload p_Upload);
+  void f_SendSave(const std::string& p_type, SaveUpload p_Upload);
+  void f_SaveAnswered(const std::string& p_type);
+  std::map<std::string, SaveQueue> m_SaveQueues;
 
   World& world_;
   bool m_Receive = false;

@@ -69,16 +69,46 @@ void API_Manager::f_GetSaveExtra() {
 }
 
 void API_Manager::f_UpdateSaveData(const std::string& p_Data, const std::string& p_type) {
-  RestAPi_Manager::f_SendPostReqWithForm(save_form(p_Data, p_type), f_ErrorLogCallback(), f_Url("api/users/save"),
-                                         m_UserData.token, nullptr);
+  f_QueueSave(p_type, {p_Data, f_ErrorLogCallback(), nullptr});
 }
 
 void API_Manager::f_UpdateCloud(const std::string& p_Data, const std::string& p_type, int typeLoad) {
+  f_QueueSave(p_type, {p_Data, [](const std::string& e) { engine::log::info(e); }, [this, typeLoad](const std::string& t) {
+                         if (typeLoad == 1) f_Savesuc(t);
+                       }});
+}
+
+void API_Manager::f_QueueSave(const std::string& p_type, SaveUpload p_Upload) {
+  SaveQueue& q = m_SaveQueues[p_type];
+  if (q.in_flight) {
+    q.waiting = std::move(p_Upload);
+    return;
+  }
+  f_SendSave(p_type, std::move(p_Upload));
+}
+
+void API_Manager::f_SendSave(const std::string& p_type, SaveUpload p_Upload) {
+  m_SaveQueues[p_type].in_flight = true;
   RestAPi_Manager::f_SendPostReqWithForm(
-      save_form(p_Data, p_type), [](const std::string& e) { engine::log::info(e); }, f_Url("api/users/save"),
-      m_UserData.token, [this, typeLoad](const std::string& t) {
-        if (typeLoad == 1) f_Savesuc(t);
+      save_form(p_Upload.data, p_type),
+      [this, p_type, failed = std::move(p_Upload.failed)](const std::string& e) {
+        if (failed) failed(e);
+        f_SaveAnswered(p_type);
+      },
+      f_Url("api/users/save"), m_UserData.token,
+      [this, p_type, succeeded = std::move(p_Upload.succeeded)](const std::string& t) {
+        if (succeeded) succeeded(t);
+        f_SaveAnswered(p_type);
       });
+}
+
+void API_Manager::f_SaveAnswered(const std::string& p_type) {
+  SaveQueue& q = m_SaveQueues[p_type];
+  q.in_flight = false;
+  if (!q.waiting) return;
+  SaveUpload next = std::move(*q.waiting);
+  q.waiting.reset();
+  f_SendSave(p_type, std::move(next));
 }
 
 void API_Manager::f_MoveToBe() {

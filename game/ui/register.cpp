@@ -25,13 +25,7 @@ T& child(engine::Widget& parent, const std::string& name) {
   return parent.add<T>(name);
 }
 
-engine::Button& button(engine::Widget& parent, const std::string& name, const std::string& label,
-                       std::function<void()> on_click) {
-  auto& b = parent.add<engine::Button>(name);
-  b.add<engine::Text>("Label").text = label;
-  b.on_click = std::move(on_click);
-  return b;
-}
+using engine::add_button;
 
 size_t utf8_length(const std::string& s) {
   size_t n = 0;
@@ -72,35 +66,35 @@ void Register::f_Build() {
   m_ImageLoadingLogin->sprite = "loading";
 
   m_Lang = &child<engine::Panel>(root, "Lang");
-  button(*m_Lang, "English", "English", [this] {
+  add_button(*m_Lang, "English", "English", [this] {
     if (Game_Manager::m_Instance) Game_Manager::m_Instance->f_SetLanguage(0);
   });
-  button(*m_Lang, "Spanish", "Espanol", [this] {
+  add_button(*m_Lang, "Spanish", "Espanol", [this] {
     if (Game_Manager::m_Instance) Game_Manager::m_Instance->f_SetLanguage(1);
   });
   m_RectLocal = &child<engine::Widget>(*m_Lang, "Marker");
-  button(*m_Lang, "OK", "OK", [this] { f_YesLang(); });
+  add_button(*m_Lang, "OK", "OK", [this] { f_YesLang(); });
   m_Lang->set_active(false);
 
   m_Register = &child<engine::Panel>(root, "Panel");
   m_AcceptPrivacyPolicy = &child<engine::Toggle>(*m_Register, "Privacy");
   m_AcceptPrivacyPolicy->add<engine::Text>("Label").text = "I accept the privacy policy";
-  m_Priv = &button(*m_Register, "PrivacyPolicy", "Privacy Policy", [this] { f_Priv(); });
-  button(*m_Register, "Accept", "Accept", [this] {
+  m_Priv = &add_button(*m_Register, "PrivacyPolicy", "Privacy Policy", [this] { f_Priv(); });
+  add_button(*m_Register, "Accept", "Accept", [this] {
     play_click(world_);
     if (LoginScript::m_Instance) LoginScript::m_Instance->f_AcceptPrivacyPolicy();
   });
 
   m_TabLogin = &child<engine::Panel>(root, "TabLogin");
-  button(*m_TabLogin, "Google", "Sign in with Google", [this] {
+  add_button(*m_TabLogin, "Google", "Sign in with Google", [this] {
     play_click(world_);
     if (LoginScript::m_Instance) LoginScript::m_Instance->SignInWithGoogle();
   });
-  button(*m_TabLogin, "Facebook", "Log in with Facebook", [this] {
+  add_button(*m_TabLogin, "Facebook", "Log in with Facebook", [this] {
     play_click(world_);
     if (LoginScript::m_Instance) LoginScript::m_Instance->SignInWithFacebook();
   });
-  button(*m_TabLogin, "Guest", "Play as Guest", [this] {
+  add_button(*m_TabLogin, "Guest", "Play as Guest", [this] {
     play_click(world_);
     if (LoginScript::m_Instance) LoginScript::m_Instance->f_LoginWithGuest();
   });
@@ -109,7 +103,7 @@ void Register::f_Build() {
   m_TabUserName = &child<engine::Panel>(root, "TabUserName");
   m_InputName = &child<engine::InputField>(*m_TabUserName, "Name");
   m_InputName->character_limit = 16;
-  button(*m_TabUserName, "OK", "OK", [this] { f_SetUserName(); });
+  add_button(*m_TabUserName, "OK", "OK", [this] { f_SetUserName(); });
   m_NameTooShort = &child<engine::Panel>(*m_TabUserName, "Notice");
   m_NameTooShortText = &child<engine::Text>(*m_NameTooShort, "Text");
   m_NameTooShortText->text = "Username Must Be At Least 6 Characters";
@@ -119,18 +113,18 @@ void Register::f_Build() {
   m_AccountPrompt = &child<engine::Panel>(root, "AccountPrompt");
   child<engine::Text>(*m_AccountPrompt, "Title").text = "Account name";
   m_AccountName = &child<engine::InputField>(*m_AccountPrompt, "Name");
-  button(*m_AccountPrompt, "OK", "OK", [this] {
+  add_button(*m_AccountPrompt, "OK", "OK", [this] {
     if (m_AccountName->text.empty()) return;
     m_AccountPrompt->set_active(false);
     if (auto answer = std::exchange(m_AccountAnswer, nullptr)) answer(m_AccountName->text);
   });
-  button(*m_AccountPrompt, "Cancel", "Cancel", [this] {
+  add_button(*m_AccountPrompt, "Cancel", "Cancel", [this] {
     m_AccountPrompt->set_active(false);
     if (auto answer = std::exchange(m_AccountAnswer, nullptr)) answer("");
   });
   m_AccountPrompt->set_active(false);
 
-  button(root, "Login", "Login", [this] { f_TabLogin(); });
+  add_button(root, "Login", "Login", [this] { f_TabLogin(); });
   m_InfoText = &child<engine::Text>(root, "Info");
   m_TextVersi = &child<engine::Text>(root, "Version");
   m_LoadingLogin->set_active(false);

@@ -41,12 +41,7 @@ std::string two(int v) {
   return b;
 }
 
-engine::Button& button(engine::Widget& parent, const std::string& name, const std::string& label, std::function<void()> f) {
-  auto& b = parent.add<engine::Button>(name);
-  b.add<engine::Text>("Label").text = label;
-  b.on_click = std::move(f);
-  return b;
-}
+using engine::add_button;
 
 }  // namespace
 
@@ -118,12 +113,14 @@ void UI_Manager::f_BuildWidgets(engine::Widget& ui) {
   static constexpr int kMinutes[3] = {10, 30, 60};
   for (int i = 0; i < 3; ++i) {
     int m = kMinutes[i];
-    auto& b = button(*m_BottleButtons, "Bottle" + std::to_string(m), "Bottle " + std::to_string(m) + " min",
+    auto& b = add_button(*m_BottleButtons, "Bottle" + std::to_string(m), "Bottle " + std::to_string(m) + " min",
                      [this, m] { f_BtnUseEnergyBottle(m); });
     m_BtnBottle[i] = &b;
     m_BottleCount[i] = &b.add<engine::Text>("Count");
   }
-  m_BtnRefill = &button(energy, "Refill", "Refill", [this] { f_RefillEnergy(); });
+  m_BtnRefill = &add_button(energy, "Refill", "Refill", [this] { f_RefillEnergy(); });
+
+  f_BuildTutorialWidgets(ui, main);
 
   m_LocationIcon = &main.add<engine::Image>("Location");
   m_LocationPictures = {"loc_market", "loc_fishing", "loc_carpentry", "loc_farming",
@@ -134,8 +131,8 @@ void UI_Manager::f_BuildWidgets(engine::Widget& ui) {
   m_QuestBonusText = &main.add<engine::Text>("QuestBonus");
   m_VersionText = &main.add<engine::Text>("Version");
   m_VersionText->text = "V" + world_.settings().app_version;
-  button(main, "MapButton", "Map", [this] { f_OpenTabGame(1); });
-  button(main, "InventoryButton", "Inventory", [this] { f_OpenInventory(); });
+  add_button(main, "MapButton", "Map", [this] { f_OpenTabGame(1); });
+  add_button(main, "InventoryButton", "Inventory", [this] { f_OpenInventory(); });
 
   auto& map = ui.add<engine::Panel>("Map");
   map.set_active(false);
@@ -143,26 +140,26 @@ void UI_Manager::f_BuildWidgets(engine::Widget& ui) {
   m_Tabs[1] = &map;
   for (int i = 1; i <= 8; ++i) {
     std::string name(activity_scene_name(static_cast<e_Activities>(i)));
-    button(map, name, name, [this, i] { f_Map(i); });
+    add_button(map, name, name, [this, i] { f_Map(i); });
   }
-  button(map, "Close", "Close map", [this] { f_OpenTabGame(1); });
+  add_button(map, "Close", "Close map", [this] { f_OpenTabGame(1); });
 
   auto& inv = ui.add<engine::Panel>("Inventory");
   inv.set_active(false);
   m_Inventory = &inv;
   auto& tabs = inv.add<engine::Panel>("Tabs");
-  button(tabs, "All", "All items", [this] { f_AllItemUI(); });
+  add_button(tabs, "All", "All items", [this] { f_AllItemUI(); });
   static constexpr const char* kTabNames[5] = {"Ores", "Logs", "Fish", "Crops", "Produce"};
-  for (int k = 0; k < 5; ++k) button(tabs, kTabNames[k], kTabNames[k], [this, k] { f_ShortItemUI(k); });
-  button(inv, "Close", "Close inventory", [this] { f_OpenInventory(); });
+  for (int k = 0; k < 5; ++k) add_button(tabs, kTabNames[k], kTabNames[k], [this, k] { f_ShortItemUI(k); });
+  add_button(inv, "Close", "Close inventory", [this] { f_OpenInventory(); });
   m_ItemSlot = std::make_unique<Item_Slot>(world_, inv);
 
   auto& out = ui.add<engine::Panel>("EnergyRunsOut");
   out.set_active(false);
   m_EnergyRunsOut = &out;
   strings.bind(out.add<engine::Text>("Text"), "Etc", "EnergyOut");
-  m_BtnAdsEnergy = &button(out, "Ads", "Watch an ad", [] {});
-  button(out, "Close", "Close", [this] {
+  m_BtnAdsEnergy = &add_button(out, "Ads", "Watch an ad", [] {});
+  add_button(out, "Close", "Close", [this] {
     if (m_EnergyRunsOut) m_EnergyRunsOut->set_active(false);
   });
 

@@ -80,6 +80,14 @@ class UI_Manager {
   // Panels of f_OpenTabGame by index; null where the panel does not exist yet.
   std::array<engine::Widget*, kTabCount> m_Tabs{};
 
+  // The first-login tutorial's skip button and the panel listing what skipping granted.
+  engine::Button* m_BtnSkipT = nullptr;       // "UI/SkipTutorial"
+  engine::Panel* m_TutorialReward = nullptr;  // "UI/TutorialReward"
+  engine::Text* m_RewardReceh = nullptr;
+  engine::Text* m_RewardRupy = nullptr;
+  engine::Text* m_RewardAnanas = nullptr;
+  engine::Text* m_RewardBottle = nullptr;
+
   int m_IndexTabBtn = 5;
   std::string m_PreBGM;
 
@@ -98,16 +106,22 @@ class UI_Manager {
   void f_BtnUseEnergyBottle(int p_Minutes);
   // The small loading sign for a second.
   void f_Loading();
+  // Ends the first-login tutorial at once: home, the rewards of the skipped steps, saves.
+  void f_SkipTutorial();
+  void f_ShowSkipTutorial(bool p_Show);
 
  private:
   void f_BuildWidgets(engine::Widget& ui);
   void f_ClearElements();
+  void f_BuildTutorialWidgets(engine::Widget& ui, engine::Widget& main);
+  void f_GrantSkippedTutorial(int p_Step);
   engine::Routine f_LoadingSign();
   World& world_;
   engine::RoutineGroup m_Routines;
   engine::Connection m_UpdateConn;
   std::vector<std::function<void(engine::Widget&)>> m_Builders;
   std::unique_ptr<Item_Slot> m_ItemSlot;
+  bool m_ShowSkip = false;
   friend class UIScene;
 };
 

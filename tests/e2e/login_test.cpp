@@ -14,6 +14,7 @@
 #include "game/server/api_manager.h"
 #include "game/server/login_script.h"
 #include "game/ui/register.h"
+#include "game/ui/ui_manager.h"
 #include "game/world.h"
 
 namespace {
@@ -113,6 +114,19 @@ TEST_F(LoginEndToEnd, GuestReachesThePierThenHomeAndSeesTheServersCurrencies) {
     EXPECT_GT(api.m_UserData.data.rupy_count, before);
     EXPECT_EQ(state["m_RupyCurrency"], api.m_UserData.data.rupy_count);
     EXPECT_EQ(state["username"], "farmer1");
+
+    // Skipping the tutorial goes home with the rewards of the skipped steps.
+    auto* skip = game::UI_Manager::m_Instance->m_BtnSkipT;
+    ASSERT_TRUE(skip && skip->active_in_hierarchy());
+    skip->click();
+    ASSERT_TRUE(pump_until(c.engine, [&] { return c.area() == game::e_Activities::Home; }));
+    EXPECT_FALSE(game::Player_Data::m_Instance->m_FirstLogin);
+    EXPECT_FALSE(skip->active_in_hierarchy());
+    c.engine.run_for(1.0);  // the server confirms the rewards
+    const auto home = nlohmann::json::parse(c.world.state_json());
+    EXPECT_EQ(home["m_Receh"], 8500);
+    EXPECT_EQ(home["m_RupyCurrency"], api.m_UserData.data.rupy_count);
+    EXPECT_EQ(home["m_EnergyBottle"][2], 1);
   }
   // The same device again: automatic guest login, a returning player goes home.
   Client again(dir / "device-a", settings("device-a"));

@@ -16,6 +16,7 @@
 #include "game/persistence/save_manager.h"
 #include "game/server/api_manager.h"
 #include "game/ui/register.h"
+#include "game/ui/ui_manager.h"
 #include "game/world.h"
 
 namespace {
@@ -110,9 +111,12 @@ TEST_F(SaveEndToEnd, ProgressComesBackOnAFreshDeviceAndAResumeAddsTheTimeAway) {
   {
     Client c(dir / "phone", settings("phone", "sam"));
     sign_in(c);
-    // The tutorial ends: every section is written once.
-    c.player().m_FirstLogin = false;
-    game::SaveManager::m_Instance->f_SaveAllSections();
+    // The player skips the tutorial: home, its rewards, every section written once.
+    ASSERT_EQ(c.area(), game::e_Activities::Pier);
+    ASSERT_TRUE(c.player().m_FirstLogin);
+    game::UI_Manager::m_Instance->m_BtnSkipT->click();
+    ASSERT_TRUE(pump_until(c.engine, [&] { return c.area() == game::e_Activities::Home; }));
+    EXPECT_FALSE(c.player().m_FirstLogin);
 
     // Items through the drop (the delayed save sends progress five seconds later), Receh
     // through a sale's addition (the market section at once), experience and levels.

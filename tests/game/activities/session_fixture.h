@@ -28,6 +28,7 @@ struct Session {
 
   explicit Session(uint64_t seed = 7) : engine(session_options(seed)), world(engine, Settings{}) {
     if (!Skill_Manager::m_Instance) own = std::make_unique<Activity_Systems>(world);
+    player().m_FirstLogin = false;  // a player past the first-login tutorial
   }
   void enter(const std::string& area, e_Activities a) {
     Game_Manager::m_Instance->f_Load(area, static_cast<int>(a));

@@ -39,6 +39,7 @@ struct CoreWorld {
       reports.push_back({t, a, n});
     };
     game::SaveManager::m_Instance->m_OnSave = [this](const std::string& type) { saves.push_back(type); };
+    player().m_FirstLogin = false;  // a player past the first-login tutorial
     engine.run_for(0.2);  // the "UI" scene loads
   }
   game::Game_Manager& gm() { return *game::Game_Manager::m_Instance; }

@@ -33,6 +33,7 @@ struct SaveWorld {
     saves().m_OnUpload = [this](const std::string& type, const std::string& text) {
       uploads.emplace_back(type, text);
     };
+    player().m_FirstLogin = false;  // a player past the first-login tutorial
   }
   static engine::EngineOptions options(fs::path dir, const char* time) {
     engine::EngineOptions o;

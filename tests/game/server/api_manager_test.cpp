@@ -154,6 +154,26 @@ TEST(ApiEndpoints, CurrencyAnswersChangeTheMirrorsOnlyOnTheirSuccessStatus) {
   }
 }
 
+TEST(ApiEndpoints, UploadsOfOneSaveTypeGoOutInOrderAndOneAtATime) {
+  RecordingServer server;
+  ServerSession s(server);
+  auto& api = s.API();
+  api.m_UserData.token = "t";
+  // Three states of the market section in one frame, one of the farm: the first market
+  // upload goes out, the second is replaced by the third while it waits.
+  api.f_UpdateSaveData("1", "save_market");
+  api.f_UpdateSaveData("2", "save_market");
+  api.f_UpdateSaveData("f", "save_farming");
+  api.f_UpdateSaveData("3", "save_market");
+  ASSERT_TRUE(testing_support::pump_until(s.engine, [&] { return server.count() >= 3; }));
+  s.engine.run_for(0.3);
+  std::vector<std::string> market;
+  for (const auto& r : server.requests())
+    if (r.body.rfind("save_type=save_market", 0) == 0) market.push_back(r.body);
+  EXPECT_EQ(market, (std::vector<std::string>{"save_type=save_market&save_data=1", "save_type=save_market&save_data=3"}));
+  EXPECT_EQ(server.count(), 3u);
+}
+
 TEST(ApiEvents, FinishTimeUsesTheTwelveHourPatternWithItsOffset) {
   using namespace std::chrono;
   EXPECT_EQ(parse_event_finish_time("2023-05-01 07:30:00 PM +07:00"),

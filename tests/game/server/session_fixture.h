@@ -6,6 +6,7 @@
 #include "game/server/api_manager.h"
 #include "game/server/login_script.h"
 #include "game/ui/register.h"
+#include "game/core/player_data.h"
 #include "game/world.h"
 #include "tests/game/server/recording_server.h"
 #include "tests/game/server/server_test_util.h"
@@ -20,6 +21,7 @@ struct ServerSession {
     if (!game::API_Manager::m_Instance) api = std::make_unique<game::API_Manager>(world);
     if (!game::Register::m_Instance) reg = std::make_unique<game::Register>(world);
     if (!game::LoginScript::m_Instance) login = std::make_unique<game::LoginScript>(world);
+    game::Player_Data::m_Instance->m_FirstLogin = false;  // a player past the first-login tutorial
   }
   ~ServerSession() {
     login.reset();
