@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
     // The embedded server's request log goes to its own file, not over the game's screen.
     try {
       spdlog::set_default_logger(spdlog::basic_logger_mt("server", (eo.data_dir / "server.log").string()));
+      spdlog::flush_every(std::chrono::seconds(1));
     } catch (const spdlog::spdlog_ex&) {
     }
     backend::ServerOptions so;

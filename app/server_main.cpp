@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <spdlog/spdlog.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <sys/resource.h>
@@ -71,6 +72,8 @@ int main(int argc, char** argv) {
   o.log_requests = !quiet;
 
   raise_descriptor_limit();
+  // Request lines reach the log within a second even when it is a file or a pipe.
+  spdlog::flush_every(std::chrono::seconds(1));
   backend::Server server(o);
   std::string error;
   if (!server.start(&error)) {
