@@ -36,6 +36,8 @@ Engine::~Engine() {
 }
 
 void Engine::frame(float dt) {
+  // Work promised by another thread gets at most one frame's length of real time.
+  loop_.main_queue().wait_for_work(std::chrono::microseconds(static_cast<long long>(dt * 1e6f)));
   input_.begin_frame();
   loop_.frame(dt);
   stage_.advance(loop_.delta_time());

@@ -3,8 +3,30 @@
 namespace engine {
 
 void MainThreadQueue::post(std::function<void()> task) {
+  {
+    std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(task));
+  }
+  cv_.notify_all();
+}
+
+void MainThreadQueue::expect() {
   std::lock_guard lock(mutex_);
-  tasks_.push_back(std::move(task));
+  ++expected_;
+}
+
+void MainThreadQueue::fulfil() {
+  {
+    std::lock_guard lock(mutex_);
+    if (expected_ > 0) --expected_;
+  }
+  cv_.notify_all();
+}
+
+void MainThreadQueue::wait_for_work(std::chrono::microseconds timeout) {
+  std::unique_lock lock(mutex_);
+  if (expected_ == 0 || !tasks_.empty()) return;
+  cv_.wait_for(lock, timeout, [this] { return expected_ == 0 || !tasks_.empty(); });
 }
 
 size_t MainThreadQueue::drain() {

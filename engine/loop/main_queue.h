@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -14,9 +16,19 @@ class MainThreadQueue {
   size_t drain();
   bool empty() const;
 
+  // Work another thread has promised to post (a sign-in completing, say): expect() before
+  // the thread starts, fulfil() once it has posted. A frame may then wait for that work
+  // as long as a real frame lasts instead of racing past it.
+  void expect();
+  void fulfil();
+  // Blocks up to `timeout` while work is expected and nothing is posted yet.
+  void wait_for_work(std::chrono::microseconds timeout);
+
  private:
   mutable std::mutex mutex_;
+  std::condition_variable cv_;
   std::vector<std::function<void()>> tasks_;
+  int expected_ = 0;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/device/preferences.h"
+#include "engine/loop/main_queue.h"
 #include "wire/identity_token.h"
 
 namespace engine::services {
@@ -31,8 +32,18 @@ std::string issue(const std::string& account, std::string_view provider, const s
 
 }  // namespace
 
-AccountSignIn::AccountSignIn(Preferences& prefs, std::string secret, std::string account_setting)
-    : prefs_(prefs), secret_(std::move(secret)), account_setting_(std::move(account_setting)) {}
+AccountSignIn::AccountSignIn(Preferences& prefs, std::string secret, std::string account_setting,
+                             MainThreadQueue* queue)
+    : prefs_(prefs), queue_(queue), secret_(std::move(secret)), account_setting_(std::move(account_setting)) {}
+
+void AccountSignIn::run_completion(std::function<void()> completion) {
+  if (queue_) queue_->expect();
+  std::lock_guard lock(mutex_);
+  completions_.emplace_back([this, completion = std::move(completion)] {
+    completion();
+    if (queue_) queue_->fulfil();
+  });
+}
 
 AccountSignIn::~AccountSignIn() {
   std::lock_guard lock(mutex_);
@@ -51,8 +62,7 @@ void AccountSignIn::complete(std::string account, std::function<void(const SignI
     prefs_.set_string(kAccountKey, account);
     signed_in_ = true;
   }
-  std::lock_guard lock(mutex_);
-  completions_.emplace_back([r = std::move(r), done = std::move(done)] {
+  run_completion([r = std::move(r), done = std::move(done)] {
     if (done) done(r);
   });
 }
@@ -66,8 +76,7 @@ void AccountSignIn::sign_in(std::function<void(const SignInResult&)> done) {
 void AccountSignIn::sign_in_silently(std::function<void(const SignInResult&)> done) {
   std::string account = !account_setting_.empty() ? account_setting_ : prefs_.get_string(kAccountKey);
   if (account.empty()) {
-    std::lock_guard lock(mutex_);
-    completions_.emplace_back([done = std::move(done)] {
+    run_completion([done = std::move(done)] {
       SignInResult r;
       r.faulted = true;
       r.error = "no signed-in account on this device";

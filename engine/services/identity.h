@@ -16,6 +16,7 @@
 
 namespace engine {
 class Preferences;
+class MainThreadQueue;
 }
 
 namespace engine::services {
@@ -42,7 +43,9 @@ struct SignInResult {
 // platform's does; callers hand it to the main thread themselves.
 class AccountSignIn {
  public:
-  AccountSignIn(Preferences& prefs, std::string secret, std::string account_setting);
+  // Completions run on their own thread; `queue` (may be null) is told to expect what they post.
+  AccountSignIn(Preferences& prefs, std::string secret, std::string account_setting,
+                MainThreadQueue* queue = nullptr);
   ~AccountSignIn();  // waits for completions still running
 
   SignInConfiguration configuration;
@@ -57,7 +60,9 @@ class AccountSignIn {
 
  private:
   void complete(std::string account, std::function<void(const SignInResult&)> done);
+  void run_completion(std::function<void()> completion);
   Preferences& prefs_;
+  MainThreadQueue* queue_;
   std::string secret_, account_setting_;
   bool signed_in_ = false;
   std::mutex mutex_;

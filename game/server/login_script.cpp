@@ -33,7 +33,8 @@ LoginScript::LoginScript(World& world)
   m_Instance = this;
   auto& prefs = world.engine().prefs();
   const auto& s = world.settings();
-  m_SignIn = std::make_unique<engine::services::AccountSignIn>(prefs, s.identity_secret, s.account);
+  m_SignIn = std::make_unique<engine::services::AccountSignIn>(prefs, s.identity_secret, s.account,
+                                                                &world_.engine().loop().main_queue());
   m_Social = std::make_unique<engine::services::SocialLogin>(prefs, s.identity_secret, s.account);
   auto ask = [](std::function<void(const std::string&)> answer) {
     if (Register::m_Instance) Register::m_Instance->f_AskAccount(std::move(answer));

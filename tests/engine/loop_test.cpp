@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -135,6 +136,28 @@ TEST(Loop, MainThreadQueueRunsPostedWorkOnTheNextFrame) {
   EXPECT_EQ(ran, 0);
   loop.frame(0.01f);
   EXPECT_EQ(ran, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainThreadQueue, AFrameWaitsForExpectedWorkButNotForever) {
+  engine::MainThreadQueue q;
+  q.wait_for_work(std::chrono::seconds(5));  // nothing expected: returns at once
+  q.expect();
+  std::thread t([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    q.post([] {});
+    q.fulfil();
+  });
+  q.wait_for_work(std::chrono::seconds(5));
+  EXPECT_EQ(q.drain(), 1u);
+  t.join();
+  q.expect();  // promised work that never comes costs one timeout, not a hang
+  auto start = std::chrono::steady_clock::now();
+  q.wait_for_work(std::chrono::milliseconds(20));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
 }  // namespace
