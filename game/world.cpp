@@ -11,6 +11,7 @@
 #include "game/core/currency.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
+#include "game/economy/market_systems.h"
 #include "game/items/catalogue.h"
 #include "game/items/inventory.h"
 #include "game/items/master_data.h"
@@ -39,6 +40,7 @@ struct World::Managers {
   std::unique_ptr<Register> register_screen;
   std::unique_ptr<LoginScript> login_script;
   std::unique_ptr<Activity_Systems> activities;
+  std::unique_ptr<Market_Systems> market;
 };
 
 World::World(engine::Engine& engine, Settings settings) : engine_(engine), settings_(std::move(settings)) {
@@ -73,6 +75,7 @@ void World::build() {
   m.register_screen->m_Hooks.skip_tutorial_button = [ui = m.ui_manager.get()](bool on) { ui->f_ShowSkipTutorial(on); };
   m.login_script = std::make_unique<LoginScript>(*this);
   m.activities = std::make_unique<Activity_Systems>(*this);
+  m.market = std::make_unique<Market_Systems>(*this);
   register_login_console(*this);
   register_core_console(*this);
   register_farming(*this);

@@ -1,0 +1,76 @@
+#include "game/economy/manage_market.h"
+
+#include "engine/engine.h"
+#include "game/core/game_manager.h"
+#include "game/core/player_data.h"
+#include "game/economy/market.h"
+#include "game/items/inventory.h"
+#include "game/ui/ui_manager.h"
+#include "game/world.h"
+
+namespace game {
+
+ManageMarket* ManageMarket::m_Instance = nullptr;
+
+namespace {
+constexpr const char* kStallLabels[Market::kStalls] = {"Mining stall", "Carpentry stall", "Fish stall", "Farming stall",
+                                                       "Breeding stall"};
+constexpr int kPointers = 5;
+}  // namespace
+
+ManageMarket::ManageMarket(World& world, engine::Widget& p_Parent) : world_(world), engine_(world.engine()) {
+  m_Instance = this;
+  m_Jump = &p_Parent.add<engine::Panel>("Street");
+  for (int i = 0; i < Market::kStalls; ++i)
+    m_Stalls.push_back(&engine::add_button(*m_Jump, "Stall" + std::to_string(i), kStallLabels[i], [this, i] { f_MarketStore(i); }));
+  for (int i = 0; i < kPointers; ++i) {
+    auto& f = m_Jump->add<engine::Image>("Pointer" + std::to_string(i));
+    f.set_active(false);
+    m_Fingger.push_back(&f);
+  }
+  UI_Manager* ui = UI_Manager::m_Instance;
+  if (ui && ui->m_LoadingScreen) ui->m_LoadingScreen->set_active(false);
+  engine_.audio().play_on("BGM", "Hustle", true);
+  if (ui) ui->m_PreBGM = "Hustle";
+}
+
+ManageMarket::~ManageMarket() {
+  if (m_Instance == this) m_Instance = nullptr;
+}
+
+bool ManageMarket::f_TutorialAllows(int p_Index, int p_Step) {
+  if (p_Step <= 34) return true;
+  switch (p_Step) {
+    case 39: return p_Index == 2;
+    case 50: return p_Index == 3;
+    case 66: return p_Index == 4;
+    case 83: return p_Index == 0;
+    case 92: return p_Index == 1;
+    default: return false;
+  }
+}
+
+void ManageMarket::f_MarketStore(int p_Index) {
+  const Player_Data* p = Player_Data::m_Instance;
+  const Game_Manager* g = Game_Manager::m_Instance;
+  if (p && p->m_FirstLogin && !f_TutorialAllows(p_Index, g ? g->m_IndexTutorial : 0)) return;
+  f_OpenMarket(p_Index);
+}
+
+void ManageMarket::f_OpenMarket(int p_Index) {
+  Market* m = Market::m_Instance;
+  Game_Manager* g = Game_Manager::m_Instance;
+  if (!m || !g) return;
+  m->f_ItemsShort(p_Index);
+  g->f_OpenTabGame(8);
+  m->m_IDMarket = p_Index;
+  m->f_UniqueDialogue();
+  if (Inventory* inv = Inventory::m_Instance) inv->f_CheckItem();
+  m->f_TittleMarket(p_Index);
+  m->f_DisplayChar(p_Index);
+  const Player_Data* p = Player_Data::m_Instance;
+  if (p && p->m_FirstLogin)
+    for (auto* f : m_Fingger) f->set_active(false);
+}
+
+}  // namespace game

@@ -1,0 +1,92 @@
+#include "game/economy/market_systems.h"
+
+#include <memory>
+
+#include "engine/engine.h"
+#include "engine/scene/scenes.h"
+#include "game/core/currency.h"
+#include "game/core/game_manager.h"
+#include "game/economy/manage_market.h"
+#include "game/economy/market.h"
+#include "game/economy/market_side.h"
+#include "game/ui/ui_manager.h"
+#include "game/world.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kScene = "Market";
+constexpr int kMarketTab = 8;
+
+// The objects of the market area: the top-level widget "Market", the street and the
+// market screen with its buy page. The screen is the interface's tab 8 while it exists.
+class Market_Scene : public engine::SceneContents {
+ public:
+  explicit Market_Scene(World& world) : stage_(world.engine().stage()) {
+    root_ = &stage_.add<engine::Panel>(kScene);
+    street_ = std::make_unique<ManageMarket>(world, *root_);
+    market_ = std::make_unique<Market>(world, *root_);
+    side_ = std::make_unique<MarketSide>(world, *market_->m_TabBuy, *market_->m_Screen);
+    if (UI_Manager* ui = UI_Manager::m_Instance) ui->m_Tabs[kMarketTab] = market_->m_Screen;
+  }
+  ~Market_Scene() override {
+    if (UI_Manager* ui = UI_Manager::m_Instance; ui && ui->m_Tabs[kMarketTab] == market_->m_Screen)
+      ui->m_Tabs[kMarketTab] = nullptr;
+    // The back-key list forgets the panels going away.
+    if (Game_Manager* g = Game_Manager::m_Instance)
+      std::erase_if(g->m_Previously, [this](engine::Widget* w) {
+        for (const engine::Widget* p = w; p; p = p->parent())
+          if (p == root_) return true;
+        return false;
+      });
+    side_.reset();
+    market_.reset();
+    street_.reset();
+    stage_.detach(root_);
+  }
+
+ private:
+  engine::Widget& stage_;
+  engine::Widget* root_ = nullptr;
+  std::unique_ptr<ManageMarket> street_;
+  std::unique_ptr<Market> market_;
+  std::unique_ptr<MarketSide> side_;
+};
+
+}  // namespace
+
+Market_Systems::Market_Systems(World& world) {
+  engine::Engine& e = world.engine();
+  const int index = e.scenes().index_of(kScene);
+  e.scenes().register_scene(kScene, index >= 0 ? index : static_cast<int>(e_Activities::Market),
+                            [&world]() -> std::unique_ptr<engine::SceneContents> {
+                              return std::make_unique<Market_Scene>(world);
+                            });
+  if (Game_Manager* g = Game_Manager::m_Instance) {
+    g->m_Hooks.open_tab = [prev = g->m_Hooks.open_tab](int p_Index) {
+      if (prev) prev(p_Index);
+      if (p_Index == kMarketTab)
+        if (Market* m = Market::m_Instance) m->f_OnOpened();
+    };
+  }
+  // The shortage notice of purchases, while the interface offers none of its own.
+  if (Currency_Manager* c = Currency_Manager::m_Instance; c && !c->m_Hooks.pop_up_you_need)
+    c->m_Hooks.pop_up_you_need = [&e](int, const std::string& p_Key, const std::string& p_Value,
+                                      const std::string& p_Value2) {
+      Game_Manager* g = Game_Manager::m_Instance;
+      UI_Manager* ui = UI_Manager::m_Instance;
+      if (!g || !ui || !ui->m_PopUpTemplate) return;
+      engine::Widget* pop = g->f_PopUp("", "", ui->m_PopUpTemplate, engine::Color{}, 2.0f, false, false, false);
+      if (auto* t = pop ? pop->find_as<engine::Text>("Text") : nullptr) {
+        e.strings().bind(*t, "Etc", p_Key);
+        t->args = {{"p1", p_Value}, {"p2", p_Value2}};
+        e.strings().refresh(*t);
+      }
+    };
+  register_market_console(world);
+}
+
+Market_Systems::~Market_Systems() = default;
+
+}  // namespace game

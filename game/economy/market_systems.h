@@ -1,0 +1,21 @@
+#pragma once
+// Wires the market into a session: the area scene "Market" (the street, the market screen
+// and its buy page under the top-level widget "Market"), the interface's tab 8, the
+// console verbs (stall, sell, buy) and the market fields of the `state` line.
+
+namespace game {
+
+class World;
+
+class Market_Systems {
+ public:
+  explicit Market_Systems(World& world);
+  ~Market_Systems();
+  Market_Systems(const Market_Systems&) = delete;
+  Market_Systems& operator=(const Market_Systems&) = delete;
+};
+
+// The console verbs and state fields (market_console.cpp).
+void register_market_console(World& world);
+
+}  // namespace game
