@@ -3,13 +3,9 @@
 // game clock by the whole time away.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "backend/server.h"
 #include "engine/engine.h"
-#include "engine/log/log.h"
 #include "game/core/currency.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
@@ -18,73 +14,14 @@
 #include "game/ui/register.h"
 #include "game/ui/ui_manager.h"
 #include "game/world.h"
+#include "tests/e2e/server_fixture.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace e2e;
 
-bool pump_until(engine::Engine& e, const std::function<bool()>& done, double wall_seconds = 10) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wall_seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    e.frame(1.0f / 60.0f);
-  }
-  return true;
-}
-
-class SaveEndToEnd : public ::testing::Test {
+class SaveEndToEnd : public ServerFixture {
  protected:
-  void SetUp() override {
-    engine::log::to_nothing();
-    dir = fs::temp_directory_path() / ("pantry-e2e-save-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    backend::ServerOptions so;
-    so.listen = "127.0.0.1:0";
-    so.db = "sqlite:" + (dir / "server.db").string();
-    so.content_dir = PANTRY_CONTENT_DIR;
-    so.threads = 2;
-    so.log_requests = false;
-    server = std::make_unique<backend::Server>(so);
-    std::string err;
-    ASSERT_TRUE(server->start(&err)) << err;
-  }
-  void TearDown() override {
-    server->stop();
-    server.reset();
-    engine::log::to_stderr();
-    fs::remove_all(dir);
-  }
-
-  struct Client {
-    engine::Engine engine;
-    game::World world;
-    Client(const fs::path& data, game::Settings s) : engine(options(data)), world(engine, std::move(s)) {}
-    static engine::EngineOptions options(const fs::path& data) {
-      engine::EngineOptions o;
-      o.data_dir = data;
-      o.content_dir = PANTRY_CONTENT_DIR;
-      o.seed = 3;
-      o.fixed_time = engine::parse_iso8601("2026-12-22T10:00:00Z");
-      return o;
-    }
-    game::World::VerbResult verb(const std::string& name, std::vector<std::string> args) {
-      return world.verbs().at(name).run(args);
-    }
-    game::e_Activities area() const { return game::Game_Manager::m_Instance->m_GameActivity; }
-    nlohmann::json state() const { return nlohmann::json::parse(world.state_json()); }
-    game::Player_Data& player() { return *game::Player_Data::m_Instance; }
-  };
-
-  game::Settings settings(const std::string& device, const std::string& account) {
-    game::Settings s;
-    s.api_base_url = "http://127.0.0.1:" + std::to_string(server->port()) + "/";
-    s.device_id = device;
-    s.account = account;
-    return s;
-  }
-
   // The account-sign-in stand-in, then the move into the game.
   void sign_in(Client& c) {
     c.engine.run_for(game::Register::kLaunchWait + 0.1);
@@ -101,9 +38,6 @@ class SaveEndToEnd : public ::testing::Test {
 
   // Waits until the server has answered every request in flight (the uploads).
   static void settle(Client& c) { c.engine.run_for(1.0); }
-
-  fs::path dir;
-  std::unique_ptr<backend::Server> server;
 };
 
 TEST_F(SaveEndToEnd, ProgressComesBackOnAFreshDeviceAndAResumeAddsTheTimeAway) {

@@ -15,6 +15,7 @@
 #include "game/items/side_inventory.h"
 #include "game/persistence/save_manager.h"
 #include "game/ui/ui_manager.h"
+#include "tests/game/persistence/json_compare.h"
 #include "tests/game/server/session_fixture.h"
 
 using namespace game;
@@ -23,9 +24,7 @@ using testing_support::ServerSession;
 
 namespace {
 
-std::string fixture(const std::string& name) {
-  return engine::read_file(std::string(PANTRY_FIXTURES_DIR) + "/persistence/" + name).value_or("");
-}
+using pantry_test::fixture;
 
 std::string url_decode(const std::string& s) {
   std::string out;

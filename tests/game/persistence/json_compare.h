@@ -6,7 +6,16 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/device/atomic_file.h"
+
 namespace pantry_test {
+
+// The text of a file of the persistence fixtures.
+inline std::string fixture(const std::string& name) {
+  auto text = engine::read_file(std::string(PANTRY_FIXTURES_DIR) + "/persistence/" + name);
+  EXPECT_TRUE(text.has_value()) << name;
+  return text.value_or("");
+}
 
 inline void expect_same_json(const nlohmann::ordered_json& want, const nlohmann::ordered_json& got,
                              const std::string& path = "$") {

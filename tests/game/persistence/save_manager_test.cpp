@@ -20,9 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string fixture(const std::string& name) {
-  return engine::read_file(std::string(PANTRY_FIXTURES_DIR) + "/persistence/" + name).value_or("");
-}
+using pantry_test::fixture;
 
 engine::DateTime at(const char* iso) { return *engine::parse_iso8601(iso); }
 

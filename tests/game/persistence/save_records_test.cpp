@@ -12,11 +12,7 @@ using namespace game;
 
 namespace {
 
-std::string fixture(const std::string& name) {
-  auto text = engine::read_file(std::string(PANTRY_FIXTURES_DIR) + "/persistence/" + name);
-  EXPECT_TRUE(text.has_value()) << name;
-  return text.value_or("");
-}
+using pantry_test::fixture;
 
 template <class T>
 std::string round_trip(const std::string& text) {

@@ -1,0 +1,84 @@
+#pragma once
+// End-to-end tests: the real game server on a loopback port with its own SQLite file,
+// and game clients, each with its own data folder, talking to it over HTTP.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "backend/server.h"
+#include "engine/engine.h"
+#include "engine/log/log.h"
+#include "game/core/game_manager.h"
+#include "game/core/player_data.h"
+#include "game/world.h"
+#include "tests/game/server/server_test_util.h"
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+using testing_support::pump_until;
+
+// One device: an engine with its data folder and a game session.
+struct Client {
+  engine::Engine engine;
+  game::World world;
+  Client(const fs::path& data, game::Settings s) : engine(options(data)), world(engine, std::move(s)) {}
+  static engine::EngineOptions options(const fs::path& data) {
+    engine::EngineOptions o;
+    o.data_dir = data;
+    o.content_dir = PANTRY_CONTENT_DIR;
+    o.seed = 3;
+    o.fixed_time = engine::parse_iso8601("2026-12-22T10:00:00Z");
+    return o;
+  }
+  game::World::VerbResult verb(const std::string& name, std::vector<std::string> args) {
+    return world.verbs().at(name).run(args);
+  }
+  game::e_Activities area() const { return game::Game_Manager::m_Instance->m_GameActivity; }
+  nlohmann::json state() const { return nlohmann::json::parse(world.state_json()); }
+  game::Player_Data& player() { return *game::Player_Data::m_Instance; }
+};
+
+class ServerFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::log::to_nothing();
+    dir = fs::temp_directory_path() / ("pantry-e2e-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    backend::ServerOptions so;
+    so.listen = "127.0.0.1:0";
+    so.db = "sqlite:" + (dir / "server.db").string();
+    so.content_dir = PANTRY_CONTENT_DIR;
+    so.threads = 2;
+    so.log_requests = false;
+    server = std::make_unique<backend::Server>(so);
+    std::string err;
+    ASSERT_TRUE(server->start(&err)) << err;
+  }
+  void TearDown() override {
+    server->stop();
+    server.reset();
+    engine::log::to_stderr();
+    fs::remove_all(dir);
+  }
+
+  game::Settings settings(const std::string& device, const std::string& account = {}) {
+    game::Settings s;
+    s.api_base_url = "http://127.0.0.1:" + std::to_string(server->port()) + "/";
+    s.device_id = device;
+    s.account = account;
+    return s;
+  }
+
+  fs::path dir;
+  std::unique_ptr<backend::Server> server;
+};
+
+}  // namespace e2e
