@@ -71,6 +71,7 @@ void World::build() {
   m.quest_manager = std::make_unique<Quest_Manager>(*this);
   m.ui_manager = std::make_unique<UI_Manager>(*this);
   m.api_manager = std::make_unique<API_Manager>(*this);
+  m.api_manager->m_Hooks.new_main_menu_screen = [ui = m.ui_manager.get()] { ui->f_NewMainMenuScreen(); };
   m.register_screen = std::make_unique<Register>(*this);
   m.register_screen->m_Hooks.skip_tutorial_button = [ui = m.ui_manager.get()](bool on) { ui->f_ShowSkipTutorial(on); };
   m.login_script = std::make_unique<LoginScript>(*this);

@@ -106,6 +106,9 @@ class UI_Manager {
   void f_BtnUseEnergyBottle(int p_Minutes);
   // The small loading sign for a second.
   void f_Loading();
+  // The main menu's loading steps after the start-up reads, with the version check.
+  void f_NewMainMenuScreen();
+  void f_CheckVersion(const std::string& p_ServerVersion);
   // Ends the first-login tutorial at once: home, the rewards of the skipped steps, saves.
   void f_SkipTutorial();
   void f_ShowSkipTutorial(bool p_Show);
@@ -115,6 +118,7 @@ class UI_Manager {
   void f_ClearElements();
   void f_BuildTutorialWidgets(engine::Widget& ui, engine::Widget& main);
   void f_GrantSkippedTutorial(int p_Step);
+  void f_LoadStep(float p_Bar, const char* p_Key);
   engine::Routine f_LoadingSign();
   World& world_;
   engine::RoutineGroup m_Routines;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/server/api_manager.h"
 #include "tests/game/core/core_world.h"
 
 using namespace game;
@@ -214,3 +215,38 @@ TEST(GameManagerServices, PauseWritesTheLocalFileOutsideTheTutorialOnly) {
 }
 
 }  // namespace
+
+namespace coretest {
+namespace {
+
+TEST(MainMenuScreen, LoadingStepsBanAndVersionCheck) {
+  struct Case {
+    const char* server_version;
+    int banned;
+    bool update, bad_connection, banned_panel;
+    float bar;
+  };
+  const Case cases[] = {
+      {"1.0.0", 0, false, false, false, 0.9f},  // the installed version
+      {"1.2.0", 0, true, false, false, 0.9f},   // a newer one in the store
+      {"", 0, false, true, false, 0.4f},        // the server sent no version
+      {"1.2.0", 1, false, false, true, 0.2f},   // a banned account goes no further
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.server_version);
+    CoreWorld w;
+    auto& api = *game::API_Manager::m_Instance;
+    api.m_Version.version = c.server_version;
+    api.m_UserData.data.is_banned = c.banned;
+    w.ui().f_NewMainMenuScreen();
+    EXPECT_EQ(w.ui().m_UpdatePanel->active(), c.update);
+    EXPECT_EQ(w.ui().m_BadConnection->active(), c.bad_connection);
+    EXPECT_EQ(w.ui().m_BannedPanel->active(), c.banned_panel);
+    EXPECT_FLOAT_EQ(w.ui().m_LoadingBar->value, c.bar);
+    if (c.update)
+      EXPECT_NE(w.ui().m_UpdateText->text.find("<br>current version: 1.0.0<br>server version: 1.2.0"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace coretest
