@@ -165,9 +165,11 @@ engine::Widget* Console::find_button(const std::string& target, std::string* why
 }
 
 void Console::help() {
-  for (const auto& b : kBuiltins) out_ << std::left << std::setw(22) << b.usage << b.help << "\n";
-  for (const auto& [name, v] : world_.verbs())
-    out_ << std::left << std::setw(22) << (v.usage.empty() ? name : v.usage) << v.help << "\n";
+  auto line = [this](const std::string& usage, const std::string& text) {
+    out_ << std::left << std::setw(22) << usage << (usage.size() >= 22 ? "  " : "") << text << "\n";
+  };
+  for (const auto& b : kBuiltins) line(b.usage, b.help);
+  for (const auto& [name, v] : world_.verbs()) line(v.usage.empty() ? name : v.usage, v.help);
 }
 
 bool Console::dispatch(const std::string& cmd, const std::vector<std::string>& args, const std::string& rest) {

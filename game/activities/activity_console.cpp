@@ -72,8 +72,14 @@ void Activity_Systems::register_console(World& world) {
                             Fishing* f = Fishing::m_Instance;
                             if (!f) return {false, "there is no bait to choose here"};
                             if (args.size() != 1) return {false, "usage: bait N"};
-                            for (auto& b : f->m_LootBait)
-                              if (std::to_string(b->m_Id) == args[0]) return tap(*w, &b->button(), "bait " + args[0]);
+                            for (auto& b : f->m_LootBait) {
+                              if (std::to_string(b->m_Id) != args[0]) continue;
+                              // The bait buttons sit in the bait panel: open it first, as a player does.
+                              if (!b->button().active_in_hierarchy())
+                                if (auto* tab = w->engine().stage().find_as<engine::Button>("Fishing/BaitButton"))
+                                  tap(*w, tab, "the bait button");
+                              return tap(*w, &b->button(), "bait " + args[0]);
+                            }
                             return {false, "no bait " + args[0]};
                           }});
   world.add_verb("fish", {"fish", "cast, reel in or catch (tap the fishing button)", [w](const std::vector<std::string>&) -> Result {
