@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "engine/engine.h"
+#include "engine/log/log.h"
 #include "frontend/console/console.h"
 #include "game/world.h"
 #include <nlohmann/json.hpp>
@@ -10,6 +11,10 @@
 namespace {
 
 struct ConsoleFixture : ::testing::Test {
+  // The console on an empty session: the fixture content has no catalogues, which the
+  // session reports once; these tests need only the widget tree.
+  static void SetUpTestSuite() { engine::log::to_nothing(); }
+  static void TearDownTestSuite() { engine::log::to_stderr(); }
   engine::Engine engine{{.data_dir = {},
                          .content_dir = PANTRY_FIXTURES_DIR "/engine",
                          .seed = 1,
