@@ -37,9 +37,11 @@ TEST(MasterData, AgreesWithTheClientCatalogues) {
   for (const auto& item : items["items"])
     EXPECT_TRUE(ids.count(item.at("m_LootID").get<std::string>())) << "item " << item["m_LootID"];
   const auto side_items = read_json(content / "items_side.json");
-  if (side_items.is_object())
-    for (const auto& side : side_items["side_items"])
+  if (side_items.is_object()) {
+    for (const auto& side : side_items["side_items"]) {
       EXPECT_TRUE(ids.count(side.at("m_MasterID").get<std::string>())) << "side item " << side["m_MasterID"];
+    }
+  }
 }
 
 }  // namespace

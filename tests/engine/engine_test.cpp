@@ -22,7 +22,7 @@ std::filesystem::path temp_dir(const std::string& name) {
 }
 
 TEST(Scenes, AdditiveLoadReportsProgressUpToOneThenBuildsContents) {
-  engine::Engine e({.data_dir = {}, .content_dir = PANTRY_FIXTURES_DIR "/engine", .seed = 1});
+  engine::Engine e({.data_dir = {}, .content_dir = PANTRY_FIXTURES_DIR "/engine", .seed = 1, .fixed_time = {}});
   struct Contents : engine::SceneContents {
     int* alive;
     explicit Contents(int* a) : alive(a) { ++*alive; }
