@@ -218,7 +218,7 @@ SaveData SaveManager::f_SaveGame() {
   d.m_RewardPlannerCount = extra.m_RewardPlannerCount;
   d.m_RewardMultiRewardCount = extra.m_RewardMultiRewardCount;
   d.m_IdTracker = extra.m_IdTracker;
-  // The progress values without stamping: the callers stamp when the spec says so.
+  // The progress values without stamping: each caller stamps them when its save calls for it.
   if (auto* inv = Inventory::m_Instance) {
     d.m_Inventorys = inv->m_ItemInventory.m_Inventorys;
     d.m_CookalogCollect = inv->m_CookalogCollect;
