@@ -11,6 +11,7 @@
 #include "game/activities/activity_session.h"
 #include "game/activities/buff_manager.h"
 #include "game/activities/player_attribute.h"
+#include "game/activities/skill_buttons.h"
 #include "game/activities/skill_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
@@ -244,23 +245,13 @@ void Fishing::f_Build(engine::Widget& root, const Fishing_Definition& def) {
   m_TextKg = &m_PopUpFishing->add<engine::Text>("Kg");
   m_ImageFish = &m_PopUpFishing->add<engine::Image>("Picture");
   m_PopUpFishing->set_active(false);
-  auto& skill = root.add<engine::Button>("SkillButton");
-  skill.add<engine::Text>("Label").text = "Skill";
-  m_SkillDilay = &skill.add<engine::Image>("Fill");
-  m_TextCoolD = &skill.add<engine::Text>("Cooldown");
-  skill.on_click = [this] {
-    Activity_Manager* m = Activity_Manager::m_Instance;
-    const Skill_Class* s = m ? m->m_Mastery.first_skill() : nullptr;
-    if (s && s->m_SkillData) f_UseSkill(s->m_SkillData->m_SkillID);
-  };
-  skill.set_active(false);
-  m_Btnsskill.push_back(&skill);
-  auto& info = root.add<engine::Button>("InfoButton");
-  info.add<engine::Text>("Label").text = "Info";
-  info.on_click = [this] { f_BtnInfoTab(); };
-  m_Infotab = &root.add<engine::Panel>("InfoTab");
-  m_TextInfotab = &m_Infotab->add<engine::Text>("Text");
-  m_Infotab->set_active(false);
+  SkillButtons skill = build_skill_buttons(
+      root, [this](const std::string& id) { f_UseSkill(id); }, [this] { f_BtnInfoTab(); });
+  m_SkillDilay = skill.fill;
+  m_TextCoolD = skill.cooldown;
+  m_Btnsskill.push_back(skill.skill);
+  m_Infotab = skill.info_tab;
+  m_TextInfotab = skill.info_text;
 }
 
 int Fishing::mastery_level() const {

@@ -7,6 +7,7 @@
 #include "engine/media/skeleton.h"
 #include "game/activities/activity_manager.h"
 #include "game/activities/activity_session.h"
+#include "game/activities/skill_buttons.h"
 #include "game/activities/skill_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
@@ -137,23 +138,13 @@ void Spawn_Node::f_Build(engine::Widget& root) {
   m_Clik = &root.add<engine::Panel>("TapHint");
   m_Clik->set_active(false);
 
-  auto& button = root.add<engine::Button>("SkillButton");
-  button.add<engine::Text>("Label").text = "Skill";
-  m_SkillDilay = &button.add<engine::Image>("Fill");
-  m_TextCoolD = &button.add<engine::Text>("Cooldown");
-  button.on_click = [this] {
-    Activity_Manager* m = Activity_Manager::m_Instance;
-    const Skill_Class* s = m ? m->m_Mastery.first_skill() : nullptr;
-    if (s && s->m_SkillData) f_UseSkill(s->m_SkillData->m_SkillID);
-  };
-  button.set_active(false);
-  m_Btnsskill.push_back(&button);
-  auto& info = root.add<engine::Button>("InfoButton");
-  info.add<engine::Text>("Label").text = "Info";
-  info.on_click = [this] { f_BtnInfoTab(); };
-  m_Infotab = &root.add<engine::Panel>("InfoTab");
-  m_TextInfotab = &m_Infotab->add<engine::Text>("Text");
-  m_Infotab->set_active(false);
+  SkillButtons skill = build_skill_buttons(
+      root, [this](const std::string& id) { f_UseSkill(id); }, [this] { f_BtnInfoTab(); });
+  m_SkillDilay = skill.fill;
+  m_TextCoolD = skill.cooldown;
+  m_Btnsskill.push_back(skill.skill);
+  m_Infotab = skill.info_tab;
+  m_TextInfotab = skill.info_text;
 
   for (const Node_Definition& d : def_.nodes) {
     Pool pool;

@@ -1,0 +1,30 @@
+#pragma once
+// The skill button (with its cooldown fill and text) and the skill-info button and tab
+// that every gathering area shows.
+#include <functional>
+#include <string>
+
+namespace engine {
+class Widget;
+class Button;
+class Image;
+class Text;
+class Panel;
+}  // namespace engine
+
+namespace game {
+
+struct SkillButtons {
+  engine::Button* skill = nullptr;  // hidden until the area shows it
+  engine::Image* fill = nullptr;
+  engine::Text* cooldown = nullptr;
+  engine::Panel* info_tab = nullptr;  // hidden
+  engine::Text* info_text = nullptr;
+};
+
+// `use_skill` receives the id of the current activity's first skill when the skill button
+// is tapped; `open_info` runs on the info button.
+SkillButtons build_skill_buttons(engine::Widget& root, std::function<void(const std::string&)> use_skill,
+                                 std::function<void()> open_info);
+
+}  // namespace game
