@@ -172,15 +172,13 @@ void Breeding_Station::f_Show(int p_Pen) {
 
 void Breeding_Station::f_PriceBreeding() {
   const int owned = Player_Data::m_Instance ? Player_Data::m_Instance->m_BreedingAmount : 0;
-  m_Price = area::master_price("BL" + std::to_string(owned + 1));
-  m_TextPrice->text = m_Price < 0 ? "-" : std::to_string(m_Price);
-  m_AccBtn->usable = true;
-  m_CurrencyImage->sprite = owned < kRupyFromPen ? "Receh" : "Rupy";
+  m_Price = kPenPurchase.price(owned);
+  kPenPurchase.show(owned, m_Price, *m_TextPrice, *m_AccBtn, *m_CurrencyImage);
 }
 
 void Breeding_Station::f_Accept() {
   const int owned = Player_Data::m_Instance ? Player_Data::m_Instance->m_BreedingAmount : 0;
-  area::spend(m_Price, owned >= kRupyFromPen, [this] { buy(); });
+  area::spend(m_Price, kPenPurchase.in_rupy(owned), [this] { buy(); });
   m_TabConfirmation->set_active(false);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/loop/routine.h"
 #include "engine/ui/widget.h"
 #include "game/activities/breeding/breeding_pen.h"
+#include "game/activities/farming/area_services.h"
 #include "game/activities/farming/farm_content.h"
 
 namespace engine {
@@ -38,6 +39,7 @@ class Breeding_Station : public BreedingHost {
  public:
   static Breeding_Station* m_Instance;
   static constexpr int kRupyFromPen = 7;  // pens past the seventh cost Rupy
+  static constexpr area::NextPurchase kPenPurchase{"BL", kRupyFromPen};
   static constexpr int kMaxParents = 5;
 
   Breeding_Station(World& world, BreedingDefinition def);

@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/log/log.h"
+#include "engine/ui/widget.h"
 #include "game/activities/activity_manager.h"
 #include "game/activities/activity_session.h"
 #include "game/activities/player_attribute.h"
@@ -83,6 +84,15 @@ std::string first_skill_id(e_MasteryType type) {
   const Activity_Manager* m = manager(type);
   const Skill_Class* first = m ? m->m_Mastery.first_skill() : nullptr;
   return first && first->m_SkillData ? first->m_SkillData->m_SkillID : std::string();
+}
+
+int NextPurchase::price(int owned) const { return master_price(prefix + std::to_string(owned + 1)); }
+
+void NextPurchase::show(int owned, int p, engine::Text& price_text, engine::Button& accept,
+                        engine::Image& currency) const {
+  price_text.text = p < 0 ? "-" : std::to_string(p);
+  accept.usable = true;
+  currency.sprite = in_rupy(owned) ? "Rupy" : "Receh";
 }
 
 }  // namespace game::area

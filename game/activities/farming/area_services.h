@@ -12,6 +12,9 @@
 namespace engine {
 class Engine;
 class Widget;
+class Text;
+class Button;
+class Image;
 }  // namespace engine
 
 namespace game {
@@ -32,6 +35,17 @@ int master_price(const std::string& key);
 // completion running only on its confirmation. Without enough of it, the shortage pop-up
 // names the missing amount and nothing changes. Returns false when refused at once.
 bool spend(int price, bool rupy, std::function<void()> completion);
+// Buying the next lot or pen: its price is the master-data entry `prefix` + (owned + 1),
+// paid in Receh while fewer than `rupy_from` are owned and in Rupy from then on.
+struct NextPurchase {
+  const char* prefix;
+  int rupy_from;
+  int price(int owned) const;
+  bool in_rupy(int owned) const { return owned >= rupy_from; }
+  // Fills the confirmation: the price ("-" when missing), the usable accept button and
+  // the currency's picture.
+  void show(int owned, int price, engine::Text& price_text, engine::Button& accept, engine::Image& currency) const;
+};
 void refresh_currency();
 void report_quest(e_Goaltype type, float amount, const std::string& name);
 // Sends the amount to the running event when its id equals `event_id`.

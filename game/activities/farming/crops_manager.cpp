@@ -274,8 +274,7 @@ void Crops_Manager::f_OnCloseSeed() { m_Seedbar->set_active(false); }
 // ---------------------------------------------------------------- buying a lot
 
 int Crops_Manager::f_NextPrice() const {
-  const int owned = Player_Data::m_Instance ? Player_Data::m_Instance->m_FarmAmount : 0;
-  return area::master_price("FL" + std::to_string(owned + 1));
+  return kLotPurchase.price(Player_Data::m_Instance ? Player_Data::m_Instance->m_FarmAmount : 0);
 }
 
 void Crops_Manager::f_UnLockCrops(int p_Index) {
@@ -284,14 +283,12 @@ void Crops_Manager::f_UnLockCrops(int p_Index) {
   m_IndexUnlock = p_Index;
   m_Price = f_NextPrice();
   const int owned = Player_Data::m_Instance ? Player_Data::m_Instance->m_FarmAmount : 0;
-  m_TextPriice->text = m_Price < 0 ? "-" : std::to_string(m_Price);
-  m_AccBtn->usable = true;
-  m_CurrencyImage->sprite = owned < kRupyFromLot ? "Receh" : "Rupy";
+  kLotPurchase.show(owned, m_Price, *m_TextPriice, *m_AccBtn, *m_CurrencyImage);
 }
 
 void Crops_Manager::f_AcceptConfirmation() {
   const int owned = Player_Data::m_Instance ? Player_Data::m_Instance->m_FarmAmount : 0;
-  area::spend(m_Price, owned >= kRupyFromLot, [this] { f_Unlocked(); });
+  area::spend(m_Price, kLotPurchase.in_rupy(owned), [this] { f_Unlocked(); });
   m_ConfirmationCrops->set_active(false);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/loop/connection.h"
 #include "engine/loop/routine.h"
 #include "engine/ui/widget.h"
+#include "game/activities/farming/area_services.h"
 #include "game/activities/farming/crop_plot.h"
 #include "game/activities/farming/farm_content.h"
 
@@ -43,6 +44,7 @@ class Crops_Manager : public FarmHost {
  public:
   static Crops_Manager* m_Instance;
   static constexpr int kRupyFromLot = 9;  // lots past the ninth cost Rupy
+  static constexpr area::NextPurchase kLotPurchase{"FL", kRupyFromLot};
 
   Crops_Manager(World& world, FarmDefinition def);
   ~Crops_Manager() override;
