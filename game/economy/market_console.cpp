@@ -1,7 +1,6 @@
 // Console verbs of the market, each a thin alias for the taps a player makes: stall (a
 // stall button of the street), sell (a grid cell, then the sale buttons), buy (a card of
 // the buy page, the amount, the buy button); and the market fields of `state`.
-#include <charconv>
 #include <nlohmann/json.hpp>
 #include <optional>
 
@@ -12,32 +11,20 @@
 #include "game/economy/market_side.h"
 #include "game/economy/market_systems.h"
 #include "game/items/side_inventory.h"
+#include "game/verbs.h"
 #include "game/world.h"
 
 namespace game {
 
 namespace {
 
+using verbs::fail;
+using verbs::number;
+using verbs::tap;
+
 using VerbResult = World::VerbResult;
 
 constexpr const char* kStallNames[Market::kStalls] = {"Mining", "Carpentry", "Fish", "Farming", "Breeding"};
-
-VerbResult fail(std::string message) { return {false, std::move(message)}; }
-
-std::optional<int> number(const std::string& text) {
-  int v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return v;
-}
-
-// Taps a button the way a player can: only while it is shown and usable.
-bool tap(engine::Widget* w) {
-  auto* b = dynamic_cast<engine::Button*>(w);
-  if (!b || !b->active_in_hierarchy() || !b->usable) return false;
-  b->click();
-  return true;
-}
 
 int receh() { return Player_Data::m_Instance ? Player_Data::m_Instance->m_RecehCurrency() : 0; }
 

@@ -99,17 +99,11 @@ void Breeding_Station::f_Build() {
   close.add<engine::Text>("Label").text = "Close";
   close.on_click = [this] { f_CloseTabSelectType(); };
 
-  m_TabConfirmation = &root.add<engine::Panel>("Confirmation");
-  m_TabConfirmation->set_active(false);
-  m_TabConfirmation->add<engine::Text>("Title").text = "Buy this pen?";
-  m_TextPrice = &m_TabConfirmation->add<engine::Text>("Price");
-  m_CurrencyImage = &m_TabConfirmation->add<engine::Image>("Currency");
-  m_AccBtn = &m_TabConfirmation->add<engine::Button>("Accept");
-  m_AccBtn->add<engine::Text>("Label").text = "Buy";
-  m_AccBtn->on_click = [this] { f_Accept(); };
-  auto& decline = m_TabConfirmation->add<engine::Button>("Decline");
-  decline.add<engine::Text>("Label").text = "Cancel";
-  decline.on_click = [this] { f_Decline(); };
+  const area::Confirmation c = area::build_confirmation(root, "Buy this pen?", [this] { f_Accept(); }, [this] { f_Decline(); });
+  m_TabConfirmation = c.panel;
+  m_TextPrice = c.price;
+  m_CurrencyImage = c.currency;
+  m_AccBtn = c.accept;
 
   auto& change = root.add<engine::Button>("ChangeMode");
   change.add<engine::Text>("Label").text = "Change parents";

@@ -86,6 +86,17 @@ std::string first_skill_id(e_MasteryType type) {
   return first && first->m_SkillData ? first->m_SkillData->m_SkillID : std::string();
 }
 
+Confirmation build_confirmation(engine::Widget& root, const std::string& title, std::function<void()> accept,
+                                std::function<void()> decline) {
+  auto& panel = root.add<engine::Panel>("Confirmation");
+  panel.set_active(false);
+  panel.add<engine::Text>("Title").text = title;
+  Confirmation c{&panel, &panel.add<engine::Text>("Price"), &panel.add<engine::Image>("Currency"), nullptr};
+  c.accept = &engine::add_button(panel, "Accept", "Buy", std::move(accept));
+  engine::add_button(panel, "Decline", "Cancel", std::move(decline));
+  return c;
+}
+
 int NextPurchase::price(int owned) const { return master_price(prefix + std::to_string(owned + 1)); }
 
 void NextPurchase::show(int owned, int p, engine::Text& price_text, engine::Button& accept,

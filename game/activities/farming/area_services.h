@@ -15,6 +15,7 @@ class Widget;
 class Text;
 class Button;
 class Image;
+class Panel;
 }  // namespace engine
 
 namespace game {
@@ -37,6 +38,16 @@ int master_price(const std::string& key);
 bool spend(int price, bool rupy, std::function<void()> completion);
 // Buying the next lot or pen: its price is the master-data entry `prefix` + (owned + 1),
 // paid in Receh while fewer than `rupy_from` are owned and in Rupy from then on.
+struct Confirmation {
+  engine::Panel* panel;  // hidden
+  engine::Text* price;
+  engine::Image* currency;
+  engine::Button* accept;
+};
+// Builds the purchase confirmation "Confirmation" under `root`: title, price, currency,
+// "Buy" and "Cancel".
+Confirmation build_confirmation(engine::Widget& root, const std::string& title, std::function<void()> accept,
+                                std::function<void()> decline);
 struct NextPurchase {
   const char* prefix;
   int rupy_from;

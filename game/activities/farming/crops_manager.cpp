@@ -98,17 +98,12 @@ void Crops_Manager::f_Build() {
   close.add<engine::Text>("Label").text = "Close";
   close.on_click = [this] { f_OnCloseSeed(); };
 
-  m_ConfirmationCrops = &root.add<engine::Panel>("Confirmation");
-  m_ConfirmationCrops->set_active(false);
-  m_ConfirmationCrops->add<engine::Text>("Title").text = "Buy this lot?";
-  m_TextPriice = &m_ConfirmationCrops->add<engine::Text>("Price");
-  m_CurrencyImage = &m_ConfirmationCrops->add<engine::Image>("Currency");
-  m_AccBtn = &m_ConfirmationCrops->add<engine::Button>("Accept");
-  m_AccBtn->add<engine::Text>("Label").text = "Buy";
-  m_AccBtn->on_click = [this] { f_AcceptConfirmation(); };
-  auto& decline = m_ConfirmationCrops->add<engine::Button>("Decline");
-  decline.add<engine::Text>("Label").text = "Cancel";
-  decline.on_click = [this] { f_DeclineConfirmation(); };
+  const area::Confirmation c = area::build_confirmation(
+      root, "Buy this lot?", [this] { f_AcceptConfirmation(); }, [this] { f_DeclineConfirmation(); });
+  m_ConfirmationCrops = c.panel;
+  m_TextPriice = c.price;
+  m_CurrencyImage = c.currency;
+  m_AccBtn = c.accept;
 
   m_Btnsskill = &root.add<engine::Button>("Skill");
   m_Btnsskill->add<engine::Text>("Label").text = "Harvest Sauce";

@@ -1,6 +1,5 @@
 #include "game/activities/farming/farm_console.h"
 
-#include <charconv>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -9,11 +8,16 @@
 #include "game/activities/farming/crops_manager.h"
 #include "game/core/player_data.h"
 #include "game/persistence/save_records.h"
+#include "game/verbs.h"
 #include "game/world.h"
 
 namespace game {
 
 namespace {
+
+using verbs::fail;
+using verbs::number;
+using verbs::tap;
 
 using VerbResult = World::VerbResult;
 
@@ -27,23 +31,6 @@ class AreaScene : public engine::SceneContents {
   explicit AreaScene(A&&... args) : controller(std::make_unique<T>(std::forward<A>(args)...)) {}
   std::unique_ptr<T> controller;
 };
-
-std::optional<int> number(const std::string& text) {
-  int v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return v;
-}
-
-// Taps a button the way a player can: only while it is shown and usable.
-bool tap(engine::Widget* w) {
-  auto* b = dynamic_cast<engine::Button*>(w);
-  if (!b || !b->active_in_hierarchy() || !b->usable) return false;
-  b->click();
-  return true;
-}
-
-VerbResult fail(std::string message) { return {false, std::move(message)}; }
 
 // The lot (1-based on the console) of the open farm, or an error.
 Crops_GameObject* lot_arg(const std::string& text, VerbResult& error) {
