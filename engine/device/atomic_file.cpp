@@ -36,7 +36,9 @@ bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes
     p += n;
     left -= static_cast<size_t>(n);
   }
-  if (ok && ::fsync(fd) != 0) ok = false;
+  // The data must be on disk before the rename makes it the file; fdatasync skips the
+  // metadata a rename does not need.
+  if (ok && ::fdatasync(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
   if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) {
