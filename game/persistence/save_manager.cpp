@@ -137,9 +137,9 @@ SavaBreeding SaveManager::SaveBreeding() {
   return r;
 }
 
-SavaProgress SaveManager::SaveProgress() {
-  f_Stamp();
-  SavaProgress r;
+// The progress values, which the progress section and the whole-game record share.
+template <class Record>
+void SaveManager::f_FillProgress(Record& r) {
   if (auto* inv = Inventory::m_Instance) {
     r.m_Inventorys = inv->m_ItemInventory.m_Inventorys;
     r.m_CookalogCollect = inv->m_CookalogCollect;
@@ -162,6 +162,12 @@ SavaProgress SaveManager::SaveProgress() {
   r.m_IsPostClaimVilla = m_Values.m_IsPostClaimVilla.read();
   r.m_IsUntoucabDone = m_Values.m_IsUntoucabDone.read();
   r.m_IsUntoucableActive = m_Values.m_IsUntoucableActive.read();
+}
+
+SavaProgress SaveManager::SaveProgress() {
+  f_Stamp();
+  SavaProgress r;
+  f_FillProgress(r);
   return r;
 }
 
@@ -219,28 +225,7 @@ SaveData SaveManager::f_SaveGame() {
   d.m_RewardMultiRewardCount = extra.m_RewardMultiRewardCount;
   d.m_IdTracker = extra.m_IdTracker;
   // The progress values without stamping: each caller stamps them when its save calls for it.
-  if (auto* inv = Inventory::m_Instance) {
-    d.m_Inventorys = inv->m_ItemInventory.m_Inventorys;
-    d.m_CookalogCollect = inv->m_CookalogCollect;
-  }
-  if (auto* q = Quest_Manager::m_Instance) d.m_Quest = q->m_Quest;
-  if (auto* p = Player_Data::m_Instance) {
-    d.m_IndexOfferWallMultiReward = p->m_IndexOfferWallMultiReward;
-    d.m_PlayerLevelMastery = p->m_PlayerLevelMastery;
-    d.m_CurrExpPlayer = p->m_CurrExpPlayer;
-    d.m_CoolDown = p->m_SkillCooldown;
-    d.m_TimeInGame = p->m_CurrTime;
-    d.m_CurrEnergy = p->m_CurrEnergy;
-    d.m_UnlimitedTime = p->m_UnlimitedTime();
-    d.m_TempEnergy = p->m_TempEnergy;
-    d.m_IsunlimitedTime = p->m_IsunlimitedTime;
-  }
-  if (auto* gm = Game_Manager::m_Instance) d.m_LastTime = gm->m_LastTime;
-  d.m_LastTimeLogin = day_of_month(world_.engine());
-  d.m_PlannerGameObject = m_Values.m_PlannerGameObject.read();
-  d.m_IsPostClaimVilla = m_Values.m_IsPostClaimVilla.read();
-  d.m_IsUntoucabDone = m_Values.m_IsUntoucabDone.read();
-  d.m_IsUntoucableActive = m_Values.m_IsUntoucableActive.read();
+  f_FillProgress(d);
   return d;
 }
 

@@ -122,6 +122,8 @@ class SaveManager {
   std::function<void(const std::string& p_Type, const std::string& p_Text)> m_OnUpload;
 
  private:
+  template <class Record>
+  void f_FillProgress(Record& r);
   bool f_Blocked() const;
   bool f_MayUpload(Section p_Section, const char* p_Type) const;
   void f_Upload(const char* p_Type, const std::string& p_Text);
