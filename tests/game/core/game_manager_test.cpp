@@ -243,8 +243,9 @@ TEST(MainMenuScreen, LoadingStepsBanAndVersionCheck) {
     EXPECT_EQ(w.ui().m_BadConnection->active(), c.bad_connection);
     EXPECT_EQ(w.ui().m_BannedPanel->active(), c.banned_panel);
     EXPECT_FLOAT_EQ(w.ui().m_LoadingBar->value, c.bar);
-    if (c.update)
+    if (c.update) {
       EXPECT_NE(w.ui().m_UpdateText->text.find("<br>current version: 1.0.0<br>server version: 1.2.0"), std::string::npos);
+    }
   }
 }
 
