@@ -32,12 +32,6 @@ class Skeleton : public WidgetOf<Skeleton> {
     auto it = tracks.find(t);
     return it == tracks.end() ? nullptr : &it->second;
   }
-  void copy_fields(Skeleton& o) const {
-    o.skin = skin;
-    o.time_scale = time_scale;
-    o.tracks = tracks;
-    o.animations = animations;
-  }
 };
 
 }  // namespace engine

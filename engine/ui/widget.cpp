@@ -37,19 +37,15 @@ std::unique_ptr<Widget> Widget::detach(Widget* child) {
   return out;
 }
 
-std::unique_ptr<Widget> Widget::clone_self() const {
-  auto w = std::make_unique<Widget>(name_);
-  copy_base(*w);
-  return w;
-}
+Widget::Widget(const Widget& o)
+    : tag(o.tag),
+      local_position(o.local_position),
+      velocity(o.velocity),
+      scale(o.scale),
+      name_(o.name_),
+      active_(o.active_) {}
 
-void Widget::copy_base(Widget& to) const {
-  to.tag = tag;
-  to.local_position = local_position;
-  to.velocity = velocity;
-  to.scale = scale;
-  to.active_ = active_;
-}
+std::unique_ptr<Widget> Widget::clone_self() const { return std::unique_ptr<Widget>(new Widget(*this)); }
 
 std::unique_ptr<Widget> Widget::clone() const {
   auto w = clone_self();

@@ -26,7 +26,6 @@ class Widget {
  public:
   explicit Widget(std::string name = {});
   virtual ~Widget();
-  Widget(const Widget&) = delete;
   Widget& operator=(const Widget&) = delete;
 
   virtual std::string_view kind() const { return "Widget"; }
@@ -87,9 +86,11 @@ class Widget {
   void advance(float dt);
 
  protected:
-  // Copies this widget's own fields (not children) into a new object of the same kind.
+  // Copies the widget's own fields, not its place in the tree: no parent, no children
+  // (clone() copies those), not destroyed.
+  Widget(const Widget& other);
+  // A copy of this widget alone, of the same kind.
   virtual std::unique_ptr<Widget> clone_self() const;
-  void copy_base(Widget& to) const;
 
  private:
   std::string name_;
@@ -100,18 +101,16 @@ class Widget {
   std::vector<std::unique_ptr<Widget>> children_;
 };
 
-// Helper for subclasses: implements clone_self by copy of the derived fields.
+// Helper for subclasses: clone_self copies the derived widget with its copy constructor.
 template <class Derived, class Base = Widget>
 class WidgetOf : public Base {
  public:
   using Base::Base;
 
  protected:
+  WidgetOf(const WidgetOf&) = default;
   std::unique_ptr<Widget> clone_self() const override {
-    auto w = std::make_unique<Derived>(static_cast<const Derived&>(*this).name());
-    static_cast<const Derived&>(*this).copy_fields(*w);
-    this->copy_base(*w);
-    return w;
+    return std::unique_ptr<Widget>(new Derived(static_cast<const Derived&>(*this)));
   }
 };
 
@@ -119,7 +118,6 @@ class Panel : public WidgetOf<Panel> {
  public:
   using WidgetOf::WidgetOf;
   std::string_view kind() const override { return "Panel"; }
-  void copy_fields(Panel&) const {}
 };
 
 // A text element. A localised text names a table and key and holds named arguments;
@@ -133,13 +131,6 @@ class Text : public WidgetOf<Text> {
   std::string table, key;                    // empty table: a plain text
   std::map<std::string, std::string> args;   // named placeholders
   bool localized() const { return !table.empty(); }
-  void copy_fields(Text& o) const {
-    o.text = text;
-    o.color = color;
-    o.table = table;
-    o.key = key;
-    o.args = args;
-  }
 };
 
 class Image : public WidgetOf<Image> {
@@ -149,11 +140,6 @@ class Image : public WidgetOf<Image> {
   std::string sprite;
   Color color;
   float fill = 1;  // fill amount 0..1 (bars)
-  void copy_fields(Image& o) const {
-    o.sprite = sprite;
-    o.color = color;
-    o.fill = fill;
-  }
 };
 
 class Button : public WidgetOf<Button> {
@@ -171,11 +157,6 @@ class Button : public WidgetOf<Button> {
       f();
     }
   }
-  void copy_fields(Button& o) const {
-    o.usable = usable;
-    o.on_click = on_click;
-    o.sprite = sprite;
-  }
 };
 
 class Slider : public WidgetOf<Slider> {
@@ -186,13 +167,6 @@ class Slider : public WidgetOf<Slider> {
   bool usable = true;
   std::function<void(float)> on_changed;
   void set_value(float v);
-  void copy_fields(Slider& o) const {
-    o.value = value;
-    o.min = min;
-    o.max = max;
-    o.usable = usable;
-    o.on_changed = on_changed;
-  }
 };
 
 class Toggle : public WidgetOf<Toggle> {
@@ -203,11 +177,6 @@ class Toggle : public WidgetOf<Toggle> {
   bool usable = true;
   std::function<void(bool)> on_changed;
   void set(bool on);
-  void copy_fields(Toggle& o) const {
-    o.is_on = is_on;
-    o.usable = usable;
-    o.on_changed = on_changed;
-  }
 };
 
 class Dropdown : public WidgetOf<Dropdown> {
@@ -219,12 +188,6 @@ class Dropdown : public WidgetOf<Dropdown> {
   bool usable = true;
   std::function<void(int)> on_changed;
   void select(int index);
-  void copy_fields(Dropdown& o) const {
-    o.options = options;
-    o.value = value;
-    o.usable = usable;
-    o.on_changed = on_changed;
-  }
 };
 
 class InputField : public WidgetOf<InputField> {
@@ -238,13 +201,6 @@ class InputField : public WidgetOf<InputField> {
   std::function<void(const std::string&)> on_end_edit;
   // Sets the text as typing does (limit applied), then fires the change and end-edit handlers.
   void type(std::string t);
-  void copy_fields(InputField& o) const {
-    o.text = text;
-    o.character_limit = character_limit;
-    o.usable = usable;
-    o.on_changed = on_changed;
-    o.on_end_edit = on_end_edit;
-  }
 };
 
 class ScrollView : public WidgetOf<ScrollView> {
@@ -252,7 +208,6 @@ class ScrollView : public WidgetOf<ScrollView> {
   using WidgetOf::WidgetOf;
   std::string_view kind() const override { return "ScrollView"; }
   float position = 1;  // normalised vertical position, 1 = top
-  void copy_fields(ScrollView& o) const { o.position = position; }
 };
 
 // Records what the game asks of an animation controller.
@@ -266,12 +221,6 @@ class Animator : public WidgetOf<Animator> {
   std::string state;                  // the state last played
   void set_trigger(const std::string& t) { triggers.push_back(t); }
   void play(const std::string& s) { state = s; }
-  void copy_fields(Animator& o) const {
-    o.triggers = triggers;
-    o.bools = bools;
-    o.ints = ints;
-    o.state = state;
-  }
 };
 
 // A button with a text label child named "Label" (what renderers show for the button).

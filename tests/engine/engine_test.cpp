@@ -154,6 +154,21 @@ TEST(Widgets, PathsTagsCloneAndDeferredDestroy) {
   auto copy = btn.clone();
   static_cast<engine::Button&>(*copy).click();
   EXPECT_EQ(clicks, 1);
+  // A copy has the kind, fields and children of the original, and none of its pending end.
+  auto& tmpl = ui.add<engine::Text>("Template");
+  tmpl.text = "Hello {p}";
+  tmpl.args = {{"p", "Bo"}};
+  tmpl.add<engine::Image>("Icon").sprite = "copper";
+  tmpl.destroy_after(0.1f);
+  auto text_copy = tmpl.clone();
+  auto* t = dynamic_cast<engine::Text*>(text_copy.get());
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->text, "Hello {p}");
+  EXPECT_EQ(t->args.at("p"), "Bo");
+  EXPECT_EQ(t->find_as<engine::Image>("Icon")->sprite, "copper");
+  EXPECT_EQ(t->parent(), nullptr);
+  text_copy->advance(1.0f);
+  EXPECT_FALSE(text_copy->destroyed());
   btn.usable = false;
   btn.click();
   EXPECT_EQ(clicks, 1);
