@@ -37,22 +37,16 @@ Breeding_Station::Breeding_Station(World& world, BreedingDefinition def)
   m_BtnAds->set_active(false);
   f_Start();
   update_ = engine_.loop().on_update([this](float dt) { f_Update(dt); });
-  pause_ = engine_.loop().on_pause([this](bool paused) {
-    // The catch-up reads the game clock once the session has applied the time away.
-    if (!paused) engine_.loop().main_queue().post([this, alive = std::weak_ptr<bool>(alive_)] {
-      if (alive.expired()) return;
-      for (auto& pen : m_Breeding) pen->f_Return(*this);
-    });
+  // The catch-up reads the game clock once the session has applied the time away.
+  pause_ = area::on_resume(engine_, alive_, [this] {
+    for (auto& pen : m_Breeding) pen->f_Return(*this);
   });
 }
 
 Breeding_Station::~Breeding_Station() {
   ISRewardSuccess.clear();
   if (auto* m = dynamic_cast<Breeding_Manager*>(area::manager(e_MasteryType::BREEDING))) m->m_OnLoot = nullptr;
-  if (root_) {
-    area::forget_back(root_);
-    if (engine::Widget* parent = root_->parent()) parent->detach(root_);
-  }
+  area::remove_root(root_);
   if (m_Instance == this) m_Instance = nullptr;
 }
 

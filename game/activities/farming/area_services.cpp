@@ -16,6 +16,21 @@
 
 namespace game::area {
 
+engine::Connection on_resume(engine::Engine& engine, std::weak_ptr<bool> alive, std::function<void()> resumed) {
+  return engine.loop().on_pause([&engine, alive = std::move(alive), resumed = std::move(resumed)](bool paused) {
+    if (paused) return;
+    engine.loop().main_queue().post([alive, resumed] {
+      if (!alive.expired()) resumed();
+    });
+  });
+}
+
+void remove_root(engine::Widget* root) {
+  if (!root) return;
+  forget_back(root);
+  if (engine::Widget* parent = root->parent()) parent->detach(root);
+}
+
 void hide_loading() {
   if (UI_Manager* ui = UI_Manager::m_Instance; ui && ui->m_LoadingScreen) ui->m_LoadingScreen->set_active(false);
 }

@@ -4,8 +4,10 @@
 // reports, attributes and the activity managers. Each does nothing when the manager it
 // needs is absent.
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "engine/loop/connection.h"
 #include "game/activities/activity_enums.h"
 #include "game/progression/quest_goal.h"
 
@@ -25,6 +27,11 @@ class Activity_Manager;
 namespace area {
 
 void hide_loading();
+// Runs `resumed` after each resume of the application, once the session has applied the
+// time away (on the next pass of the main-thread queue), while `alive` lives.
+engine::Connection on_resume(engine::Engine& engine, std::weak_ptr<bool> alive, std::function<void()> resumed);
+// Takes the area's root widget out of the stage and out of the back-key list.
+void remove_root(engine::Widget* root);
 // Plays the area's music and records it as the music to return to.
 void play_music(engine::Engine& engine, const std::string& clip);
 void register_back(engine::Widget* panel);
