@@ -29,16 +29,6 @@ std::vector<Attribute_Class> attribute_list(const json& j, const std::string& fi
   return out;
 }
 
-template <class T>
-std::vector<T> number_list(const json& j, const char* key, const std::string& file, const std::string& entry) {
-  if (!j.contains(key) || !j.at(key).is_array()) throw ContentError(file, entry, std::string("missing list \"") + key + "\"");
-  std::vector<T> out;
-  for (const auto& v : j.at(key)) {
-    if (!v.is_number()) throw ContentError(file, entry, std::string("\"") + key + "\" holds a non-number");
-    out.push_back(v.get<T>());
-  }
-  return out;
-}
 
 std::string text(const json& j, const char* key, const std::string& file, const std::string& entry) {
   return engine::require<std::string>(j, key, file, entry);
@@ -86,7 +76,7 @@ void load_definitions(const engine::Content& content, Activity_Definitions& defs
     if (!b.contains("levels") || !b.at("levels").is_array() || b.at("levels").empty())
       throw ContentError(kBuffsFile, id, "missing list \"levels\"");
     for (const auto& level : b.at("levels")) buff->m_AffectedAttributes.push_back({attribute_list(level, kBuffsFile, id)});
-    buff->m_Duration = number_list<float>(b, "duration", kBuffsFile, id);
+    buff->m_Duration = engine::require_values<float>(b, "duration", kBuffsFile, id);
     if (buff->m_Duration.size() != buff->m_AffectedAttributes.size())
       throw ContentError(kBuffsFile, id, "\"duration\" and \"levels\" differ in length");
     defs.buffs.emplace(id, std::move(buff));
@@ -105,7 +95,7 @@ void load_definitions(const engine::Content& content, Activity_Definitions& defs
     skill->m_SkillID = id;
     skill->m_SkillName = text(s, "name", kSkillsFile, id);
     skill->m_SkillEffect.m_Buff = &require_buff(defs, text(s, "buff", kSkillsFile, id), kSkillsFile, id);
-    skill->m_Cooldown = s.contains("cooldown") ? number_list<float>(s, "cooldown", kSkillsFile, id) : std::vector<float>{-1};
+    skill->m_Cooldown = s.contains("cooldown") ? engine::require_values<float>(s, "cooldown", kSkillsFile, id) : std::vector<float>{-1};
     defs.skills.emplace(id, std::move(skill));
   }
 }
@@ -120,7 +110,7 @@ void load_mastery(const engine::Content& content, const std::string& activity, c
   for (const auto& t : a.value("types", json::array()))
     mastery.m_MasteryTypes.push_back(mastery_type(t.get<std::string>(), kMasteriesFile, activity));
   if (mastery.m_MasteryTypes.empty()) throw ContentError(kMasteriesFile, activity, "no mastery type");
-  mastery.m_RequiredExp = number_list<float>(a, "required_exp", kMasteriesFile, activity);
+  mastery.m_RequiredExp = engine::require_values<float>(a, "required_exp", kMasteriesFile, activity);
   if (mastery.m_RequiredExp.size() < Mastery_Class::kMaxLevel + 1)
     throw ContentError(kMasteriesFile, activity, "\"required_exp\" must cover levels 0 to 10");
   for (const auto& s : a.value("skills", json::array())) {
@@ -129,7 +119,7 @@ void load_mastery(const engine::Content& content, const std::string& activity, c
     if (it == defs.skills.end()) throw ContentError(kMasteriesFile, activity, "unknown skill \"" + id + "\"");
     Skill_Class skill;
     skill.m_SkillData = it->second.get();
-    skill.m_RequiredLevel = number_list<int>(s, "required_level", kMasteriesFile, activity + "/" + id);
+    skill.m_RequiredLevel = engine::require_values<int>(s, "required_level", kMasteriesFile, activity + "/" + id);
     // Skill levels follow the mastery level: every level index up to the top must exist.
     const int top = 1 + static_cast<int>(skill.m_RequiredLevel.size());
     if (!skill.m_SkillData->m_SkillEffect.m_Buff->has_level(top - 1) ||
@@ -144,7 +134,7 @@ void load_mastery(const engine::Content& content, const std::string& activity, c
     tool.m_ToolsBuff = &require_buff(defs, text(t, "buff", kMasteriesFile, tool.m_ToolsID), kMasteriesFile, tool.m_ToolsID);
     if (!tool.m_ToolsBuff->has_level(Tool_Class::kMaxLevel - 1))
       throw ContentError(kMasteriesFile, tool.m_ToolsID, "the tool's buff must cover levels 0 to 3");
-    if (t.contains("required_gold")) tool.m_RequiredGold = number_list<float>(t, "required_gold", kMasteriesFile, tool.m_ToolsID);
+    if (t.contains("required_gold")) tool.m_RequiredGold = engine::require_values<float>(t, "required_gold", kMasteriesFile, tool.m_ToolsID);
     tools.push_back(std::move(tool));
   }
 }

@@ -43,23 +43,24 @@ const BuffDebuff_Scriptable* buff(const std::string& id) {
 Fishing_Definition Fishing_Definition::load(const engine::Content& content) {
   const json j = content.load(kFile);
   Fishing_Definition d;
-  for (const auto& r : j.value("bite_ranges", json::array())) {
-    if (!r.is_array() || r.size() != 2) throw engine::ContentError(kFile, "bite_ranges", "each range is [from, to]");
+  for (const auto& r : engine::optional_list(j, "bite_ranges", kFile, "")) {
+    if (!r.is_array() || r.size() != 2 || !r[0].is_number() || !r[1].is_number()) throw engine::ContentError(kFile, "bite_ranges", "each range is [from, to]");
     d.m_Timer.push_back({r[0].get<float>(), r[1].get<float>()});
   }
   if (d.m_Timer.size() < 5) throw engine::ContentError(kFile, "bite_ranges", "needs a range for rod levels 0 to 4");
-  for (const auto& b : j.value("baits", json::array())) {
+  for (const auto& b : engine::optional_list(j, "baits", kFile, "")) {
     BaitButton_Definition bait;
     bait.m_Id = engine::require<int>(b, "id", kFile, "baits");
     bait.m_Level = engine::require<int>(b, "level", kFile, "bait " + std::to_string(bait.m_Id));
     bait.m_Buff = engine::require<std::string>(b, "buff", kFile, "bait " + std::to_string(bait.m_Id));
-    bait.m_Name = b.value("name", "Bait " + std::to_string(bait.m_Id));
+    bait.m_Name = engine::optional_field<std::string>(b, "name", "Bait " + std::to_string(bait.m_Id), kFile,
+                                                   "bait " + std::to_string(bait.m_Id));
     if (bait.m_Level < 1) throw engine::ContentError(kFile, "bait " + std::to_string(bait.m_Id), "level starts at 1");
     d.baits.push_back(std::move(bait));
   }
-  d.animations = j.value("animations", std::vector<std::string>{});
+  d.animations = engine::optional_field<std::vector<std::string>>(j, "animations", {}, kFile, "");
   if (d.animations.size() < 8) throw engine::ContentError(kFile, "animations", "needs eight animations");
-  d.skins = j.value("skins", std::vector<std::string>{});
+  d.skins = engine::optional_field<std::vector<std::string>>(j, "skins", {}, kFile, "");
   if (d.skins.size() < 5) throw engine::ContentError(kFile, "skins", "needs a skin for rod levels 0 to 4");
   return d;
 }

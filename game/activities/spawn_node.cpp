@@ -35,16 +35,16 @@ engine::Vec2 vec(const json& j, const char* key, engine::Vec2 fallback) {
 Node_Definition node_definition(const json& n, const std::string& area) {
   Node_Definition d;
   d.m_Tag = engine::require<std::string>(n, "tag", kFile, area);
-  d.m_NodeName = n.value("name", d.m_Tag);
+  d.m_NodeName = engine::optional_field<std::string>(n, "name", d.m_Tag, kFile, d.m_Tag);
   auto type = type_node_from_name(engine::require<std::string>(n, "type", kFile, d.m_Tag));
   if (!type || (*type != e_TypeNode::Mineral && *type != e_TypeNode::Logs))
     throw ContentError(kFile, d.m_Tag, "type must be Mineral or Logs");
   d.m_TypeNode = *type;
   d.m_MaxHP = engine::require<int>(n, "max_hp", kFile, d.m_Tag);
   d.m_Speed = engine::require<float>(n, "speed", kFile, d.m_Tag);
-  d.m_Image = n.value("images", std::vector<std::string>{});
+  d.m_Image = engine::optional_field<std::vector<std::string>>(n, "images", {}, kFile, d.m_Tag);
   if (d.m_Image.size() < 4) throw ContentError(kFile, d.m_Tag, "needs four sprites (damaged to intact)");
-  d.m_PoolSize = n.value("pool_size", 1);
+  d.m_PoolSize = engine::optional_field<int>(n, "pool_size", 1, kFile, d.m_Tag);
   if (d.m_MaxHP < 1 || d.m_Speed <= 0 || d.m_PoolSize < 1)
     throw ContentError(kFile, d.m_Tag, "hit points, speed and pool size must be positive");
   return d;
@@ -69,19 +69,19 @@ Node_Area_Definition Node_Area_Definition::load(const engine::Content& content, 
   if (!all.contains(area)) throw ContentError(kFile, area, "area missing");
   const json& a = all.at(area);
   Node_Area_Definition d;
-  for (const auto& n : a.value("nodes", json::array())) d.nodes.push_back(node_definition(n, area));
+  for (const auto& n : engine::optional_list(a, "nodes", kFile, area)) d.nodes.push_back(node_definition(n, area));
   if (d.nodes.empty()) throw ContentError(kFile, area, "no nodes");
-  for (const auto& c : a.value("categories", json::array())) {
+  for (const auto& c : engine::optional_list(a, "categories", kFile, area)) {
     c_TreeCategory cat;
     cat.m_Name = engine::require<std::string>(c, "name", kFile, area);
-    cat.m_TreeName = c.value("trees", std::vector<std::string>{});
+    cat.m_TreeName = engine::optional_field<std::vector<std::string>>(c, "trees", {}, kFile, cat.m_Name);
     cat.m_Weight = engine::require<float>(c, "weight", kFile, cat.m_Name);
     if (cat.m_TreeName.empty()) throw ContentError(kFile, cat.m_Name, "a tree category needs trees");
     d.categories.push_back(std::move(cat));
   }
-  d.skins = a.value("skins", std::vector<std::string>{});
+  d.skins = engine::optional_field<std::vector<std::string>>(a, "skins", {}, kFile, area);
   if (d.skins.size() < 5) throw ContentError(kFile, area, "needs a player skin for tool levels 0 to 4");
-  if (a.contains("animations")) d.animations = a.at("animations").get<std::vector<std::string>>();
+  d.animations = engine::optional_field<std::vector<std::string>>(a, "animations", {}, kFile, area);
   if (d.animations.size() < 4) throw ContentError(kFile, area, "needs four animations");
   d.spawner = vec(a, "spawner", d.spawner);
   d.anchor = vec(a, "anchor", d.anchor);

@@ -7,39 +7,11 @@
 
 namespace game {
 
-namespace {
-
-template <class T>
-T optional_field(const nlohmann::json& e, const char* key, T fallback, const std::string& file, const std::string& entry) {
-  if (!e.contains(key)) return fallback;
-  return engine::require<T>(e, key, file, entry);
-}
-
-template <class E>
-E enum_field(const nlohmann::json& e, const char* key, E fallback, std::optional<E> (*parse)(std::string_view),
-             const std::string& file, const std::string& entry) {
-  if (!e.contains(key)) return fallback;
-  auto name = engine::require<std::string>(e, key, file, entry);
-  auto v = parse(name);
-  if (!v) throw engine::ContentError(file, entry, std::string("\"") + key + "\" has an unknown value \"" + name + "\"");
-  return *v;
-}
-
-const nlohmann::json& list_of(const nlohmann::json& j, const char* key, const std::string& file) {
-  if (!j.is_object() || !j.contains(key) || !j.at(key).is_array())
-    throw engine::ContentError(file, "", std::string("missing list \"") + key + "\"");
-  return j.at(key);
-}
-
-std::string entry_label(const nlohmann::json& e, const char* key, size_t index) {
-  if (e.is_object() && e.contains(key) && e.at(key).is_string()) return e.at(key).get<std::string>();
-  return "#" + std::to_string(index);
-}
-
-}  // namespace
+using engine::entry_label;
+using engine::optional_field;
 
 std::vector<LootDatabase_Scriptable> Catalogue::parse_items(const nlohmann::json& j, const std::string& file) {
-  const auto& list = list_of(j, "items", file);
+  const auto& list = engine::require_list(j, "items", file, "");
   std::vector<LootDatabase_Scriptable> items;
   items.reserve(list.size());
   std::vector<std::string> transforms;
@@ -55,9 +27,9 @@ std::vector<LootDatabase_Scriptable> Catalogue::parse_items(const nlohmann::json
     d.m_LootDes = optional_field<std::string>(e, "m_LootDes", "", file, label);
     d.m_LootImage = optional_field<std::string>(e, "m_LootImage", "", file, label);
     d.m_LootFrom = optional_field<std::string>(e, "m_LootFrom", "", file, label);
-    d.m_Rarity = enum_field(e, "m_Rarity", e_Rarity::COMMON, rarity_from_name, file, label);
-    d.m_Type = enum_field(e, "m_Type", e_TypeNode::Mineral, type_node_from_name, file, label);
-    d.m_MineralType = enum_field(e, "m_MineralType", e_MineralType::Ore, mineral_type_from_name, file, label);
+    d.m_Rarity = engine::optional_name(e, "m_Rarity", e_Rarity::COMMON, rarity_from_name, file, label);
+    d.m_Type = engine::optional_name(e, "m_Type", e_TypeNode::Mineral, type_node_from_name, file, label);
+    d.m_MineralType = engine::optional_name(e, "m_MineralType", e_MineralType::Ore, mineral_type_from_name, file, label);
     d.m_Size = optional_field<int>(e, "m_Size", 0, file, label);
     d.m_WeightMultiplier = optional_field<int>(e, "m_WeightMultiplier", 1, file, label);
     d.m_minWeight = optional_field<int>(e, "m_minWeight", 1, file, label);
@@ -78,7 +50,7 @@ std::vector<LootDatabase_Scriptable> Catalogue::parse_items(const nlohmann::json
 }
 
 std::vector<SideItem_Scriptable> Catalogue::parse_side_items(const nlohmann::json& j, const std::string& file) {
-  const auto& list = list_of(j, "side_items", file);
+  const auto& list = engine::require_list(j, "side_items", file, "");
   std::vector<SideItem_Scriptable> out;
   std::set<std::pair<int, int>> keys;
   for (size_t i = 0; i < list.size(); ++i) {
@@ -88,7 +60,7 @@ std::vector<SideItem_Scriptable> Catalogue::parse_side_items(const nlohmann::jso
     s.m_NameId = engine::require<std::string>(e, "m_NameId", file, label);
     s.m_MasterID = engine::require<std::string>(e, "m_MasterID", file, label);
     s.m_ItemId = engine::require<int>(e, "m_ItemId", file, label);
-    s.m_Type = enum_field(e, "m_Type", e_SideTypeItem::bait, side_type_from_name, file, label);
+    s.m_Type = engine::optional_name(e, "m_Type", e_SideTypeItem::bait, side_type_from_name, file, label);
     if (!e.contains("m_Type")) throw engine::ContentError(file, label, "missing \"m_Type\"");
     if (!keys.insert({s.m_ItemId, static_cast<int>(s.m_Type)}).second)
       throw engine::ContentError(file, label, "m_ItemId used twice for one kind");
@@ -104,7 +76,7 @@ std::vector<SideItem_Scriptable> Catalogue::parse_side_items(const nlohmann::jso
 
 std::vector<Plants_Scriptable> Catalogue::parse_plants(const nlohmann::json& j, const std::string& file,
                                                        const std::vector<LootDatabase_Scriptable>& items) {
-  const auto& list = list_of(j, "plants", file);
+  const auto& list = engine::require_list(j, "plants", file, "");
   std::vector<Plants_Scriptable> out;
   for (size_t i = 0; i < list.size(); ++i) {
     const auto& e = list[i];

@@ -7,40 +7,24 @@
 
 namespace game {
 
-namespace {
-
-template <class T>
-T get(const nlohmann::json& j, const char* key, T fallback) {
-  auto it = j.find(key);
-  return it == j.end() || it->is_null() ? fallback : it->get<T>();
-}
-
-}  // namespace
+using engine::optional_field;
 
 FarmDefinition FarmDefinition::load(const engine::Content& content) {
   FarmDefinition def;
   const nlohmann::json j = content.load(kFile);
-  try {
-    def.lots = get<int>(j, "lots", def.lots);
-    def.sickle_reach = get<std::vector<float>>(j, "sickle_reach", def.sickle_reach);
-    def.skins = get<std::vector<std::string>>(j, "skins", def.skins);
-  } catch (const nlohmann::json::exception& e) {
-    throw engine::ContentError(kFile, "", e.what());
-  }
+  def.lots = optional_field<int>(j, "lots", def.lots, kFile, "");
+  def.sickle_reach = optional_field<std::vector<float>>(j, "sickle_reach", def.sickle_reach, kFile, "");
+  def.skins = optional_field<std::vector<std::string>>(j, "skins", def.skins, kFile, "");
   if (def.lots <= 0) throw engine::ContentError(kFile, "lots", "at least one lot is needed");
   if (def.sickle_reach.empty()) throw engine::ContentError(kFile, "sickle_reach", "empty");
-  for (const auto& s : j.value("seeds", nlohmann::json::array())) {
-    const std::string name = "seed " + s.value("plant", nlohmann::json(0)).dump();
+  for (const auto& s : engine::optional_list(j, "seeds", kFile, "")) {
+    const std::string name = "seed " + (engine::has_field(s, "plant") ? s.at("plant").dump() : "0");
     SeedChoice seed;
     seed.m_Id = engine::require<int>(s, "plant", kFile, name);
-    try {
-      seed.m_HarvesTime = get<bool>(s, "regrows", false);
-      seed.m_TimerHarves = get<float>(s, "regrow_time", 0.0f);
-      seed.m_Istree = get<bool>(s, "tree", false);
-      seed.m_Offset = get<float>(s, "offset", 0.0f);
-    } catch (const nlohmann::json::exception& e) {
-      throw engine::ContentError(kFile, name, e.what());
-    }
+    seed.m_HarvesTime = optional_field<bool>(s, "regrows", false, kFile, name);
+    seed.m_TimerHarves = optional_field<float>(s, "regrow_time", 0.0f, kFile, name);
+    seed.m_Istree = optional_field<bool>(s, "tree", false, kFile, name);
+    seed.m_Offset = optional_field<float>(s, "offset", 0.0f, kFile, name);
     if (seed.m_HarvesTime && seed.m_TimerHarves <= 0)
       throw engine::ContentError(kFile, name, "a regrowing plant needs a regrow_time above 0");
     for (const auto& other : def.seeds)
@@ -53,15 +37,15 @@ FarmDefinition FarmDefinition::load(const engine::Content& content) {
 BreedingDefinition BreedingDefinition::load(const engine::Content& content) {
   BreedingDefinition def;
   const nlohmann::json j = content.load(kFile);
-  def.pens = j.value("pens", def.pens);
+  def.pens = optional_field<int>(j, "pens", def.pens, kFile, "");
   if (def.pens <= 0) throw engine::ContentError(kFile, "pens", "at least one pen is needed");
-  for (const auto& p : j.value("parents", nlohmann::json::array())) {
+  for (const auto& p : engine::optional_list(j, "parents", kFile, "")) {
     MobParentDefinition m;
-    const std::string name = p.value("name", std::string("?"));
+    const std::string name = engine::has_field(p, "name") && p.at("name").is_string() ? p.at("name").get<std::string>() : "?";
     m.m_NameID = engine::require<std::string>(p, "name", kFile, name);
     m.m_IDTypeMob = engine::require<int>(p, "kind", kFile, name);
     m.m_SpawnTimer = engine::require<int>(p, "spawn_time", kFile, name);
-    m.m_Image = p.value("image", std::string());
+    m.m_Image = optional_field<std::string>(p, "image", "", kFile, name);
     if (m.m_IDTypeMob <= 0) throw engine::ContentError(kFile, name, "kind ids start at 1");
     if (m.m_SpawnTimer <= 0) throw engine::ContentError(kFile, name, "spawn_time must be above 0");
     for (const auto& other : def.parents)
