@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -12,6 +13,26 @@
 #include "engine/log/log.h"
 
 namespace engine {
+
+namespace {
+
+std::atomic<uint64_t> g_directory_syncs{0};
+
+// A rename is an entry of the folder: until the folder itself is on disk, a power loss may
+// bring back the old entry (or none).
+bool sync_directory(const std::filesystem::path& file) {
+  std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  if (ok) ++g_directory_syncs;
+  return ok;
+}
+
+}  // namespace
+
+uint64_t directory_syncs() { return g_directory_syncs.load(); }
 
 bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes, bool owner_only) {
   std::error_code ec;
@@ -44,8 +65,12 @@ bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes
   if (!ok) {
     log::error("cannot write " + path.string() + ": " + std::strerror(errno));
     ::unlink(tmp.c_str());
+    return false;
   }
-  return ok;
+  // The new file is in place whatever the sync says; a failed sync only leaves the rename
+  // less durable, so it is logged and the write still counts as done.
+  if (!sync_directory(path)) log::warn("cannot sync the folder of " + path.string() + ": " + std::strerror(errno));
+  return true;
 }
 
 std::optional<std::string> read_file(const std::filesystem::path& path) {
