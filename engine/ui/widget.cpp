@@ -22,8 +22,32 @@ Vec2 Widget::world_position() const {
   return p;
 }
 
+void Widget::add_busy(int n) {
+  for (Widget* w = this; w; w = w->parent_) w->busy_ += n;
+}
+
+template <class F>
+void Widget::change(F&& f) {
+  const bool was = busy();
+  f();
+  if (busy() != was) add_busy(was ? -1 : 1);
+}
+
+void Widget::set_velocity(Vec2 v) {
+  change([&] { velocity_ = v; });
+}
+
+void Widget::destroy() {
+  change([&] { destroyed_ = true; });
+}
+
+void Widget::destroy_after(float seconds) {
+  change([&] { destroy_timer_ = seconds; });
+}
+
 Widget& Widget::adopt(std::unique_ptr<Widget> child) {
   child->parent_ = this;
+  add_busy(child->busy_);
   children_.push_back(std::move(child));
   return *children_.back();
 }
@@ -33,6 +57,7 @@ std::unique_ptr<Widget> Widget::detach(Widget* child) {
   if (it == children_.end()) return nullptr;
   std::unique_ptr<Widget> out = std::move(*it);
   children_.erase(it);
+  add_busy(-out->busy_);
   out->parent_ = nullptr;
   return out;
 }
@@ -40,10 +65,12 @@ std::unique_ptr<Widget> Widget::detach(Widget* child) {
 Widget::Widget(const Widget& o)
     : tag(o.tag),
       local_position(o.local_position),
-      velocity(o.velocity),
       scale(o.scale),
       name_(o.name_),
-      active_(o.active_) {}
+      velocity_(o.velocity_),
+      active_(o.active_) {
+  busy_ = busy() ? 1 : 0;
+}
 
 std::unique_ptr<Widget> Widget::clone_self() const { return std::unique_ptr<Widget>(new Widget(*this)); }
 
@@ -55,7 +82,23 @@ std::unique_ptr<Widget> Widget::clone() const {
 }
 
 void Widget::collect_destroyed() {
-  std::erase_if(children_, [](const auto& c) { return c->destroyed_; });
+  if (busy_ == 0) return;
+  std::vector<std::unique_ptr<Widget>> gone;
+  int removed = 0;
+  auto kept = children_.begin();
+  for (auto& c : children_) {
+    if (c->destroyed_) {
+      removed += c->busy_;
+      c->parent_ = nullptr;  // what their destruction touches stays out of this tree's counts
+      gone.push_back(std::move(c));
+    } else {
+      if (&*kept != &c) *kept = std::move(c);
+      ++kept;
+    }
+  }
+  children_.erase(kept, children_.end());
+  add_busy(-removed);
+  gone.clear();
   for (auto& c : children_) c->collect_destroyed();
 }
 
@@ -95,9 +138,10 @@ std::string Widget::path() const {
 }
 
 void Widget::advance(float dt) {
-  if (velocity.x != 0 || velocity.y != 0) {
-    local_position.x += velocity.x * dt;
-    local_position.y += velocity.y * dt;
+  if (busy_ == 0) return;
+  if (velocity_.x != 0 || velocity_.y != 0) {
+    local_position.x += velocity_.x * dt;
+    local_position.y += velocity_.y * dt;
   }
   if (destroy_timer_ >= 0) {
     destroy_timer_ -= dt;

@@ -35,8 +35,11 @@ class Widget {
 
   std::string tag;          // objects are found by tag ("hide", "idrop", ...)
   Vec2 local_position;      // relative to the parent
-  Vec2 velocity;            // moved by the stage each frame (flying icons)
   Vec2 scale{1, 1};
+
+  // Moved by the stage each frame (flying icons).
+  Vec2 velocity() const { return velocity_; }
+  void set_velocity(Vec2 v);
 
   bool active() const { return active_; }
   void set_active(bool a) { active_ = a; }
@@ -62,12 +65,12 @@ class Widget {
   std::unique_ptr<Widget> clone() const;
 
   // Marks the widget for removal; the stage removes it at the end of the frame.
-  void destroy() { destroyed_ = true; }
+  void destroy();
   bool destroyed() const { return destroyed_; }
   // Removes destroyed descendants now.
   void collect_destroyed();
   // Destroys the widget after the given game seconds (counted down by the stage).
-  void destroy_after(float seconds) { destroy_timer_ = seconds; }
+  void destroy_after(float seconds);
 
   // The descendant at a relative path ("Map/Mining"), or nullptr.
   Widget* find(std::string_view path) const;
@@ -84,6 +87,9 @@ class Widget {
 
   // Advances velocity moves and destroy timers of the subtree.
   void advance(float dt);
+  // Widgets of the subtree (this one included) that move, count down or wait for removal:
+  // advance and collect_destroyed only descend where this is not zero.
+  int busy_count() const { return busy_; }
 
  protected:
   // Copies the widget's own fields, not its place in the tree: no parent, no children
@@ -93,7 +99,15 @@ class Widget {
   virtual std::unique_ptr<Widget> clone_self() const;
 
  private:
+  bool busy() const { return velocity_.x != 0 || velocity_.y != 0 || destroy_timer_ >= 0 || destroyed_; }
+  // Runs a change of this widget's own state and keeps the busy counts up the tree.
+  template <class F>
+  void change(F&& f);
+  void add_busy(int n);  // to this widget and every ancestor
+
   std::string name_;
+  Vec2 velocity_;
+  int busy_ = 0;
   bool active_ = true;
   bool destroyed_ = false;
   float destroy_timer_ = -1;

@@ -36,7 +36,7 @@ engine::Widget* Item_Drops::f_Target() const {
 
 void Item_Drops::f_Init(Icon& icon) {
   auto& rnd = world_.engine().random();
-  icon.m_Widget->velocity = {rnd.range(-icon.m_SideForce, icon.m_SideForce), rnd.range(icon.m_UpForce.first, icon.m_UpForce.second)};
+  icon.m_Widget->set_velocity({rnd.range(-icon.m_SideForce, icon.m_SideForce), rnd.range(icon.m_UpForce.first, icon.m_UpForce.second)});
   icon.m_Timer = 1;
   icon.t_Trigger = 1;
   icon.m_Returning = false;
@@ -68,7 +68,7 @@ engine::Panel* Item_Drops::f_Spawn(engine::Vec2 p_Pos, const std::string& p_Imag
 }
 
 void Item_Drops::f_Return(Icon& icon) {
-  icon.m_Widget->velocity = {};
+  icon.m_Widget->set_velocity({});
   icon.m_Widget->set_active(false);
   icon.m_Returning = false;
 }
@@ -104,7 +104,7 @@ void Item_Drops::f_FixedStep(float step) {
       f_Return(*i);  // touched the player's counter
       continue;
     }
-    w->velocity = {};
+    w->set_velocity({});
     float move = std::min(i->m_SideMove * step, d);
     w->local_position.x += dx / d * move;
     w->local_position.y += dy / d * move;

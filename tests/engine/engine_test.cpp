@@ -187,3 +187,49 @@ TEST(Widgets, PathsTagsCloneAndDeferredDestroy) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stage only descends where something moves, counts down or waits for removal: widgets
+// that become busy deep in the tree, move between trees or are cloned must still be reached.
+TEST(Widgets, BusyWidgetsAreReachedWhereverTheyLive) {
+  engine::Widget root("");
+  auto& ui = root.add<engine::Panel>("UI");
+  auto& deep = ui.add<engine::Panel>("A").add<engine::Panel>("B").add<engine::Image>("Icon");
+  EXPECT_EQ(root.busy_count(), 0);
+  deep.set_velocity({2, 0});
+  root.advance(0.5f);
+  EXPECT_FLOAT_EQ(deep.local_position.x, 1.0f);
+  EXPECT_EQ(root.busy_count(), 1);
+
+  // a subtree moved out takes its count along, and into another tree brings it
+  auto moved = ui.detach(ui.child("A"));
+  EXPECT_EQ(root.busy_count(), 0);
+  root.advance(1.0f);
+  EXPECT_FLOAT_EQ(deep.local_position.x, 1.0f);
+  ui.adopt(std::move(moved));
+  auto copy = ui.child("A")->clone();
+  auto& copied_icon = *copy->find("B/Icon");
+  ui.adopt(std::move(copy)).set_name("Copy");
+  EXPECT_EQ(root.busy_count(), 2);
+  root.advance(1.0f);
+  EXPECT_FLOAT_EQ(deep.local_position.x, 3.0f);
+  EXPECT_FLOAT_EQ(copied_icon.local_position.x, 3.0f);
+
+  // stopped widgets leave the count; a destroyed one inside a quiet branch is still removed
+  deep.set_velocity({});
+  copied_icon.set_velocity({});
+  EXPECT_EQ(root.busy_count(), 0);
+  root.find("UI/Copy/B")->destroy();
+  ui.child("A")->destroy_after(0.25f);
+  root.advance(0.1f);
+  root.collect_destroyed();
+  EXPECT_EQ(root.find("UI/Copy/B"), nullptr);
+  EXPECT_NE(root.find("UI/A"), nullptr);
+  root.advance(0.2f);
+  root.collect_destroyed();
+  EXPECT_EQ(root.find("UI/A"), nullptr);
+  EXPECT_EQ(root.busy_count(), 0);
+}
+
+}  // namespace

@@ -20,6 +20,13 @@ namespace game {
 
 Crops_Manager* Crops_Manager::m_Instance = nullptr;
 
+namespace {
+// The per-frame refresh writes a text only when it differs.
+void set_text(std::string& p_To, std::string_view p_Text) {
+  if (p_To != p_Text) p_To.assign(p_Text);
+}
+}  // namespace
+
 void Seed_GameObject::f_OnSeedClick() {
   if (m_OnClick) m_OnClick(SeedChoice{m_Id, m_HarvesTime, m_TimerHarves, m_MultyAmount, m_Istree, m_Offset});
 }
@@ -122,19 +129,24 @@ void Crops_Manager::f_BuildLot(engine::Widget& p_Parent, int p_Lot) {
   auto lot = std::make_unique<Crops_GameObject>();
   lot->m_IdCrops = p_Lot;
   auto& w = p_Parent.add<engine::Panel>("Lot" + std::to_string(p_Lot + 1));
+  LotView view;
+  view.lot = &w;
   auto& lock = w.add<engine::Button>("Lock");
+  view.lock = &lock;
   lock.add<engine::Text>("Label").text = "Locked lot " + std::to_string(p_Lot + 1);
   Crops_GameObject* raw = lot.get();
   lock.on_click = [this, raw] { raw->f_UnlockCrops(*this); };
   auto& plants = w.add<engine::Panel>("Plants");
+  view.plants = &plants;
   for (int s = 0; s < Crops_GameObject::kSlots; ++s) {
     auto& slot = plants.add<engine::Button>("Slot" + std::to_string(s + 1));
-    slot.add<engine::Text>("Label");
-    slot.add<engine::Image>("Plant");
+    auto& label = slot.add<engine::Text>("Label");
+    view.slots.push_back({&slot, &label, &slot.add<engine::Image>("Plant")});
     slot.on_click = [this, raw, s] { raw->m_CropsSlot[s].f_NewHarvest(*raw, *this); };
   }
-  w.add<engine::Text>("Timer");
+  view.timer = &w.add<engine::Text>("Timer");
   auto& replace = w.add<engine::Button>("Replace");
+  view.replace = &replace;
   replace.add<engine::Text>("Label").text = "Replace";
   replace.on_click = [this, raw] {
     f_PlaySound("click4");
@@ -144,6 +156,7 @@ void Crops_Manager::f_BuildLot(engine::Widget& p_Parent, int p_Lot) {
     area::register_back(m_Seedbar);
   };
   Crops_GameObjec.push_back(std::move(lot));
+  lot_views_.push_back(std::move(view));
 }
 
 void Crops_Manager::f_Start() {
@@ -197,38 +210,34 @@ void Crops_Manager::f_ShowAll() {
 
 void Crops_Manager::f_Show(int p_Lot) {
   const Crops_GameObject& lot = *Crops_GameObjec[p_Lot];
-  engine::Widget* w = f_LotWidget(p_Lot);
-  if (!w) return;
-  w->child("Lock")->set_active(lot.m_Locked);
-  w->child("Plants")->set_active(!lot.m_Locked);
-  w->child("Replace")->set_active(!lot.m_Locked && m_IsChange);
-  auto* timer = static_cast<engine::Text*>(w->child("Timer"));
+  if (!f_LotWidget(p_Lot)) return;
+  const LotView& view = lot_views_[p_Lot];
+  view.lock->set_active(lot.m_Locked);
+  view.plants->set_active(!lot.m_Locked);
+  view.replace->set_active(!lot.m_Locked && m_IsChange);
+  engine::Text* timer = view.timer;
   timer->set_active(!lot.m_Locked && lot.m_TimerShown);
-  timer->text = lot.m_TimerText;
-  auto plant = f_FindPlant(lot.m_IdPlant);
-  for (int s = 0; s < Crops_GameObject::kSlots; ++s) {
-    const ID_Crops& slot = lot.m_CropsSlot[s];
-    engine::Button* b = f_SlotButton(p_Lot, s);
-    b->set_active(slot.m_Shown);
-    b->usable = slot.m_Pressable;
-    auto* label = static_cast<engine::Text*>(b->child("Label"));
-    auto* image = static_cast<engine::Image*>(b->child("Plant"));
-    image->set_active(slot.m_ImageShown);
-    const Player_Data* pd = Player_Data::m_Instance;
-    const Plants_Scriptable* def = pd ? find_plant(pd->m_DataPlants, lot.m_IdPlant) : nullptr;
-    if (def && slot.m_ImageStage >= 0 && slot.m_ImageStage < static_cast<int>(def->m_ImagesPlant.size()))
-      image->sprite = def->m_ImagesPlant[slot.m_ImageStage];
-    std::string text;
-    if (slot.m_SecondGrow) {
-      char buf[32];
-      std::snprintf(buf, sizeof buf, "regrowing %04.1f%%", slot.m_RegrowFill * 100);
-      text = buf;
-    } else if (slot.m_Ripe && plant) {
-      text = plant->m_LootName + (slot.m_IsDone ? " (ripe)" : " (stage " + std::to_string(slot.m_ImageStage) + ")");
-    } else {
-      text = "empty";
-    }
-    label->text = text;
+  set_text(timer->text, lot.m_TimerText);
+  const Player_Data* pd = Player_Data::m_Instance;
+  const Plants_Scriptable* def = pd ? find_plant(pd->m_DataPlants, lot.m_IdPlant) : nullptr;
+  for (int s = 0; s < Crops_GameObject::kSlots; ++s) f_ShowSlot(view.slots[s], lot.m_CropsSlot[s], def);
+}
+
+void Crops_Manager::f_ShowSlot(const LotView::Slot& p_View, const ID_Crops& p_Slot, const Plants_Scriptable* p_Plant) {
+  p_View.button->set_active(p_Slot.m_Shown);
+  p_View.button->usable = p_Slot.m_Pressable;
+  p_View.image->set_active(p_Slot.m_ImageShown);
+  if (p_Plant && p_Slot.m_ImageStage >= 0 && p_Slot.m_ImageStage < static_cast<int>(p_Plant->m_ImagesPlant.size()))
+    p_View.image->sprite = p_Plant->m_ImagesPlant[p_Slot.m_ImageStage];
+  std::string& text = p_View.label->text;
+  if (p_Slot.m_SecondGrow) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "regrowing %04.1f%%", p_Slot.m_RegrowFill * 100);
+    set_text(text, buf);
+  } else if (p_Slot.m_Ripe && p_Plant) {
+    text = p_Plant->m_LootName + (p_Slot.m_IsDone ? " (ripe)" : " (stage " + std::to_string(p_Slot.m_ImageStage) + ")");
+  } else {
+    set_text(text, "empty");
   }
 }
 
@@ -445,12 +454,13 @@ void Crops_Manager::f_PlaySound(const std::string& p_Name) { engine_.audio().pla
 // ---------------------------------------------------------------- widget lookups
 
 engine::Widget* Crops_Manager::f_LotWidget(int p_Lot) const {
-  return root_ ? root_->find("Lots/Lot" + std::to_string(p_Lot + 1)) : nullptr;
+  if (!root_ || p_Lot < 0 || p_Lot >= static_cast<int>(lot_views_.size())) return nullptr;
+  return lot_views_[p_Lot].lot;
 }
 
 engine::Button* Crops_Manager::f_SlotButton(int p_Lot, int p_Slot) const {
-  engine::Widget* lot = f_LotWidget(p_Lot);
-  return lot ? lot->find_as<engine::Button>("Plants/Slot" + std::to_string(p_Slot + 1)) : nullptr;
+  if (!f_LotWidget(p_Lot) || p_Slot < 0 || p_Slot >= Crops_GameObject::kSlots) return nullptr;
+  return lot_views_[p_Lot].slots[p_Slot].button;
 }
 
 engine::Button* Crops_Manager::f_SeedButton(int p_PlantId) const {

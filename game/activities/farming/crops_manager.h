@@ -23,6 +23,7 @@ class Skeleton;
 namespace game {
 
 class World;
+struct Plants_Scriptable;
 
 // One seed button of the seed bar.
 class Seed_GameObject {
@@ -141,10 +142,25 @@ class Crops_Manager : public FarmHost {
   engine::Routine f_Wait();
   engine::Routine f_EndDoubleProgress();
 
+  // The widgets of one lot, kept from the build so that the per-frame refresh looks nothing up.
+  struct LotView {
+    engine::Widget* lot = nullptr;
+    engine::Widget *lock = nullptr, *plants = nullptr, *replace = nullptr;
+    engine::Text* timer = nullptr;
+    struct Slot {
+      engine::Button* button = nullptr;
+      engine::Text* label = nullptr;
+      engine::Image* image = nullptr;
+    };
+    std::vector<Slot> slots;
+  };
+  void f_ShowSlot(const LotView::Slot& p_View, const ID_Crops& p_Slot, const Plants_Scriptable* p_Plant);
+
   World& world_;
   engine::Engine& engine_;
   FarmDefinition def_;
   engine::Widget* root_ = nullptr;
+  std::vector<LotView> lot_views_;
   engine::RoutineGroup routines_;
   engine::Connection update_, pause_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
