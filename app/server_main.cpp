@@ -65,6 +65,20 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app.add_option("--idle-timeout", o.idle_timeout_seconds, "seconds before an idle keep-alive connection is closed")
       ->capture_default_str();
+  app.add_option("--header-timeout", o.header_timeout_seconds,
+                 "seconds a request header may take, from the connection's start or the request's first byte; "
+                 "slower connections are closed")
+      ->capture_default_str();
+  app.add_option("--body-timeout", o.body_timeout_seconds,
+                 "seconds reading a request body or writing an answer may take")
+      ->capture_default_str();
+  app.add_option("--max-connections", o.max_connections,
+                 "connections open at once; beyond it new ones are closed at once (lowered to fit the descriptor "
+                 "limit)")
+      ->capture_default_str();
+  app.add_option("--max-connections-per-address", o.max_connections_per_address,
+                 "connections open at once from one remote address")
+      ->capture_default_str();
   app.add_option("--drain-timeout-ms", o.drain_timeout_ms, "how long SIGTERM waits for requests in progress")
       ->capture_default_str();
   app.add_flag("--quiet", quiet, "no log line per request");

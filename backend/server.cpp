@@ -3,6 +3,7 @@
 #include "backend/api/services.h"
 #include "backend/config.h"
 #include "backend/http/listener.h"
+#include "backend/http/metrics.h"
 #include "backend/http/router.h"
 #include "backend/http/tokens.h"
 #include "backend/store/store.h"
@@ -30,6 +31,7 @@ struct Server::Impl {
   std::unique_ptr<store::Store> store;
   std::unique_ptr<api::Services> services;
   http::Router router;
+  http::Metrics metrics;
   std::unique_ptr<http::Listener> listener;
 };
 
@@ -137,6 +139,7 @@ bool Server::start(std::string* error) {
       first_set({o.store_secret, cfg.store_secret, env("PANTRY_STORE_SECRET"), std::string(wire::kDefaultStoreSecret)}),
       std::move(master)});
   api::add_all_routes(impl_->router, *impl_->services);
+  api::add_operation_routes(impl_->router, *impl_->store, impl_->metrics);
   impl_->router.set_authenticator([s = impl_->services.get()](std::string_view token) -> std::optional<int64_t> {
     if (token.size() > 512) return std::nullopt;
     return s->store.account_for_token(http::token_hash(token), s->now());
@@ -148,6 +151,11 @@ bool Server::start(std::string* error) {
   lo.threads = threads;
   lo.max_body_bytes = std::size_t(cfg.max_body_bytes);
   lo.idle_timeout = std::chrono::seconds(o.idle_timeout_seconds);
+  lo.header_timeout = std::chrono::seconds(o.header_timeout_seconds);
+  lo.body_timeout = std::chrono::seconds(o.body_timeout_seconds);
+  lo.max_connections = o.max_connections;
+  lo.max_connections_per_address = o.max_connections_per_address;
+  lo.metrics = &impl_->metrics;
   lo.log_requests = o.log_requests;
   impl_->listener = std::make_unique<http::Listener>(lo, impl_->router);
   if (!impl_->listener->start(error)) {

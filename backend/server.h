@@ -21,7 +21,11 @@ struct ServerOptions {
   int threads = 0;                     // 0: the number of cores, at least 2
   int db_pool = 0;                     // connections; 0: threads + 2
   std::string sqlite_synchronous = "NORMAL";  // NORMAL survives a crash of the process; FULL also power loss
-  int idle_timeout_seconds = 60;       // keep-alive connections idle longer are closed
+  int idle_timeout_seconds = 30;       // keep-alive connections idle longer are closed
+  int header_timeout_seconds = 10;     // a request header taking longer closes its connection
+  int body_timeout_seconds = 30;       // reading a body or writing an answer taking longer too
+  int max_connections = 10000;         // open at once; lowered to fit the descriptor limit
+  int max_connections_per_address = 128;  // open at once from one remote address
   int drain_timeout_ms = 10000;        // how long stop() waits for requests in progress
   bool log_requests = true;            // one log line per request
   std::function<int64_t()> clock;      // seconds since the epoch; empty: the system clock

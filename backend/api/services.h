@@ -10,6 +10,10 @@
 #include <functional>
 #include <string>
 
+namespace backend::http {
+class Metrics;
+}
+
 namespace backend::api {
 
 struct Services {
@@ -34,6 +38,7 @@ void add_campaign_routes(http::Router& router, Services& services);
 void add_user_routes(http::Router& router, Services& services);
 void add_purchase_routes(http::Router& router, Services& services);
 void add_master_data_routes(http::Router& router, Services& services);
+void add_operation_routes(http::Router& router, store::Store& store, const http::Metrics& metrics);
 
 inline void add_all_routes(http::Router& router, Services& services) {
   add_login_routes(router, services);

@@ -1,5 +1,11 @@
 // The HTTP/1.1 front: an asynchronous listener with keep-alive connections on a pool of
 // threads. Requests are handed to the router; one log line per request.
+//
+// Limits that keep one client from stopping the server: connections in total and per remote
+// address (beyond them a connection is closed at once), the time a request header may take,
+// the time a keep-alive connection may stay idle, the header and body sizes (trailers count
+// against the header limit). An exception thrown while serving a connection ends only that
+// connection.
 #pragma once
 
 #include "backend/http/router.h"
@@ -11,13 +17,21 @@
 
 namespace backend::http {
 
+class Metrics;
+
 struct ListenerOptions {
   std::string host = "127.0.0.1";
   uint16_t port = 0;
   int threads = 2;
   std::size_t max_body_bytes = 1 << 20;
-  std::chrono::seconds idle_timeout{60};
+  std::size_t max_header_bytes = 16 * 1024;
+  int max_connections = 10000;  // lowered to fit the process's descriptor limit
+  int max_connections_per_address = 128;
+  std::chrono::seconds header_timeout{10};  // from the first byte of a request to the end of its header
+  std::chrono::seconds idle_timeout{30};    // a keep-alive connection waiting for its next request
+  std::chrono::seconds body_timeout{30};    // reading the body, and writing the answer
   bool log_requests = true;
+  Metrics* metrics = nullptr;  // optional; must outlive the listener
 };
 
 class Listener {
@@ -26,6 +40,8 @@ class Listener {
   ~Listener();
   bool start(std::string* error);
   uint16_t port() const;
+  // The connection limit in force (max_connections, lowered to the descriptor limit).
+  int max_connections() const;
   // Stops accepting, lets requests in progress finish (up to `drain`), closes every connection.
   void stop(std::chrono::milliseconds drain);
 
@@ -34,5 +50,9 @@ class Listener {
  private:
   std::unique_ptr<Impl> impl_;
 };
+
+// The method or path as a log line may hold it: at most `max` bytes, bytes outside printable
+// ASCII written as \xNN.
+std::string printable(std::string_view text, std::size_t max = 200);
 
 }  // namespace backend::http

@@ -15,7 +15,13 @@ Response error_response(int status, std::string_view message) {
 }
 
 void Router::add(std::string method, std::string path, bool needs_token, Handler handler) {
+  paths_.insert(path);
   routes_[{std::move(method), std::move(path)}] = Route{needs_token, std::move(handler)};
+}
+
+std::string_view Router::route_label(std::string_view path) const {
+  auto it = paths_.find(path);
+  return it == paths_.end() ? std::string_view("unmatched") : std::string_view(*it);
 }
 
 Response Router::handle(const Request& request) const {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,7 +24,8 @@ struct Request {
 
 struct Response {
   int status = 200;
-  std::string body;  // JSON text
+  std::string body;  // JSON text, unless content_type says otherwise
+  std::string content_type = "application/json";
 };
 
 struct Caller {
@@ -41,6 +43,8 @@ class Router {
   void add(std::string method, std::string path, bool needs_token, Handler handler);
   void set_authenticator(Authenticator a) { authenticator_ = std::move(a); }
   Response handle(const Request& request) const;
+  // The path when a route has it, else "unmatched": a label of bounded variety for counters.
+  std::string_view route_label(std::string_view path) const;
 
  private:
   struct Route {
@@ -48,6 +52,7 @@ class Router {
     Handler handler;
   };
   std::map<std::pair<std::string, std::string>, Route, std::less<>> routes_;
+  std::set<std::string, std::less<>> paths_;
   Authenticator authenticator_;
 };
 

@@ -3,6 +3,8 @@
 #include "backend/store/schema.h"
 
 #include <array>
+#include <chrono>
+#include <utility>
 
 namespace backend::store {
 
@@ -55,15 +57,20 @@ std::optional<Currency> currency_from_name(std::string_view name) {
 class Store::Lease {
  public:
   Lease(Store* s, std::unique_ptr<Connection> c) : store_(s), conn_(std::move(c)) {}
-  Lease(Lease&& o) noexcept = default;
+  Lease(Lease&& o) noexcept : store_(std::exchange(o.store_, nullptr)), conn_(std::move(o.conn_)), since_(o.since_) {}
   ~Lease() {
-    if (store_) store_->give_back(std::move(conn_));
+    if (!store_) return;
+    store_->busy_nanos_ +=
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - since_).count();
+    ++store_->leases_;
+    store_->give_back(std::move(conn_));
   }
   Connection& operator*() { return *conn_; }
 
  private:
   Store* store_;
   std::unique_ptr<Connection> conn_;
+  std::chrono::steady_clock::time_point since_ = std::chrono::steady_clock::now();
 };
 
 std::unique_ptr<Connection> Store::connect() {
@@ -152,6 +159,16 @@ auto Store::transaction(bool write, F&& body) {
   } catch (...) {
     c.rollback();
     throw;
+  }
+}
+
+bool Store::ready() {
+  try {
+    auto l = lease();
+    (*l).run("SELECT 1");
+    return true;
+  } catch (const DbError&) {
+    return false;
   }
 }
 

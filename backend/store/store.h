@@ -6,6 +6,7 @@
 
 #include "backend/store/db.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -75,6 +76,11 @@ class Store {
 
   Dialect dialect() const { return dialect_; }
   int schema_version();
+  // The database answers a trivial query.
+  bool ready();
+  // Time connections were held by requests, and how many times one was.
+  double busy_seconds() const { return double(busy_nanos_.load()) / 1e9; }
+  int64_t leases() const { return leases_.load(); }
 
   // Finds or creates the account of (kind, external id) and stores a new token hash for it.
   Account login(std::string_view kind, std::string_view external_id, std::string_view token_hash,
@@ -141,6 +147,7 @@ class Store {
   std::vector<std::unique_ptr<Connection>> idle_;
   int open_count_ = 0;
   std::string url_;
+  std::atomic<int64_t> busy_nanos_{0}, leases_{0};
 };
 
 std::string_view currency_name(Currency c);  // "rupy", "ananas", "minute10", ...

@@ -1,0 +1,161 @@
+// The server under hostile clients, over real sockets: every bad request ends with a 4xx or a
+// closed connection, never a 5xx or a stopped server, and new players are still served.
+#include "tests/backend/harness.h"
+#include "tests/backend/raw_client.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <iostream>
+#include <vector>
+
+namespace backend_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string chunked_post(const std::string& path, const std::string& chunks_and_trailer) {
+  return "POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+         "Transfer-Encoding: chunked\r\n\r\n" + chunks_and_trailer;
+}
+
+std::string post(const std::string& path, const std::string& body, const std::string& extra_headers = "") {
+  return "POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n" +
+         extra_headers + "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+std::string many_trailers(std::size_t bytes) {
+  std::string out;
+  for (int i = 0; out.size() < bytes; ++i) out += "X-T" + std::to_string(i) + ": " + std::string(1000, 'a') + "\r\n";
+  return out;
+}
+
+class AttackTest : public ServerTest {
+ protected:
+  int64_t metric(const std::string& line_prefix) {
+    const std::string text = http_->get("/metrics").body;
+    const auto at = text.find("\n" + line_prefix + " ");
+    return at == std::string::npos ? -1 : std::atoll(text.c_str() + at + line_prefix.size() + 2);
+  }
+  // A new player is answered, and quickly.
+  void expect_served(const char* after) {
+    const auto started = std::chrono::steady_clock::now();
+    Reply r = http_->post_form("/api/users/guest", form({{"guestid", "fresh-" + std::to_string(++fresh_)}}));
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(r.status, 200) << after;
+    EXPECT_LT(took, 1s) << after;
+  }
+  int fresh_ = 0;
+};
+
+TEST_P(AttackTest, BrokenAndOversizedRequestsEndOnlyTheirOwnConnection) {
+  options_.body_timeout_seconds = 1;
+  start();
+  struct Case {
+    const char* what;
+    std::string request;
+  };
+  const Case cases[] = {
+      {"64 KiB trailer field", chunked_post("/api/users/guest", "5\r\nguest\r\n0\r\nX-Big: " + std::string(65536, 'a') +
+                                                                   "\r\n\r\n")},
+      {"300 KiB of trailers", chunked_post("/api/users/guest", "3\r\nabc\r\n0\r\n" + many_trailers(300 * 1024) + "\r\n")},
+      {"20 KiB header", post("/api/users/guest", "guestid=a", "X-Pad: " + std::string(20 * 1024, 'a') + "\r\n")},
+      {"thousands of small header fields", post("/api/users/guest", "guestid=a", many_trailers(40 * 1024))},
+      {"declared 2 MiB body", "POST /api/users/guest HTTP/1.1\r\nHost: x\r\nContent-Length: 2097152\r\n\r\nguestid="},
+      {"chunked body over the limit", chunked_post("/api/users/guest", "200000\r\n" + std::string(0x200000, 'a') + "\r\n0\r\n\r\n")},
+      {"bad chunk size", chunked_post("/api/users/guest", "zz\r\nabc\r\n0\r\n\r\n")},
+      {"garbage request line", "\x01\x02\x03 / HTTP/1.1\r\n\r\n"},
+      {"no version", "GET /api/users\r\n\r\n"},
+      {"NUL in the target", std::string("GET /api/\0users HTTP/1.1\r\nHost: x\r\n\r\n", 37)},
+      {"bytes above ASCII in the path", "GET /api/\xff\xfe\x80 HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"},
+      {"16 KiB path", "GET /" + std::string(16 * 1024, 'p') + " HTTP/1.1\r\nHost: x\r\n\r\n"},
+      {"two lengths", "POST /api/users/guest HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd"},
+      {"length and chunked", "POST /api/users/guest HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n"
+                             "Transfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n"},
+      {"body cut short", "POST /api/users/guest HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nguestid=a"},
+  };
+  int tried = 0, server_errors = 0;
+  for (const auto& c : cases) {
+    const std::string answer = exchange(server_->port(), c.request, 3000ms);
+    const int status = status_of(answer);
+    ++tried;
+    if (status >= 500) ++server_errors;
+    EXPECT_TRUE(status == 0 || (status >= 400 && status < 500)) << c.what << ": " << answer.substr(0, 200);
+    expect_served(c.what);
+  }
+  EXPECT_EQ(server_errors, 0);
+  std::cout << "[figures] malformed requests tried " << tried << ", 5xx seen " << server_errors << "\n";
+}
+
+TEST_P(AttackTest, SlowConnectionsByTheThousandDoNotKeepNewPlayersOut) {
+  options_.max_connections_per_address = 128;
+  start();
+  // 2,000 connections from 20 loopback addresses, each holding a request header open and
+  // adding a byte now and then, as a slow attacker does.
+  constexpr int kAddresses = 20, kPerAddress = 100;
+  std::vector<int> slow;
+  for (int a = 0; a < kAddresses; ++a)
+    for (int i = 0; i < kPerAddress; ++i) {
+      const int fd = connect_raw(server_->port(), "127.0.0." + std::to_string(a + 2));
+      ASSERT_GE(fd, 0);
+      send_all(fd, "POST /api/users/guest HTTP/1.1\r\nHost: x\r\n");
+      slow.push_back(fd);
+    }
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (metric("pantry_http_open_connections") < kAddresses * kPerAddress && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
+  const int64_t held = metric("pantry_http_open_connections");
+  EXPECT_GE(held, kAddresses * kPerAddress);
+  for (int round = 0; round < 3; ++round) {
+    for (int fd : slow) send_all(fd, "X");
+    expect_served("under slow connections");
+  }
+  // one address beyond its share is closed at once, the others stay
+  std::vector<int> greedy;
+  for (int i = 0; i < 150; ++i) greedy.push_back(connect_raw(server_->port(), "127.0.1.1"));
+  int closed = 0;
+  for (int fd : greedy) closed += fd >= 0 && closed_by_server(fd, 20ms);
+  EXPECT_EQ(closed, 150 - 128);
+  EXPECT_EQ(metric("pantry_refusals_total{reason=\"connections_per_address\"}"), 150 - 128);
+  expect_served("after the greedy address");
+  std::cout << "[figures] slow connections held " << held << " while new players were served\n";
+  for (int fd : slow) ::close(fd);
+  for (int fd : greedy) ::close(fd);
+}
+
+TEST_P(AttackTest, TheConnectionTotalHeaderTimeAndIdleTimeAreBounded) {
+  options_.max_connections = 30;
+  options_.header_timeout_seconds = 1;
+  options_.idle_timeout_seconds = 1;
+  start();
+  std::vector<int> fds;
+  for (int i = 0; i < 40; ++i) fds.push_back(connect_raw(server_->port(), "127.0.2." + std::to_string(i + 1)));
+  int closed_at_once = 0;
+  for (int fd : fds) closed_at_once += closed_by_server(fd, 20ms);
+  EXPECT_EQ(closed_at_once, 10);
+  // the rest sent nothing, or a header a byte at a time: closed once the header time is up
+  for (int i = 0; i < 3; ++i) {
+    std::this_thread::sleep_for(300ms);
+    send_all(fds[std::size_t(i)], "G");
+  }
+  const auto started = std::chrono::steady_clock::now();
+  int closed_later = 0;
+  for (std::size_t i = 0; i < 30; ++i) closed_later += closed_by_server(fds[i], 2s);
+  EXPECT_EQ(closed_later, 30);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  for (int fd : fds) ::close(fd);
+
+  // a kept-alive connection left idle is closed after the idle time
+  const int fd = connect_raw(server_->port());
+  send_all(fd, "GET /ready HTTP/1.1\r\nHost: x\r\n\r\n");
+  EXPECT_TRUE(closed_by_server(fd, 3s));
+  ::close(fd);
+  EXPECT_GE(metric("pantry_refusals_total{reason=\"header_timeout\"}"), 30);
+  EXPECT_EQ(metric("pantry_refusals_total{reason=\"idle_timeout\"}"), 1);
+  expect_served("after the timeouts");
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, AttackTest, ::testing::Values(Db::Sqlite, Db::Postgres), db_name);
+
+}  // namespace
+}  // namespace backend_test
