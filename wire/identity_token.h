@@ -89,7 +89,8 @@ inline std::optional<IdentityClaims> verify_identity_token(std::string_view toke
   const auto header = nlohmann::json::parse(*header_text, nullptr, false);
   const auto body = nlohmann::json::parse(*body_text, nullptr, false);
   if (!header.is_object() || !body.is_object()) return fail("malformed token");
-  if (header.value("alg", "") != "HS256") return fail("unsupported algorithm");
+  const auto alg = header.find("alg");
+  if (alg == header.end() || !alg->is_string() || *alg != "HS256") return fail("unsupported algorithm");
 
   auto text = [&](const char* key) -> std::string {
     auto it = body.find(key);

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <type_traits>
 
+#include "engine/content/json_number.h"
 #include "engine/device/atomic_file.h"
 
 #ifndef PANTRY_CONTENT_DIR
@@ -24,7 +26,7 @@ nlohmann::json Content::load(const std::string& relative) const {
   if (!text) throw ContentError(path.string(), "", "cannot be read");
   try {
     return nlohmann::json::parse(*text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const nlohmann::json::exception& e) {  // a syntax error, or a number too large (1e999)
     throw ContentError(path.string(), "", e.what());
   }
 }
@@ -34,14 +36,54 @@ std::filesystem::path Content::default_dir() {
   return PANTRY_CONTENT_DIR;
 }
 
+namespace {
+
+template <class T>
+const char* kind() {
+  if constexpr (std::is_same_v<T, std::string>) return "text";
+  else if constexpr (std::is_same_v<T, bool>) return "true or false";
+  else return "number";
+}
+
+// Reads one value into T. Empty when it did, else what is wrong with it.
+template <class T>
+std::string convert_value(const nlohmann::json& v, T& out) {
+  if constexpr (std::is_same_v<T, bool>) {
+    if (!v.is_boolean()) return "has the wrong type";
+    out = v.get<bool>();
+  } else if constexpr (std::is_arithmetic_v<T>) {
+    if (!v.is_number()) return "has the wrong type";
+    if (!json_number(v, out)) return "is out of range";
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    if (!v.is_string()) return "has the wrong type";
+    out = v.get<std::string>();
+  } else {
+    if (!v.is_array()) return "has the wrong type";
+    T list;
+    for (const auto& e : v) {
+      typename T::value_type item{};
+      if (auto why = convert_value(e, item); !why.empty())
+        return why == "is out of range" ? "holds a number out of range" : std::string("holds a non-") + kind<typename T::value_type>();
+      list.push_back(std::move(item));
+    }
+    out = std::move(list);
+  }
+  return {};
+}
+
+}  // namespace
+
+template <class T>
+T convert(const nlohmann::json& value, const std::string& file, const std::string& entry_name, const std::string& what) {
+  T out{};
+  if (auto why = convert_value(value, out); !why.empty()) throw ContentError(file, entry_name, "\"" + what + "\" " + why);
+  return out;
+}
+
 template <class T>
 T require(const nlohmann::json& entry, const char* key, const std::string& file, const std::string& entry_name) {
   if (!entry.is_object() || !entry.contains(key)) throw ContentError(file, entry_name, std::string("missing \"") + key + "\"");
-  try {
-    return entry.at(key).get<T>();
-  } catch (const nlohmann::json::exception&) {
-    throw ContentError(file, entry_name, std::string("\"") + key + "\" has the wrong type");
-  }
+  return convert<T>(entry.at(key), file, entry_name, key);
 }
 
 template <class T>
@@ -67,33 +109,10 @@ const nlohmann::json& optional_list(const nlohmann::json& j, const char* key, co
   return require_list(j, key, file, entry_name);
 }
 
-namespace {
-
-template <class T>
-bool holds(const nlohmann::json& v) {
-  if constexpr (std::is_same_v<T, std::string>) return v.is_string();
-  else if constexpr (std::is_same_v<T, bool>) return v.is_boolean();
-  else return v.is_number();
-}
-
-template <class T>
-const char* kind() {
-  if constexpr (std::is_same_v<T, std::string>) return "text";
-  else if constexpr (std::is_same_v<T, bool>) return "true or false";
-  else return "number";
-}
-
-}  // namespace
-
 template <class T>
 std::vector<T> require_values(const nlohmann::json& j, const char* key, const std::string& file,
                               const std::string& entry_name) {
-  std::vector<T> out;
-  for (const auto& v : require_list(j, key, file, entry_name)) {
-    if (!holds<T>(v)) throw ContentError(file, entry_name, std::string("\"") + key + "\" holds a non-" + kind<T>());
-    out.push_back(v.get<T>());
-  }
-  return out;
+  return convert<std::vector<T>>(require_list(j, key, file, entry_name), file, entry_name, key);
 }
 
 std::string entry_label(const nlohmann::json& entry, const char* key, size_t index) {
@@ -101,26 +120,20 @@ std::string entry_label(const nlohmann::json& entry, const char* key, size_t ind
   return "#" + std::to_string(index);
 }
 
-template int require<int>(const nlohmann::json&, const char*, const std::string&, const std::string&);
-template float require<float>(const nlohmann::json&, const char*, const std::string&, const std::string&);
-template bool require<bool>(const nlohmann::json&, const char*, const std::string&, const std::string&);
-template std::string require<std::string>(const nlohmann::json&, const char*, const std::string&, const std::string&);
-template std::vector<std::string> require<std::vector<std::string>>(const nlohmann::json&, const char*,
-                                                                    const std::string&, const std::string&);
-template std::vector<float> require<std::vector<float>>(const nlohmann::json&, const char*, const std::string&,
-                                                        const std::string&);
+#define PANTRY_CONTENT_READERS(T)                                                                        \
+  template T convert<T>(const nlohmann::json&, const std::string&, const std::string&, const std::string&); \
+  template T require<T>(const nlohmann::json&, const char*, const std::string&, const std::string&);       \
+  template T optional_field<T>(const nlohmann::json&, const char*, T, const std::string&, const std::string&);
 
-template int optional_field<int>(const nlohmann::json&, const char*, int, const std::string&, const std::string&);
-template float optional_field<float>(const nlohmann::json&, const char*, float, const std::string&, const std::string&);
-template bool optional_field<bool>(const nlohmann::json&, const char*, bool, const std::string&, const std::string&);
-template std::string optional_field<std::string>(const nlohmann::json&, const char*, std::string, const std::string&,
-                                                 const std::string&);
-template std::vector<std::string> optional_field<std::vector<std::string>>(const nlohmann::json&, const char*,
-                                                                          std::vector<std::string>, const std::string&,
-                                                                          const std::string&);
+PANTRY_CONTENT_READERS(int)
+PANTRY_CONTENT_READERS(float)
+PANTRY_CONTENT_READERS(bool)
+PANTRY_CONTENT_READERS(std::string)
+PANTRY_CONTENT_READERS(std::vector<int>)
+PANTRY_CONTENT_READERS(std::vector<float>)
+PANTRY_CONTENT_READERS(std::vector<std::string>)
 
-template std::vector<float> optional_field<std::vector<float>>(const nlohmann::json&, const char*, std::vector<float>,
-                                                              const std::string&, const std::string&);
+#undef PANTRY_CONTENT_READERS
 
 template std::vector<int> require_values<int>(const nlohmann::json&, const char*, const std::string&, const std::string&);
 template std::vector<float> require_values<float>(const nlohmann::json&, const char*, const std::string&,

@@ -33,8 +33,12 @@ class Content {
 };
 
 // The readers every content loader shares. Each raises ContentError naming the file and
-// the entry; T is int, float, bool, std::string, std::vector<std::string> or
-// std::vector<float>.
+// the entry, for a missing field, a value of another type, or a number outside T's range
+// (1e10 for an int); T is int, float, bool, std::string or a std::vector of those.
+
+// One value, an element of a list say; `what` names it in the error.
+template <class T>
+T convert(const nlohmann::json& value, const std::string& file, const std::string& entry_name, const std::string& what);
 
 // A required field of an entry.
 template <class T>

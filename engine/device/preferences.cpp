@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/content/json_number.h"
 #include "engine/device/atomic_file.h"
 #include "engine/log/log.h"
 
@@ -20,8 +21,9 @@ void Preferences::load() {
   }
   for (auto& [k, v] : j.items()) {
     if (v.is_string()) values_[k] = v.get<std::string>();
-    else if (v.is_number_integer()) values_[k] = v.get<int>();
-    else if (v.is_number_float()) values_[k] = v.get<float>();
+    else if (int i = 0; v.is_number_integer() && json_number(v, i)) values_[k] = i;
+    else if (float f = 0; v.is_number_float() && json_number(v, f)) values_[k] = f;
+    // other values, and numbers that do not fit an int or a float, are dropped
   }
 }
 

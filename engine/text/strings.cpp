@@ -26,6 +26,8 @@ bool Strings::load(const std::filesystem::path& dir, std::string* error) {
     const auto& l = list[i];
     if (!l.is_object() || !l.contains("code") || !l["code"].is_string())
       return fail(error, list_file.string() + ": locale entry " + std::to_string(i) + " has no \"code\"");
+    if (l.contains("name") && !l["name"].is_string())
+      return fail(error, list_file.string() + ": locale entry " + std::to_string(i) + " has a \"name\" that is not a text");
     Locale loc{l["code"].get<std::string>(), l.value("name", l["code"].get<std::string>())};
     auto& tabs = tables.emplace_back();
     std::error_code ec;

@@ -24,7 +24,7 @@ std::vector<Attribute_Class> attribute_list(const json& j, const std::string& fi
   std::vector<Attribute_Class> out;
   for (const auto& [name, amount] : j.items()) {
     if (!amount.is_number()) throw ContentError(file, entry, "amount of " + name + " is not a number");
-    out.push_back({attribute_type(name, file, entry), amount.get<float>()});
+    out.push_back({attribute_type(name, file, entry), engine::convert<float>(amount, file, entry, name)});
   }
   return out;
 }
@@ -61,6 +61,7 @@ const BuffDebuff_Scriptable* Activity_Definitions::buff(const std::string& id) c
 
 void load_attributes(const engine::Content& content, PlayerAttribute& attributes) {
   const json j = content.load(kAttributesFile);
+  if (!j.is_object()) throw ContentError(kAttributesFile, "", "must be an object");
   attributes.m_BaseAttribute = attribute_list(j.value("base", json::object()), kAttributesFile, "base");
   attributes.m_AddedAttribute = attribute_list(j.value("added", json::object()), kAttributesFile, "added");
 }
@@ -107,13 +108,13 @@ void load_mastery(const engine::Content& content, const std::string& activity, c
   const json& a = all.at(activity);
   mastery = Mastery_Class{};
   mastery.m_MasteryName = text(a, "name", kMasteriesFile, activity);
-  for (const auto& t : a.value("types", json::array()))
-    mastery.m_MasteryTypes.push_back(mastery_type(t.get<std::string>(), kMasteriesFile, activity));
+  for (const auto& t : engine::optional_field<std::vector<std::string>>(a, "types", {}, kMasteriesFile, activity))
+    mastery.m_MasteryTypes.push_back(mastery_type(t, kMasteriesFile, activity));
   if (mastery.m_MasteryTypes.empty()) throw ContentError(kMasteriesFile, activity, "no mastery type");
   mastery.m_RequiredExp = engine::require_values<float>(a, "required_exp", kMasteriesFile, activity);
   if (mastery.m_RequiredExp.size() < Mastery_Class::kMaxLevel + 1)
     throw ContentError(kMasteriesFile, activity, "\"required_exp\" must cover levels 0 to 10");
-  for (const auto& s : a.value("skills", json::array())) {
+  for (const auto& s : engine::optional_list(a, "skills", kMasteriesFile, activity)) {
     const std::string id = text(s, "skill", kMasteriesFile, activity);
     auto it = defs.skills.find(id);
     if (it == defs.skills.end()) throw ContentError(kMasteriesFile, activity, "unknown skill \"" + id + "\"");
@@ -128,7 +129,7 @@ void load_mastery(const engine::Content& content, const std::string& activity, c
     mastery.m_Skills.push_back(std::move(skill));
   }
   tools.clear();
-  for (const auto& t : a.value("tools", json::array())) {
+  for (const auto& t : engine::optional_list(a, "tools", kMasteriesFile, activity)) {
     Tool_Class tool;
     tool.m_ToolsID = text(t, "id", kMasteriesFile, activity);
     tool.m_ToolsBuff = &require_buff(defs, text(t, "buff", kMasteriesFile, tool.m_ToolsID), kMasteriesFile, tool.m_ToolsID);

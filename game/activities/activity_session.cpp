@@ -50,7 +50,7 @@ void Activity_Session::popup(const std::string& p_Text, float p_Seconds) {
 void Activity_Session::load_display() {
   const nlohmann::json j = engine_.content().load(kDisplayFile);
   auto lines = [&](const char* key, std::vector<std::string>& out) {
-    out = j.value(key, std::vector<std::string>{});
+    out = engine::optional_field<std::vector<std::string>>(j, key, {}, kDisplayFile, key);
     if (out.size() != 3) throw engine::ContentError(kDisplayFile, key, "needs three description lines");
   };
   lines("m_InfoMining", m_InfoMining);
@@ -61,7 +61,7 @@ void Activity_Session::load_display() {
   if (!p) return;
   auto data = [&](const char* key, std::vector<int32_t>& out) {
     if (!out.empty()) return;  // the scene values have it already
-    out = j.value(key, std::vector<int32_t>{});
+    out = engine::optional_field<std::vector<int32_t>>(j, key, {}, kDisplayFile, key);
     if (out.size() != 30) throw engine::ContentError(kDisplayFile, key, "needs 30 values");
   };
   data("m_DataMining", p->m_DataMining);

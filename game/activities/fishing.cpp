@@ -42,10 +42,12 @@ const BuffDebuff_Scriptable* buff(const std::string& id) {
 
 Fishing_Definition Fishing_Definition::load(const engine::Content& content) {
   const json j = content.load(kFile);
+  if (!j.is_object()) throw engine::ContentError(kFile, "", "must be an object");
   Fishing_Definition d;
   for (const auto& r : engine::optional_list(j, "bite_ranges", kFile, "")) {
     if (!r.is_array() || r.size() != 2 || !r[0].is_number() || !r[1].is_number()) throw engine::ContentError(kFile, "bite_ranges", "each range is [from, to]");
-    d.m_Timer.push_back({r[0].get<float>(), r[1].get<float>()});
+    d.m_Timer.push_back({engine::convert<float>(r[0], kFile, "bite_ranges", "from"),
+                         engine::convert<float>(r[1], kFile, "bite_ranges", "to")});
   }
   if (d.m_Timer.size() < 5) throw engine::ContentError(kFile, "bite_ranges", "needs a range for rod levels 0 to 4");
   for (const auto& b : engine::optional_list(j, "baits", kFile, "")) {

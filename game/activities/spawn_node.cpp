@@ -29,7 +29,7 @@ engine::Vec2 vec(const json& j, const char* key, engine::Vec2 fallback) {
   const json& v = j.at(key);
   if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
     throw ContentError(kFile, key, "must be [x, y]");
-  return {v[0].get<float>(), v[1].get<float>()};
+  return {engine::convert<float>(v[0], kFile, key, "x"), engine::convert<float>(v[1], kFile, key, "y")};
 }
 
 Node_Definition node_definition(const json& n, const std::string& area) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "engine/content/content.h"
 #include "engine/engine.h"
 #include "game/core/currency.h"
 #include "game/core/game_manager.h"
@@ -18,11 +19,17 @@ namespace {
 
 template <class T>
 void read(const nlohmann::json& j, const char* key, T& out, const std::string& file) {
+  if (j.contains(key)) out = engine::convert<T>(j.at(key), file, key, key);
+}
+
+// A list of [from, to] pairs.
+void read(const nlohmann::json& j, const char* key, std::vector<std::pair<float, float>>& out, const std::string& file) {
   if (!j.contains(key)) return;
-  try {
-    out = j.at(key).get<T>();
-  } catch (const nlohmann::json::exception&) {
-    throw engine::ContentError(file, key, "has the wrong type");
+  out.clear();
+  for (const auto& p : engine::optional_list(j, key, file, key)) {
+    const auto pair = engine::convert<std::vector<float>>(p, file, key, key);
+    if (pair.size() != 2) throw engine::ContentError(file, key, "each entry is [from, to]");
+    out.emplace_back(pair[0], pair[1]);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "game/items/loot_table.h"
 
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/content/content.h"
@@ -108,15 +109,10 @@ ResultDropPtr LootMaster_Class::f_GetLootDrop(engine::Random& p_Random, int p_Dr
 
 namespace {
 
-template <class T>
-T opt(const nlohmann::json& e, const char* key, T fallback, const std::string& file, const std::string& entry) {
-  return e.contains(key) ? engine::require<T>(e, key, file, entry) : fallback;
-}
-
 LootData_Class node_from_json(const nlohmann::json& j, const std::vector<LootDatabase_Scriptable>& items,
                               const std::string& file, const std::string& where) {
   LootData_Class n;
-  n.m_Weight = opt<float>(j, "m_Weight", 1.0f, file, where);
+  n.m_Weight = engine::optional_field<float>(j, "m_Weight", 1.0f, file, where);
   if (n.m_Weight < 0) throw engine::ContentError(file, where, "negative m_Weight");
   if (j.contains("m_LootDataClass")) {
     n.m_IsBranching = true;
@@ -133,9 +129,11 @@ LootData_Class node_from_json(const nlohmann::json& j, const std::vector<LootDat
     auto name = engine::require<std::string>(e, "item", file, where);
     info.m_LootData = find_item(items, name);
     if (!info.m_LootData) throw engine::ContentError(file, where, "\"" + name + "\" is not an item");
-    info.m_DropWeight = opt<float>(e, "m_DropWeight", 1.0f, file, where + "/" + name);
-    info.m_MinAmount = opt<int>(e, "m_MinAmount", 1, file, where + "/" + name);
-    info.m_MaxAmount = opt<int>(e, "m_MaxAmount", info.m_MinAmount + 1, file, where + "/" + name);
+    info.m_DropWeight = engine::optional_field<float>(e, "m_DropWeight", 1.0f, file, where + "/" + name);
+    info.m_MinAmount = engine::optional_field<int>(e, "m_MinAmount", 1, file, where + "/" + name);
+    if (info.m_MinAmount == std::numeric_limits<int>::max())
+      throw engine::ContentError(file, where + "/" + name, "m_MinAmount is out of range");
+    info.m_MaxAmount = engine::optional_field<int>(e, "m_MaxAmount", info.m_MinAmount + 1, file, where + "/" + name);
     if (info.m_DropWeight < 0 || info.m_MinAmount > info.m_MaxAmount)
       throw engine::ContentError(file, where + "/" + name, "bad weight or amount range");
     n.m_LootInfoClass.push_back(info);
@@ -148,11 +146,11 @@ LootData_Class node_from_json(const nlohmann::json& j, const std::vector<LootDat
 LootMaster_Class LootMaster_Class::from_json(const nlohmann::json& j, const std::vector<LootDatabase_Scriptable>& items,
                                              const std::string& file) {
   LootMaster_Class t;
-  t.m_LootCode = opt<std::string>(j, "m_LootCode", "", file, "");
+  t.m_LootCode = engine::optional_field<std::string>(j, "m_LootCode", "", file, "");
   const std::string where = t.m_LootCode.empty() ? std::string("table") : t.m_LootCode;
-  t.m_DropAmount = opt<int>(j, "m_DropAmount", 1, file, where);
-  t.m_MinDropAmount = opt<int>(j, "m_MinDropAmount", 1, file, where);
-  t.m_MaxDropAmount = opt<int>(j, "m_MaxDropAmount", 2, file, where);
+  t.m_DropAmount = engine::optional_field<int>(j, "m_DropAmount", 1, file, where);
+  t.m_MinDropAmount = engine::optional_field<int>(j, "m_MinDropAmount", 1, file, where);
+  t.m_MaxDropAmount = engine::optional_field<int>(j, "m_MaxDropAmount", 2, file, where);
   if (t.m_MinDropAmount > t.m_MaxDropAmount) throw engine::ContentError(file, where, "m_MinDropAmount above m_MaxDropAmount");
   if (j.contains("m_ResultDrop")) {
     const auto& branches = j.at("m_ResultDrop");

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/content.h"
+#include "engine/content/json_number.h"
 
 namespace game {
 
@@ -16,13 +17,13 @@ bool insert_list(const nlohmann::json& group, const char* key, MasterDataDiction
     return false;
   }
   for (const auto& r : list) {
-    if (!r.is_object() || !r.contains("id") || !r.at("id").is_string() || !r.value("price", nlohmann::json()).is_number_integer()) {
-      if (error) *error = std::string(key) + ": a record without a text id and a whole price";
+    c_MasterDataPrice p;
+    if (!r.is_object() || !r.contains("id") || !r.at("id").is_string() || !r.contains("price") ||
+        !r.at("price").is_number_integer() || !engine::json_number(r.at("price"), p.m_Price) ||
+        !engine::json_number(r.value("price_type", nlohmann::json(0)), p.m_PriceType)) {
+      if (error) *error = std::string(key) + ": a record without a text id, a whole price and a price type";
       return false;
     }
-    c_MasterDataPrice p;
-    p.m_Price = r.at("price").get<int32_t>();
-    p.m_PriceType = r.value("price_type", 0);
     table.emplace(r.at("id").get<std::string>(), p);
   }
   return true;

@@ -3,45 +3,51 @@
 #include <nlohmann/json.hpp>
 #include <type_traits>
 
+#include "engine/content/json_number.h"
+
 namespace game {
 
 namespace {
 
+// Reading returns false when a number does not fit its field (1e10 for an int): the
+// record is then refused as a whole rather than read with a wrapped or undefined value.
 template <class J, class T>
-void read_value(const J& j, T& out);
+bool read_value(const J& j, T& out);
 
 template <class J>
 struct Reader {
   const J& j;
+  bool fits = true;
   template <class F>
   void operator()(const char* key, F& field) {
     auto it = j.find(key);
-    if (it != j.end()) read_value(*it, field);
+    if (it != j.end() && !read_value(*it, field)) fits = false;
   }
 };
 
 template <class J, class T>
-void read_value(const J& j, T& out) {
+bool read_value(const J& j, T& out) {
   if constexpr (std::is_same_v<T, bool>) {
     if (j.is_boolean()) out = j.template get<bool>();
     else if (j.is_number()) out = j.template get<double>() != 0;
-  } else if constexpr (std::is_integral_v<T>) {
-    if (j.is_number_integer() || j.is_number_unsigned()) out = j.template get<T>();
-    else if (j.is_number_float()) out = static_cast<T>(j.template get<double>());
+  } else if constexpr (std::is_arithmetic_v<T>) {
+    if (j.is_number()) return engine::json_number(j, out);
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (j.is_string()) out = j.template get<std::string>();
   } else if constexpr (requires { typename T::value_type; out.push_back(typename T::value_type{}); }) {
-    if (!j.is_array()) return;
+    if (!j.is_array()) return true;
     for (const auto& e : j) {
       typename T::value_type v{};
-      read_value(e, v);
+      if (!read_value(e, v)) return false;
       out.push_back(std::move(v));
     }
   } else {
-    if (!j.is_object()) return;
+    if (!j.is_object()) return true;
     Reader<J> r{j};
     out.fields(r);
+    return r.fits;
   }
+  return true;
 }
 
 template <class T>
@@ -78,7 +84,7 @@ void write_value(const T& in, nlohmann::ordered_json& out) {
 template <class T>
 void record_from_json(const nlohmann::json& j, T& out) {
   out = T{};
-  read_value(j, out);
+  if (!read_value(j, out)) out = T{};
 }
 
 template <class T>
@@ -92,7 +98,10 @@ RecordRead read_record(std::string_view text, T& out) {
   if (text.empty()) return RecordRead::Empty;
   auto j = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
   if (j.is_discarded() || !j.is_object()) return RecordRead::Invalid;
-  read_value(j, out);
+  if (!read_value(j, out)) {
+    out = T{};
+    return RecordRead::Invalid;
+  }
   return RecordRead::Record;
 }
 

@@ -4,7 +4,8 @@
 // A record is a plain struct whose fields carry the server's key names. Its `fields`
 // member lists them in declaration order; the reader and writer in records.cpp walk it:
 // reading ignores unknown keys, leaves a field whose key is absent (or of another JSON
-// type) empty, and leaves an absent nested record present and empty; writing writes
+// type) empty, and leaves an absent nested record present and empty; a number that does
+// not fit its field (1e10 for an int) refuses the whole record; writing writes
 // every field in declaration order.
 //
 //   UserResponse_Base r;
@@ -21,7 +22,7 @@ namespace game {
 enum class RecordRead {
   Record,   // the text was a JSON object and filled the record
   Empty,    // the text was empty: no record at all
-  Invalid,  // not JSON, or not a JSON object
+  Invalid,  // not JSON, not a JSON object, or a number that does not fit its field
 };
 
 // Reads `text` into `out` (reset to empty first).
@@ -30,7 +31,8 @@ RecordRead read_record(std::string_view text, T& out);
 // The record as compact JSON text, keys in declaration order.
 template <class T>
 std::string write_record(const T& record);
-// The same on JSON values (out is reset first; a non-object leaves it empty).
+// The same on JSON values (out is reset first; a non-object or a number that does not fit
+// leaves it empty).
 template <class T>
 void record_from_json(const nlohmann::json& j, T& out);
 template <class T>

@@ -26,6 +26,11 @@ TEST(IdentityToken, RefusesForgedExpiredAndMalformedTokens) {
   std::string tampered = good;
   tampered[good.find('.') + 3] ^= 1;
   const auto unsigned_token = good.substr(0, good.rfind('.') + 1);
+  // A correctly signed token whose header is not the one we issue.
+  auto with_header = [&](const std::string& header) {
+    const std::string input = wire::detail::base64url_encode(header) + good.substr(good.find('.'), good.rfind('.') - good.find('.'));
+    return input + "." + wire::detail::sign_segment(input, secret);
+  };
   struct Case { std::string token; std::string secret; int64_t now; };
   const Case cases[] = {
       {good, "other secret", kNow},
@@ -38,6 +43,9 @@ TEST(IdentityToken, RefusesForgedExpiredAndMalformedTokens) {
       {"abc", secret, kNow},
       {"a.b.c.d", secret, kNow},
       {"", secret, kNow},
+      {with_header(R"({"alg":"none","typ":"JWT"})"), secret, kNow},
+      {with_header(R"({"alg":1,"typ":"JWT"})"), secret, kNow},
+      {with_header(R"({"typ":"JWT"})"), secret, kNow},
   };
   for (const auto& c : cases) {
     std::string why;

@@ -12,6 +12,7 @@ using engine::optional_field;
 FarmDefinition FarmDefinition::load(const engine::Content& content) {
   FarmDefinition def;
   const nlohmann::json j = content.load(kFile);
+  if (!j.is_object()) throw engine::ContentError(kFile, "", "must be an object");
   def.lots = optional_field<int>(j, "lots", def.lots, kFile, "");
   def.sickle_reach = optional_field<std::vector<float>>(j, "sickle_reach", def.sickle_reach, kFile, "");
   def.skins = optional_field<std::vector<std::string>>(j, "skins", def.skins, kFile, "");
@@ -37,6 +38,7 @@ FarmDefinition FarmDefinition::load(const engine::Content& content) {
 BreedingDefinition BreedingDefinition::load(const engine::Content& content) {
   BreedingDefinition def;
   const nlohmann::json j = content.load(kFile);
+  if (!j.is_object()) throw engine::ContentError(kFile, "", "must be an object");
   def.pens = optional_field<int>(j, "pens", def.pens, kFile, "");
   if (def.pens <= 0) throw engine::ContentError(kFile, "pens", "at least one pen is needed");
   for (const auto& p : engine::optional_list(j, "parents", kFile, "")) {

@@ -45,6 +45,30 @@ TEST(ServerRecords, EmptyAndInvalidTextsGiveNoRecord) {
   EXPECT_EQ(read_record("[1,2]", r), RecordRead::Invalid);
 }
 
+TEST(ServerRecords, NumbersThatDoNotFitTheirFieldRefuseTheRecord) {
+  for (const char* text : {R"({"data":{"current_rupy":1e10}})", R"({"data":{"current_rupy":-3000000000}})",
+                           R"({"data":{"current_rupy":555555555555555555555}})", R"({"data":{"current_rupy":4294967296}})",
+                           R"({"data":{"current_rupy":1e999}})"}) {
+    UserRupy_Base r;
+    r.data.current_rupy = 7;
+    EXPECT_EQ(read_record(text, r), RecordRead::Invalid) << text;
+    EXPECT_EQ(r.data.current_rupy, 0) << text;
+  }
+  CampaignResponse_Base c;  // inside a list too
+  EXPECT_EQ(read_record(R"({"user_campaign_status":{"fb":[1,2147483648]}})", c), RecordRead::Invalid);
+  EXPECT_TRUE(c.user_campaign_status.fb.empty());
+
+  UserRupy_Base fits;  // the edges of the range, and a whole float, still read
+  ASSERT_EQ(read_record(R"({"data":{"current_rupy":2147483647,"status":-2147483648}})", fits), RecordRead::Record);
+  EXPECT_EQ(fits.data.current_rupy, 2147483647);
+  EXPECT_EQ(fits.data.status, -2147483648);
+  ASSERT_EQ(read_record(R"({"data":{"current_rupy":12.0}})", fits), RecordRead::Record);
+  EXPECT_EQ(fits.data.current_rupy, 12);
+  IAPValidation v;
+  ASSERT_EQ(read_record(R"({"data":{"priceAmountMicros":9000000000000}})", v), RecordRead::Record);
+  EXPECT_EQ(v.data.priceAmountMicros, 9000000000000);
+}
+
 TEST(ServerRecords, WritingGivesEveryFieldInDeclarationOrder) {
   EXPECT_EQ(write_record(EmptyJson{}), "{}");
   EXPECT_EQ(write_record(EvenProgress_Base{3}), R"({"amount":3})");

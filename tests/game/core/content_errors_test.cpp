@@ -1,0 +1,63 @@
+// A session built on a damaged content folder stops with an error naming the file and entry,
+// whatever the damage: wrong root, numbers out of range, texts where numbers belong.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/engine.h"
+#include "game/world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Damage {
+  const char* file;
+  const char* text;
+  const char* entry;  // what the error must name besides the file
+};
+
+std::string build_error(const Damage& d) {
+  const fs::path dir = fs::path(testing::TempDir()) / "pantry-content-errors";
+  fs::remove_all(dir);
+  fs::copy(PANTRY_CONTENT_DIR, dir, fs::copy_options::recursive);
+  std::ofstream(dir / d.file, std::ios::trunc) << d.text;
+  engine::EngineOptions o;
+  o.content_dir = dir;
+  o.seed = 1;
+  engine::Engine engine(o);
+  game::World world(engine, game::Settings{});
+  fs::remove_all(dir);
+  return world.ok() ? std::string() : world.error();
+}
+
+TEST(ContentErrors, DamagedFilesNameTheirFileAndEntry) {
+  const Damage cases[] = {
+      {"farming/farm.json", R"({"lots": 1e10})", "lots"},
+      {"farming/farm.json", R"({"lots": 555555555555555555555})", "lots"},
+      {"farming/farm.json", R"({"lots": "three"})", "lots"},
+      {"farming/farm.json", R"([1, 2])", "farm.json"},
+      {"breeding/breeding.json", R"({"pens": 2.5e9})", "pens"},
+      {"breeding/breeding.json", R"({"pens": 3, "parents": [{"name": "Hen", "kind": 1, "spawn_time": 1e10}]})", "Hen"},
+      {"activities/nodes.json", R"({"Mining": {"nodes": [{"tag": "Rock", "max_hp": 1e999}]}})", "nodes.json"},
+      {"activities/nodes.json", R"({"Mining": {"nodes": [{"tag": "Rock", "type": "Mineral", "max_hp": 3e9}]}})", "Rock"},
+      {"activities/nodes.json", R"({"Mining": []})", "Mining"},
+      {"activities/fishing.json", R"({"bite_ranges": [["1", 2]]})", "bite_ranges"},
+      {"activities/fishing.json", R"("fish")", "fishing.json"},
+      {"activities/display.json", R"({"m_InfoMining": [1, 2, 3]})", "m_InfoMining"},
+      {"activities/attributes.json", R"({"base": {"ASPD": 1e300}})", "base"},
+      {"activities/masteries.json", R"({"Mining": {"name": "M", "types": [7]}})", "Mining"},
+      {"items.json", R"(17)", "items.json"},
+      {"scene_values.json", R"({"m_MaxEnergy": "full"})", "m_MaxEnergy"},
+      {"scene_values.json", R"({"m_LevelTool": [1, 9999999999]})", "m_LevelTool"},
+      {"master_data.json", R"({"Buyable": {"Seeds": [{"id": "S1", "price": 9999999999}]}})", "Seeds"},
+  };
+  for (const auto& d : cases) {
+    const std::string error = build_error(d);
+    EXPECT_NE(error.find(fs::path(d.file).filename().string()), std::string::npos) << d.file << " " << d.text << ": " << error;
+    EXPECT_NE(error.find(d.entry), std::string::npos) << d.file << " " << d.text << ": " << error;
+  }
+}
+
+}  // namespace
