@@ -82,8 +82,6 @@ void World::build() {
   register_farming(*this);
 }
 
-void World::add_verb(const std::string& name, Verb verb) { verbs_[name] = std::move(verb); }
-
 void World::add_state(StateWriter writer) { state_writers_.push_back(std::move(writer)); }
 
 std::string World::state_json() const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/settings.h"
+#include "game/verbs.h"
 
 namespace engine {
 class Engine;
@@ -18,17 +19,7 @@ namespace game {
 
 class World {
  public:
-  // A console verb: a thin alias for what a player does with the widgets.
-  struct VerbResult {
-    bool ok = true;
-    std::string message;  // printed after the command (an error text when !ok)
-  };
-  using VerbFn = std::function<VerbResult(const std::vector<std::string>& args)>;
-  struct Verb {
-    std::string usage;  // e.g. "go AREA"
-    std::string help;   // one line
-    VerbFn run;
-  };
+  using VerbResult = verbs::Result;
   // Adds fields to the console's `state` line.
   using StateWriter = std::function<void(nlohmann::ordered_json& state)>;
 
@@ -44,8 +35,9 @@ class World {
   engine::Engine& engine() { return engine_; }
   const Settings& settings() const { return settings_; }
 
-  void add_verb(const std::string& name, Verb verb);
-  const std::map<std::string, Verb>& verbs() const { return verbs_; }
+  // The console verbs of the session: thin aliases for what a player does with the widgets.
+  void add_verb(verbs::Verb verb) { verbs_.add(std::move(verb)); }
+  const verbs::Table& verbs() const { return verbs_; }
   void add_state(StateWriter writer);
   // The `state` line: one JSON object.
   std::string state_json() const;
@@ -56,7 +48,7 @@ class World {
   engine::Engine& engine_;
   Settings settings_;
   std::string error_;
-  std::map<std::string, Verb> verbs_;
+  verbs::Table verbs_;
   std::vector<StateWriter> state_writers_;
   std::unique_ptr<Managers> managers_;
 };

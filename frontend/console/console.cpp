@@ -13,24 +13,6 @@ namespace frontend {
 
 namespace {
 
-struct Builtin {
-  const char* usage;
-  const char* help;
-};
-
-const Builtin kBuiltins[] = {
-    {"wait S", "run the game for S seconds of game time"},
-    {"look", "show the visible panels, texts and buttons with their paths"},
-    {"tap PATH|LABEL", "press a visible, usable button"},
-    {"type PATH TEXT", "set an input field"},
-    {"key NAME", "press a key (Escape is the back key)"},
-    {"state", "one line of JSON with the game's state"},
-    {"pause", "the application is paused (time passes, the game does not run)"},
-    {"resume", "the application resumes"},
-    {"help", "this list"},
-    {"quit", "end the run"},
-};
-
 std::string quoted(const std::string& s) {
   std::ostringstream o;
   o << std::quoted(s);
@@ -92,33 +74,52 @@ void collect_buttons(engine::Widget& w, std::vector<engine::Button*>& out) {
 
 }  // namespace
 
-std::vector<std::string> split_words(const std::string& line) {
-  std::vector<std::string> words;
-  std::string cur;
-  bool in_quotes = false, have = false;
-  for (char c : line) {
-    if (c == '"') {
-      in_quotes = !in_quotes;
-      have = true;
-    } else if (!in_quotes && (c == ' ' || c == '\t' || c == '\r')) {
-      if (have) words.push_back(std::move(cur));
-      cur.clear();
-      have = false;
-    } else {
-      cur += c;
-      have = true;
-    }
-  }
-  if (have) words.push_back(std::move(cur));
-  return words;
-}
+std::vector<std::string> split_words(const std::string& line) { return game::verbs::Line(line).words; }
 
 Console::Console(engine::Engine& engine, game::World& world, std::ostream& out)
-    : engine_(engine), world_(world), out_(out) {}
+    : engine_(engine), world_(world), out_(out) {
+  add_builtins();
+}
 
-void Console::error(const std::string& message) { out_ << "error: " << message << "\n"; }
-
-void Console::one_frame() { engine_.frame(kFrame); }
+void Console::add_builtins() {
+  using game::verbs::Type;
+  auto said = [](std::string text) { return Result{true, std::move(text)}; };
+  builtins_.add({"wait",
+                 {game::verbs::Param::number("S", "seconds", 0, 7 * 24 * 3600.0)},
+                 "run the game for S seconds of game time",
+                 [this](const Args& a) {
+                   wait(a.number(0));
+                   return Result{};
+                 }});
+  builtins_.add({"look", {}, "show the visible panels, texts and buttons with their paths",
+                 [this, said](const Args&) { return said(look()); }});
+  builtins_.add({"tap", {{"PATH|LABEL", Type::Text}}, "press a visible, usable button", [this](const Args& a) {
+                   std::string why;
+                   engine::Widget* b = find_button(a.text(0), &why);
+                   return b ? game::verbs::tap(engine_, b) : game::verbs::fail(why);
+                 }});
+  builtins_.add({"type", {{"PATH", Type::Word}, {"TEXT", Type::Text, true}}, "set an input field",
+                 [this](const Args& a) { return type(a.text(0), a.text(1)); }});
+  builtins_.add({"key", {{"NAME", Type::Word}}, "press a key (Escape is the back key)", [this](const Args& a) {
+                   engine_.input().press(a.text(0));
+                   engine_.frame(game::verbs::kFrame);
+                   return Result{};
+                 }});
+  builtins_.add({"state", {}, "one line of JSON with the game's state",
+                 [this, said](const Args&) { return said(world_.state_json()); }});
+  for (const bool pause : {true, false})
+    builtins_.add({pause ? "pause" : "resume", {},
+                   pause ? "the application is paused (time passes, the game does not run)" : "the application resumes",
+                   [this, pause](const Args&) {
+                     engine_.loop().notify_pause(pause);
+                     return Result{};
+                   }});
+  builtins_.add({"help", {}, "this list", [this, said](const Args&) { return said(help()); }});
+  builtins_.add({"quit", {}, "end the run", [this](const Args&) {
+                   quit_ = true;
+                   return Result{true, "bye"};
+                 }});
+}
 
 void Console::wait(double seconds) {
   if (engine_.loop().paused()) {
@@ -126,7 +127,7 @@ void Console::wait(double seconds) {
     engine_.clock().advance(seconds);
     return;
   }
-  engine_.run_for(seconds, kFrame);
+  engine_.run_for(seconds, game::verbs::kFrame);
 }
 
 std::string Console::look() const {
@@ -164,93 +165,49 @@ engine::Widget* Console::find_button(const std::string& target, std::string* why
   return matches[0];
 }
 
-void Console::help() {
-  auto line = [this](const std::string& usage, const std::string& text) {
-    out_ << std::left << std::setw(22) << usage << (usage.size() >= 22 ? "  " : "") << text << "\n";
+Console::Result Console::type(const std::string& path, const std::string& text) {
+  auto* f = dynamic_cast<engine::InputField*>(engine_.stage().find(path));
+  if (!f || !f->active_in_hierarchy()) return game::verbs::fail("no visible input field '" + path + "'");
+  if (!f->usable) return game::verbs::fail("'" + path + "' is not usable now");
+  f->type(text);
+  engine_.frame(game::verbs::kFrame);
+  return {};
+}
+
+std::string Console::help() const {
+  std::ostringstream o;
+  auto line = [&o](const game::verbs::Verb& v) {
+    const std::string usage = game::verbs::usage(v);
+    o << std::left << std::setw(22) << usage << (usage.size() >= 22 ? "  " : "") << v.help << "\n";
   };
-  for (const auto& b : kBuiltins) line(b.usage, b.help);
-  for (const auto& [name, v] : world_.verbs()) line(v.usage.empty() ? name : v.usage, v.help);
+  for (const auto& v : builtins_.all()) line(v);
+  for (const auto& v : world_.verbs().all()) line(v);
+  std::string text = o.str();
+  if (!text.empty()) text.pop_back();
+  return text;
 }
 
-bool Console::dispatch(const std::string& cmd, const std::vector<std::string>& args, const std::string& rest) {
-  if (cmd == "quit" || cmd == "exit") {
-    out_ << "bye\n";
-    return false;
-  }
-  if (cmd == "help") {
-    help();
-  } else if (cmd == "look") {
-    out_ << look();
-  } else if (cmd == "state") {
-    out_ << world_.state_json() << "\n";
-  } else if (cmd == "wait") {
-    char* end = nullptr;
-    double s = args.size() == 1 ? std::strtod(args[0].c_str(), &end) : -1;
-    if (args.size() != 1 || !end || *end || !(s >= 0) || !std::isfinite(s) || s > 7 * 24 * 3600.0) {
-      error("usage: wait S (seconds, 0 to 604800)");
-    } else {
-      wait(s);
-      out_ << "ok\n";
-    }
-  } else if (cmd == "tap") {
-    std::string why;
-    if (rest.empty()) error("usage: tap PATH|LABEL");
-    else if (auto* b = find_button(rest, &why)) {
-      static_cast<engine::Button*>(b)->click();
-      one_frame();
-      out_ << "ok\n";
-    } else {
-      error(why);
-    }
-  } else if (cmd == "type") {
-    if (args.size() < 1) {
-      error("usage: type PATH TEXT");
-    } else {
-      auto* f = dynamic_cast<engine::InputField*>(engine_.stage().find(args[0]));
-      std::string text = rest.size() > args[0].size() ? rest.substr(args[0].size() + 1) : std::string{};
-      if (!f || !f->active_in_hierarchy()) error("no visible input field '" + args[0] + "'");
-      else if (!f->usable) error("'" + args[0] + "' is not usable now");
-      else {
-        f->type(text);
-        one_frame();
-        out_ << "ok\n";
-      }
-    }
-  } else if (cmd == "key") {
-    if (args.size() != 1) error("usage: key NAME");
-    else {
-      engine_.input().press(args[0]);
-      one_frame();
-      out_ << "ok\n";
-    }
-  } else if (cmd == "pause" || cmd == "resume") {
-    engine_.loop().notify_pause(cmd == "pause");
-    out_ << "ok\n";
-  } else if (auto it = world_.verbs().find(cmd); it != world_.verbs().end()) {
-    game::World::VerbResult r = it->second.run(args);
-    if (!r.ok) error(r.message);
-    else out_ << (r.message.empty() ? "ok" : r.message) << "\n";
-  } else {
-    error("unknown command '" + cmd + "' (try help)");
-  }
-  return !engine_.device().quit_requested;
+const game::verbs::Verb* Console::find(const std::string& name) const {
+  if (const auto* v = builtins_.find(name)) return v;
+  return world_.verbs().find(name);
 }
 
-bool Console::execute(const std::string& line) {
-  std::vector<std::string> words = split_words(line);
-  if (words.empty() || words[0][0] == '#') return true;
-  std::string cmd = words[0];
-  std::vector<std::string> args(words.begin() + 1, words.end());
-  // The raw text after the command, for labels and typed texts with spaces.
-  std::string rest;
-  size_t start = line.find(cmd) + cmd.size();
-  while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) ++start;
-  rest = line.substr(std::min(start, line.size()));
-  while (!rest.empty() && (rest.back() == '\r' || rest.back() == ' ')) rest.pop_back();
-  if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"' && cmd == "tap") rest = rest.substr(1, rest.size() - 2);
-  bool go_on = dispatch(cmd, args, rest);
+Console::Result Console::call(const game::verbs::Line& line) {
+  const std::string& name = line.words[0];
+  const game::verbs::Verb* v = find(game::verbs::same_word(name, "exit") ? "quit" : name);
+  if (!v) return game::verbs::fail("unknown command '" + name + "' (try help)");
+  return game::verbs::Table::call(*v, line);
+}
+
+bool Console::execute(const std::string& text) {
+  const game::verbs::Line line(text);
+  if (line.words.empty() || line.words[0].starts_with("#")) return true;
+  const Result r = call(line);
+  if (!r.ok) out_ << "error: " << r.message << "\n";
+  else if (r.message.empty()) out_ << "ok\n";
+  else out_ << r.message << (r.message.back() == '\n' ? "" : "\n");
   out_.flush();
-  return go_on;
+  return !quit_ && !engine_.device().quit_requested;
 }
 
 void Console::run(std::istream& in, bool interactive) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "game/verbs.h"
+
 namespace engine {
 class Engine;
 class Widget;
@@ -16,30 +18,38 @@ namespace frontend {
 
 class Console {
  public:
-  static constexpr float kFrame = 1.0f / 60.0f;
+  using Result = game::verbs::Result;
+  using Args = game::verbs::Args;
 
   Console(engine::Engine& engine, game::World& world, std::ostream& out);
 
-  // Runs one command line. False once the run should end (quit, or the game quit).
+  // Runs one command line and prints its answer. False once the run should end (quit,
+  // or the game quit).
   bool execute(const std::string& line);
+  // Runs one command line cut into words and returns its answer unprinted.
+  Result call(const game::verbs::Line& line);
   // Reads commands until end of input or quit. With `interactive` it prompts and shows
   // `look` after each command.
   void run(std::istream& in, bool interactive);
+  bool quit() const { return quit_; }
 
   // The visible widgets, one per line with their paths.
   std::string look() const;
+  // Every command with its usage line and help, one per line.
+  std::string help() const;
 
  private:
-  bool dispatch(const std::string& cmd, const std::vector<std::string>& args, const std::string& rest);
+  void add_builtins();
+  const game::verbs::Verb* find(const std::string& name) const;
   void wait(double seconds);
-  void one_frame();
-  void help();
-  void error(const std::string& message);
+  Result type(const std::string& path, const std::string& text);
   engine::Widget* find_button(const std::string& target, std::string* why) const;
 
   engine::Engine& engine_;
   game::World& world_;
   std::ostream& out_;
+  game::verbs::Table builtins_;  // the console's own commands, before the session's verbs
+  bool quit_ = false;
 };
 
 // Splits a command line into words; "double quotes" group words.

@@ -8,21 +8,14 @@
 #include "game/activities/activity_systems.h"
 #include "game/activities/fishing.h"
 #include "game/activities/spawn_node.h"
+#include "game/verbs.h"
 #include "game/world.h"
 
 namespace game {
 namespace {
 
-using Result = World::VerbResult;
-
-// Taps a button as the console's `tap` does: visible and usable, then one frame.
-Result tap(World& world, engine::Button* b, const std::string& what) {
-  if (!b || !b->active_in_hierarchy()) return {false, what + " is not on screen"};
-  if (!b->usable) return {false, what + " is not usable now"};
-  b->click();
-  world.engine().frame(1.0f / 60.0f);
-  return {};
-}
+using verbs::Result;
+using verbs::fail;
 
 engine::Button* skill_button() {
   if (Spawn_Node* s = Spawn_Node::m_Instance; s && !s->m_Btnsskill.empty()) return s->m_Btnsskill[0];
@@ -58,35 +51,35 @@ nlohmann::ordered_json fishing_state(const Fishing& f) {
 }  // namespace
 
 void Activity_Systems::register_console(World& world) {
-  World* w = &world;
-  world.add_verb("strike", {"strike", "strike the rock or tree (tap the node)", [w](const std::vector<std::string>&) -> Result {
-                              Spawn_Node* s = Spawn_Node::m_Instance;
-                              GameObject_Node* n = s ? s->current() : nullptr;
-                              if (!n) return {false, "there is no node to strike here"};
-                              return tap(*w, &n->object(), "the node");
-                            }});
-  world.add_verb("skill", {"skill", "use the activity's skill (tap the skill button)", [w](const std::vector<std::string>&) {
-                             return tap(*w, skill_button(), "the skill button");
-                           }});
-  world.add_verb("bait", {"bait N", "choose bait N (tap its bait button)", [w](const std::vector<std::string>& args) -> Result {
-                            Fishing* f = Fishing::m_Instance;
-                            if (!f) return {false, "there is no bait to choose here"};
-                            if (args.size() != 1) return {false, "usage: bait N"};
-                            for (auto& b : f->m_LootBait) {
-                              if (std::to_string(b->m_Id) != args[0]) continue;
-                              // The bait buttons sit in the bait panel: open it first, as a player does.
-                              if (!b->button().active_in_hierarchy())
-                                if (auto* tab = w->engine().stage().find_as<engine::Button>("Fishing/BaitButton"))
-                                  tap(*w, tab, "the bait button");
-                              return tap(*w, &b->button(), "bait " + args[0]);
-                            }
-                            return {false, "no bait " + args[0]};
-                          }});
-  world.add_verb("fish", {"fish", "cast, reel in or catch (tap the fishing button)", [w](const std::vector<std::string>&) -> Result {
-                            Fishing* f = Fishing::m_Instance;
-                            if (!f) return {false, "there is no water to fish in here"};
-                            return tap(*w, f->m_FishButton, "the fishing button");
-                          }});
+  engine::Engine& e = world.engine();
+  world.add_verb({"strike", {}, "strike the rock or tree (tap the node)", [&e](const verbs::Args&) -> Result {
+                    Spawn_Node* s = Spawn_Node::m_Instance;
+                    GameObject_Node* n = s ? s->current() : nullptr;
+                    if (!n) return fail("there is no node to strike here");
+                    return verbs::tap(e, &n->object(), "the node");
+                  }});
+  world.add_verb({"skill", {}, "use the activity's skill (tap the skill button)", [&e](const verbs::Args&) {
+                    return verbs::tap(e, skill_button(), "the skill button");
+                  }});
+  world.add_verb({"bait", {{"N", verbs::Type::Int}}, "choose bait N (tap its bait button)",
+                  [&e](const verbs::Args& a) -> Result {
+                    Fishing* f = Fishing::m_Instance;
+                    if (!f) return fail("there is no bait to choose here");
+                    const std::string n = a.text(0);
+                    for (auto& b : f->m_LootBait) {
+                      if (b->m_Id != a.integer(0)) continue;
+                      // The bait buttons sit in the bait panel: open it first, as a player does.
+                      if (!b->button().active_in_hierarchy())
+                        verbs::tap(e, e.stage().find("Fishing/BaitButton"), "the bait button");
+                      return verbs::tap(e, &b->button(), "bait " + n);
+                    }
+                    return fail("no bait " + n);
+                  }});
+  world.add_verb({"fish", {}, "cast, reel in or catch (tap the fishing button)", [&e](const verbs::Args&) -> Result {
+                    Fishing* f = Fishing::m_Instance;
+                    if (!f) return fail("there is no water to fish in here");
+                    return verbs::tap(e, f->m_FishButton, "the fishing button");
+                  }});
   world.add_state([this](nlohmann::ordered_json& s) {
     auto& list = m_Session->m_Activities();
     nlohmann::ordered_json cooldowns = nlohmann::ordered_json::array(), levels = nlohmann::ordered_json::array(),

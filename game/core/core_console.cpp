@@ -55,27 +55,33 @@ void write_state(nlohmann::ordered_json& s) {
   if (auto* inv = Inventory::m_Instance) s["m_CookalogCollect"] = inv->m_CookalogCollect;
 }
 
-World::VerbResult go(World& world, const std::vector<std::string>& args) {
-  if (args.size() != 1) return {false, "usage: go AREA (Mining, Carpentry, Fishing, Farming, Breeding, Market, Home, Pier)"};
-  auto area = activity_from_scene_name(args[0]);
-  if (!area) return {false, "no area '" + args[0] + "'"};
+// The map's area button, reached as a player does: through the map button when the map
+// is closed. Only what is on screen can be tapped, so the login screen and the tutorial's
+// hidden map refuse.
+verbs::Result go(World& world, const verbs::Args& args) {
+  engine::Engine& engine = world.engine();
+  const std::string& area = args.text(0);
   auto* ui = UI_Manager::m_Instance;
   // Right after start the interface scene may still be loading.
-  for (int i = 0; i < 60 && ui && !ui->f_Built(); ++i) world.engine().frame(1.0f / 60);
-  auto* b = ui && ui->m_Map ? ui->m_Map->find_as<engine::Button>(args[0]) : nullptr;
-  if (!b) return {false, "the map is not ready yet"};
-  b->click();
+  for (int i = 0; i < 60 && ui && !ui->f_Built(); ++i) engine.frame(verbs::kFrame);
+  if (!ui || !ui->m_Map || !ui->m_InterfaceRoot) return verbs::fail("the map is not ready yet");
+  if (!ui->m_Map->active_in_hierarchy())
+    if (auto r = verbs::tap(engine, ui->m_InterfaceRoot->find("MapButton"), "the map button"); !r) return r;
+  if (auto r = verbs::tap(engine, ui->m_Map->find(area), "the map's " + area + " button"); !r) return r;
   // The switch waits a second and loads over a few frames.
-  world.engine().run_for(1.2);
-  return {true, "ok"};
+  engine.run_for(1.2);
+  return {};
 }
 
 }  // namespace
 
 void register_core_console(World& world) {
-  world.add_verb("go", {"go AREA", "travel by the map to an area", [&world](const std::vector<std::string>& args) {
-                          return go(world, args);
-                        }});
+  std::vector<std::string> areas;
+  for (int i = 1; i <= 8; ++i) areas.emplace_back(activity_scene_name(static_cast<e_Activities>(i)));
+  world.add_verb({"go",
+                  {verbs::Param::choice("AREA", areas)},
+                  "travel by the map to an area",
+                  [&world](const verbs::Args& a) { return go(world, a); }});
   world.add_state(write_state);
 }
 

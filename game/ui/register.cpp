@@ -261,12 +261,12 @@ void Register::f_AskAccount(std::function<void(const std::string&)> answer) {
 }
 
 void register_login_console(World& world) {
-  world.add_verb("login", {"login KIND", "sign in as a player would: guest, google or facebook",
-                           [](const std::vector<std::string>& args) -> World::VerbResult {
+  world.add_verb({"login", {verbs::Param::choice("KIND", {"guest", "google", "facebook"})},
+                  "sign in as a player would: guest, google or facebook",
+                           [](const verbs::Args& args) -> World::VerbResult {
                              static const std::map<std::string, std::string> buttons = {
                                  {"guest", "Guest"}, {"google", "Google"}, {"facebook", "Facebook"}};
-                             auto it = args.empty() ? buttons.end() : buttons.find(args[0]);
-                             if (it == buttons.end()) return {false, "usage: login guest|google|facebook"};
+                             auto it = buttons.find(args.text(0));
                              Register* reg = Register::m_Instance;
                              if (!reg || !reg->m_Root->active()) return {false, "the register screen is not shown"};
                              if (reg->f_Launching()) return {false, "the game is still starting: wait a few seconds"};

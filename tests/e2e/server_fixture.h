@@ -37,7 +37,7 @@ struct Client {
     return o;
   }
   game::World::VerbResult verb(const std::string& name, std::vector<std::string> args) {
-    return world.verbs().at(name).run(args);
+    return world.verbs().run(name, args);
   }
   game::e_Activities area() const { return game::Game_Manager::m_Instance->m_GameActivity; }
   nlohmann::json state() const { return nlohmann::json::parse(world.state_json()); }

@@ -84,9 +84,9 @@ TEST_F(ConsoleFixture, WaitWhilePausedMovesTheClockButRunsNoFrames) {
 }
 
 TEST_F(ConsoleFixture, GameVerbsAndState) {
-  world.add_verb("strike", {"strike", "strike the node", [](const std::vector<std::string>& a) {
-                              return a.empty() ? game::World::VerbResult{true, ""} : game::World::VerbResult{false, "no args"};
-                            }});
+  world.add_verb({"strike", {{"X", game::verbs::Type::Text, true}}, "strike the node", [](const game::verbs::Args& a) {
+                    return a.has(0) ? game::World::VerbResult{false, "no args"} : game::World::VerbResult{true, ""};
+                  }});
   world.add_state([](nlohmann::ordered_json& s) { s["area"] = "Home"; });
   EXPECT_EQ(run("strike"), "ok\n");
   EXPECT_EQ(run("strike x"), "error: no args\n");

@@ -17,7 +17,6 @@ namespace {
 
 using verbs::fail;
 using verbs::number;
-using verbs::tap;
 
 using VerbResult = World::VerbResult;
 
@@ -62,134 +61,129 @@ BreedingGameObject* pen_arg(const std::string& text, VerbResult& error) {
 }
 
 // Taps the first slot of the lot that can be tapped (opens the seed bar on an empty lot).
-bool tap_lot(Crops_Manager& farm, const Crops_GameObject& lot) {
+bool tap_lot(engine::Engine& e, Crops_Manager& farm, const Crops_GameObject& lot) {
   for (int s = 0; s < Crops_GameObject::kSlots; ++s)
-    if (tap(farm.f_SlotButton(lot.m_IdCrops, s))) return true;
+    if (verbs::tap(e, farm.f_SlotButton(lot.m_IdCrops, s))) return true;
   return false;
 }
 
-VerbResult verb_lot(const std::vector<std::string>& args) {
-  if (args.size() != 1) return fail("usage: lot N");
+VerbResult verb_lot(engine::Engine& e, const verbs::Args& args) {
   VerbResult error;
-  Crops_GameObject* lot = lot_arg(args[0], error);
+  Crops_GameObject* lot = lot_arg(args.text(0), error);
   if (!lot) return error;
   Crops_Manager& farm = *Crops_Manager::m_Instance;
-  const std::string name = "lot " + args[0];
+  const std::string name = "lot " + args.text(0);
   if (lot->m_Locked) {
-    tap(farm.f_LotWidget(lot->m_IdCrops)->child("Lock"));
+    verbs::tap(e, farm.f_LotWidget(lot->m_IdCrops)->child("Lock"));
     if (!farm.m_ConfirmationCrops->active()) return fail(name + " cannot be bought now");
     const std::string price = farm.m_TextPriice->text + " " + farm.m_CurrencyImage->sprite;
-    tap(farm.m_AccBtn);
+    verbs::tap(e, farm.m_AccBtn);
     if (lot->m_Locked) return fail(name + " not bought (price " + price + ")");
     return {true, "bought " + name + " for " + price};
   }
-  if (!tap_lot(farm, *lot)) return {true, name + " is growing"};
+  if (!tap_lot(e, farm, *lot)) return {true, name + " is growing"};
   if (farm.m_Seedbar->active()) return {true, name + " is empty: the seed bar is open"};
   return {true, name + " tapped"};
 }
 
-VerbResult verb_plant(const std::vector<std::string>& args) {
-  if (args.size() != 2) return fail("usage: plant SEED_ID LOT");
+VerbResult verb_plant(engine::Engine& e, const verbs::Args& args) {
   VerbResult error;
-  Crops_GameObject* lot = lot_arg(args[1], error);
+  Crops_GameObject* lot = lot_arg(args.text(1), error);
   if (!lot) return error;
   Crops_Manager& farm = *Crops_Manager::m_Instance;
-  auto seed = number(args[0]);
-  if (!seed) return fail("no seed " + args[0]);
-  if (lot->m_Locked) return fail("lot " + args[1] + " is locked (lot " + args[1] + " buys it)");
+  auto seed = number(args.text(0));
+  if (!seed) return fail("no seed " + args.text(0));
+  if (lot->m_Locked) return fail("lot " + args.text(1) + " is locked (lot " + args.text(1) + " buys it)");
   if (!farm.m_Seedbar->active()) {
     if (lot->m_SizePlant > 0 || lot->m_Planted) {
       // Replacing a crop goes through change mode and the lot's replace button.
       if (!farm.m_IsChange) farm.f_ChangeCrop();
       farm.f_ShowAll();
-      tap(farm.f_LotWidget(lot->m_IdCrops)->child("Replace"));
+      verbs::tap(e, farm.f_LotWidget(lot->m_IdCrops)->child("Replace"));
     } else {
-      tap_lot(farm, *lot);
+      tap_lot(e, farm, *lot);
     }
   }
   farm.m_IndexIdCrops = lot->m_IdCrops;
-  if (!farm.m_Seedbar->active()) return fail("the seed bar does not open on lot " + args[1]);
-  if (!tap(farm.f_SeedButton(*seed))) {
+  if (!farm.m_Seedbar->active()) return fail("the seed bar does not open on lot " + args.text(1));
+  if (!verbs::tap(e, farm.f_SeedButton(*seed))) {
     farm.f_OnCloseSeed();
-    return fail("no seed " + args[0] + " in the side inventory");
+    return fail("no seed " + args.text(0) + " in the side inventory");
   }
-  return {true, "planted seed " + args[0] + " on lot " + args[1]};
+  return {true, "planted seed " + args.text(0) + " on lot " + args.text(1)};
 }
 
-VerbResult verb_harvest(const std::vector<std::string>& args) {
-  if (args.size() != 1) return fail("usage: harvest LOT");
+VerbResult verb_harvest(engine::Engine& e, const verbs::Args& args) {
   VerbResult error;
-  Crops_GameObject* lot = lot_arg(args[0], error);
+  Crops_GameObject* lot = lot_arg(args.text(0), error);
   if (!lot) return error;
   Crops_Manager& farm = *Crops_Manager::m_Instance;
-  if (lot->m_SizePlant <= 0) return fail("lot " + args[0] + " has nothing ripe");
+  if (lot->m_SizePlant <= 0) return fail("lot " + args.text(0) + " has nothing ripe");
   int taps = 0;
   for (int s = 0; s < Crops_GameObject::kSlots; ++s) {
     const ID_Crops& slot = lot->m_CropsSlot[s];
     if (!slot.m_Ripe || !slot.m_IsDone || lot->m_SizePlant <= 0) continue;
     const float energy = Player_Data::m_Instance ? Player_Data::m_Instance->m_CurrEnergy : 0;
-    if (!tap(farm.f_SlotButton(lot->m_IdCrops, s))) continue;
+    if (!verbs::tap(e, farm.f_SlotButton(lot->m_IdCrops, s))) continue;
     ++taps;
     if (slot.m_Ripe && Player_Data::m_Instance && Player_Data::m_Instance->m_CurrEnergy == energy &&
         !Player_Data::m_Instance->m_FirstLogin && !Player_Data::m_Instance->m_IsunlimitedTime)
       return taps > 1 ? VerbResult{true, "out of energy after " + std::to_string(taps - 1) + " taps"}
                       : fail("not enough energy");
   }
-  if (taps == 0) return fail("nothing on lot " + args[0] + " is ready");
-  return {true, std::to_string(taps) + " harvesting taps on lot " + args[0]};
+  if (taps == 0) return fail("nothing on lot " + args.text(0) + " is ready");
+  return {true, std::to_string(taps) + " harvesting taps on lot " + args.text(0)};
 }
 
-VerbResult verb_pen(const std::vector<std::string>& args) {
-  if (args.size() != 1) return fail("usage: pen N");
+VerbResult verb_pen(engine::Engine& e, const verbs::Args& args) {
   VerbResult error;
-  BreedingGameObject* pen = pen_arg(args[0], error);
+  BreedingGameObject* pen = pen_arg(args.text(0), error);
   if (!pen) return error;
   Breeding_Station& station = *Breeding_Station::m_Instance;
-  const std::string name = "pen " + args[0];
+  const std::string name = "pen " + args.text(0);
   engine::Widget* w = station.f_PenWidget(pen->m_ID);
   if (pen->m_Locked) {
-    tap(w->child("Pen"));
+    verbs::tap(e, w->child("Pen"));
     if (!station.m_TabConfirmation->active()) return fail(name + " cannot be bought now");
     const std::string price = station.m_TextPrice->text + " " + station.m_CurrencyImage->sprite;
-    tap(station.m_AccBtn);
+    verbs::tap(e, station.m_AccBtn);
     if (pen->m_Locked) return fail(name + " not bought (price " + price + ")");
     return {true, "bought " + name + " for " + price};
   }
   const int before = pen->m_MobSize;
-  tap(w->child("Pen"));
+  verbs::tap(e, w->child("Pen"));
   if (pen->m_TypeMob == 0) return {true, name + " is empty: the parent bar is open"};
   if (pen->m_MobSize < before) return {true, "collected " + std::to_string(before - pen->m_MobSize) + " from " + name};
   return {true, name + ": nothing collected (" + std::to_string(pen->m_MobSize) + " waiting)"};
 }
 
-VerbResult verb_parent(const std::vector<std::string>& args) {
-  if (args.size() != 2) return fail("usage: parent MOB_ID PEN");
+VerbResult verb_parent(engine::Engine& e, const verbs::Args& args) {
   VerbResult error;
-  BreedingGameObject* pen = pen_arg(args[1], error);
+  BreedingGameObject* pen = pen_arg(args.text(1), error);
   if (!pen) return error;
   Breeding_Station& station = *Breeding_Station::m_Instance;
-  auto kind = number(args[0]);
-  if (!kind) return fail("no parent kind " + args[0]);
-  if (pen->m_Locked) return fail("pen " + args[1] + " is locked (pen " + args[1] + " buys it)");
+  auto kind = number(args.text(0));
+  if (!kind) return fail("no parent kind " + args.text(0));
+  if (pen->m_Locked) return fail("pen " + args.text(1) + " is locked (pen " + args.text(1) + " buys it)");
   engine::Widget* w = station.f_PenWidget(pen->m_ID);
   if (pen->m_TypeMob == 0) {
-    tap(w->child("Pen"));
+    verbs::tap(e, w->child("Pen"));
   } else {
     const bool was_on = station.m_IsChange;
     if (!was_on) station.f_ActivedChange();
     station.f_UpdateChangeButtons();
-    tap(w->child("Change"));
+    verbs::tap(e, w->child("Change"));
     if (!was_on) station.f_ActivedChange();
   }
-  if (!station.m_TabSelectTypeMob->active()) return fail("the parent bar does not open on pen " + args[1]);
+  if (!station.m_TabSelectTypeMob->active()) return fail("the parent bar does not open on pen " + args.text(1));
   const int stack = pen->m_StackMob;
-  if (!tap(station.f_ParentButton(*kind))) {
+  if (!verbs::tap(e, station.f_ParentButton(*kind))) {
     station.f_CloseTabSelectType();
-    return fail("no parent " + args[0] + " in the side inventory");
+    return fail("no parent " + args.text(0) + " in the side inventory");
   }
   if (pen->m_TypeMob == *kind && pen->m_StackMob == stack && stack >= Breeding_Station::kMaxParents)
-    return {true, "pen " + args[1] + " is full (5 parents)"};
-  return {true, "pen " + args[1] + ": " + pen->m_NodeName + " x" + std::to_string(pen->m_StackMob)};
+    return {true, "pen " + args.text(1) + " is full (5 parents)"};
+  return {true, "pen " + args.text(1) + ": " + pen->m_NodeName + " x" + std::to_string(pen->m_StackMob)};
 }
 
 }  // namespace
@@ -210,11 +204,18 @@ void register_farming(World& world) {
                                    return std::make_unique<AreaScene<Breeding_Station>>(world, *breeding);
                                  });
 
-  world.add_verb("lot", {"lot N", "buy lot N, or tap it (an empty lot opens the seed bar)", verb_lot});
-  world.add_verb("plant", {"plant SEED_ID LOT", "plant a seed from the side inventory on a lot", verb_plant});
-  world.add_verb("harvest", {"harvest LOT", "tap the ripe slots of a lot with the sickle", verb_harvest});
-  world.add_verb("pen", {"pen N", "buy pen N, or tap it (collects what it bred)", verb_pen});
-  world.add_verb("parent", {"parent MOB_ID PEN", "place a parent creature in a pen", verb_parent});
+  using verbs::Type;
+  auto add = [&world, &engine](std::string name, std::vector<verbs::Param> params, std::string help,
+                               VerbResult (*run)(engine::Engine&, const verbs::Args&)) {
+    world.add_verb({std::move(name), std::move(params), std::move(help),
+                    [&engine, run](const verbs::Args& a) { return run(engine, a); }});
+  };
+  add("lot", {{"N", Type::Int}}, "buy lot N, or tap it (an empty lot opens the seed bar)", verb_lot);
+  add("plant", {{"SEED_ID", Type::Int}, {"LOT", Type::Int}}, "plant a seed from the side inventory on a lot",
+      verb_plant);
+  add("harvest", {{"LOT", Type::Int}}, "tap the ripe slots of a lot with the sickle", verb_harvest);
+  add("pen", {{"N", Type::Int}}, "buy pen N, or tap it (collects what it bred)", verb_pen);
+  add("parent", {{"MOB_ID", Type::Int}, {"PEN", Type::Int}}, "place a parent creature in a pen", verb_parent);
 
   world.add_state([](nlohmann::ordered_json& s) {
     const Player_Data* pd = Player_Data::m_Instance;

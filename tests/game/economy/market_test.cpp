@@ -25,7 +25,7 @@ struct Stalls : testing::Session {
     enter("Market", e_Activities::Market);
   }
   World::VerbResult verb(const std::string& name, std::vector<std::string> args) {
-    return world.verbs().at(name).run(args);
+    return world.verbs().run(name, args);
   }
   Market& market() { return *Market::m_Instance; }
   const LootDatabase_Scriptable& first_of(e_TypeNode type) {

@@ -15,7 +15,7 @@ namespace {
 
 struct Area : testing::Session {
   World::VerbResult verb(const std::string& name, std::vector<std::string> args) {
-    return world.verbs().at(name).run(args);
+    return world.verbs().run(name, args);
   }
   void give_side(e_SideTypeItem type, int id, int amount) {
     for (const auto& def : player().m_SideItem)
