@@ -41,7 +41,29 @@ struct World::Managers {
   std::unique_ptr<LoginScript> login_script;
   std::unique_ptr<Activity_Systems> activities;
   std::unique_ptr<Market_Systems> market;
+  // What the interface hears from the managers below it; ends first.
+  std::vector<engine::Connection> connections;
 };
+
+namespace {
+
+// The interface follows what the server connection and the saves report.
+void connect_interface(API_Manager& api, SaveManager& saves, Register& reg, UI_Manager& ui,
+                       std::vector<engine::Connection>& c) {
+  c.push_back(saves.whole_save_read.connect([&reg] { reg.m_IndexJump = 1; }));  // home, as a returning player
+  c.push_back(api.start_up_received.connect([&api, &reg, &ui] {
+    reg.f_StartUpReceived(api.m_UserData.data.username);
+    ui.f_NewMainMenuScreen();
+  }));
+  c.push_back(api.username_accepted.connect([&reg] { reg.f_SetName(); }));
+  c.push_back(api.username_refused.connect([&reg](int code) { reg.f_ShowNameNotice(code); }));
+  c.push_back(api.request_failed.connect([&ui] { ui.f_ShowBadConnection(); }));
+  c.push_back(api.cloud_save_confirmed.connect([&reg, &ui] {
+    if (!reg.f_ShowLoadingFor(1.0f)) ui.f_Loading();
+  }));
+}
+
+}  // namespace
 
 World::World(engine::Engine& engine, Settings settings) : engine_(engine), settings_(std::move(settings)) {
   try {
@@ -71,8 +93,8 @@ void World::build() {
   m.quest_manager = std::make_unique<Quest_Manager>(*this);
   m.ui_manager = std::make_unique<UI_Manager>(*this);
   m.api_manager = std::make_unique<API_Manager>(*this);
-  m.api_manager->m_Hooks.new_main_menu_screen = [ui = m.ui_manager.get()] { ui->f_NewMainMenuScreen(); };
   m.register_screen = std::make_unique<Register>(*this);
+  connect_interface(*m.api_manager, *m.save_manager, *m.register_screen, *m.ui_manager, m.connections);
   m.register_screen->m_Hooks.skip_tutorial_button = [ui = m.ui_manager.get()](bool on) { ui->f_ShowSkipTutorial(on); };
   m.login_script = std::make_unique<LoginScript>(*this);
   m.activities = std::make_unique<Activity_Systems>(*this);

@@ -13,7 +13,6 @@
 #include "game/persistence/local_file_writer.h"
 #include "game/progression/quest_manager.h"
 #include "game/server/api_manager.h"
-#include "game/ui/register.h"
 #include "game/world.h"
 
 namespace game {
@@ -369,11 +368,7 @@ void SaveManager::f_LoadData(const std::string& m_JsonString) {
   }
   SaveData d;
   if (!f_Read(Section::Whole, m_JsonString, d, "whole")) return;
-  if (m_Hooks.registration_jump) {
-    m_Hooks.registration_jump(1);
-  } else if (auto* reg = Register::m_Instance) {
-    reg->m_IndexJump = 1;  // home, as a returning player
-  }
+  whole_save_read.emit();
   auto* p = Player_Data::m_Instance;
   auto* gm = Game_Manager::m_Instance;
   auto* inv = Inventory::m_Instance;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/loop/routine.h"
+#include "engine/loop/signal.h"
 #include "game/persistence/save_records.h"
 
 namespace game {
@@ -111,10 +112,8 @@ class SaveManager {
     Slot<int32_t> m_IdTracker;                                                   // quest tracker
   } m_Values;
 
-  // Behaviours of other parts; each may be empty.
-  struct Hooks {
-    std::function<void(int)> registration_jump;  // the register screen's jump (1: home)
-  } m_Hooks;
+  // A whole-game save was read from the server: the player is a returning one.
+  engine::Signal<> whole_save_read;
 
   // Sees every save made, with its type ("save_progress", ..., "save_data", the local
   // file as "local"), and with the text sent.

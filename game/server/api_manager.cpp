@@ -8,18 +8,11 @@
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/items/inventory.h"
-#include "game/ui/register.h"
-#include "game/ui/ui_manager.h"
 #include "game/world.h"
 
 namespace game {
 
 API_Manager* API_Manager::m_Instance = nullptr;
-
-namespace {
-const char* kBadConnectionText =
-    "There Is A Problem With The Server, Please Wait A Moment And Restart Your Application";
-}
 
 API_Manager::API_Manager(World& world)
     : m_UrlEnviorment(world.settings().api_base_url),
@@ -79,11 +72,7 @@ void API_Manager::f_Init() {
 
 engine::Routine API_Manager::f_WaitReceive() {
   co_await engine::until([this] { return m_Receive; });
-  if (Register::m_Instance) {
-    if (m_UserData.data.username.empty()) Register::m_Instance->f_ShowUserName();
-    else Register::m_Instance->f_LoginSuccsess();
-  }
-  if (m_Hooks.new_main_menu_screen) m_Hooks.new_main_menu_screen();
+  start_up_received.emit();
   if (Game_Manager::m_Instance) Game_Manager::m_Instance->f_InitData();
   m_Receive = false;
 }
@@ -132,15 +121,8 @@ void API_Manager::f_InsertNonLotData(const std::vector<MasterDataItem_Base>& p_I
 
 void API_Manager::f_ErrorLog(const std::string& p_Error) {
   engine::log::info(p_Error);
-  UI_Manager* ui = UI_Manager::m_Instance;
-  engine::Text* text = nullptr;
-  if (ui && ui->m_BadConnection) {
-    ui->m_BadConnection->set_active(true);
-    text = ui->m_BadConnection->find_as<engine::Text>("Text");
-    if (!text) text = &ui->m_BadConnection->add<engine::Text>("Text");
-  }
+  request_failed.emit();
   if (m_Hooks.clear_upgrade_flag) m_Hooks.clear_upgrade_flag();
-  if (text) text->text = kBadConnectionText;
 }
 
 void API_Manager::f_Validasi(const std::string& p_Error) { engine::log::info(p_Error); }
@@ -242,15 +224,13 @@ void API_Manager::f_UpdateUsername(const std::string& p_Username) {
   m_UserData.data.username = p_Username;
   RestAPi_Manager::f_PutReqName(
       write_record(UserSetUsername_Base{p_Username}), [this](const std::string& e) { f_ErrorInputName(e); },
-      f_Url("api/users/username"), m_UserData.token, [] {
-        if (Register::m_Instance) Register::m_Instance->f_SetName();
-      });
+      f_Url("api/users/username"), m_UserData.token, [this] { username_accepted.emit(); });
 }
 
 void API_Manager::f_ErrorInputName(const std::string& p_Error) {
   read_record(p_Error, m_ErrorName);
   engine::log::info(std::to_string(m_ErrorName.error_code));
-  if (Register::m_Instance) Register::m_Instance->f_ShowNameNotice(m_ErrorName.error_code);
+  username_refused.emit(m_ErrorName.error_code);
 }
 
 // ---- purchases and logs

@@ -10,6 +10,7 @@
 
 #include "engine/device/clock.h"
 #include "engine/loop/routine.h"
+#include "engine/loop/signal.h"
 #include "game/items/definitions.h"
 #include "game/server/records.h"
 #include "game/server/rest_api_manager.h"
@@ -47,13 +48,19 @@ class API_Manager {
   // The API base URL, ending in "/".
   const std::string m_UrlEnviorment;
 
+  // Outcomes the interface shows; it connects to them (game/world.cpp).
+  engine::Signal<> start_up_received;     // every start-up read has answered
+  engine::Signal<> username_accepted;     // the server took the chosen user name
+  engine::Signal<int> username_refused;   // ... refused it, with its error code
+  engine::Signal<> request_failed;        // a request failed: the bad-connection notice
+  engine::Signal<> cloud_save_confirmed;  // the save-online button's upload was stored
+
   // Behaviours of other parts that the answers lead to; each may be empty.
   struct Hooks {
     // Section loaders of the save manager, with the section's save_data text.
     std::function<void(const std::string&)> load_farm, load_breeding, load_progress, load_market, load_extra;
     std::function<void(const std::string&)> load_data;  // the whole save
     std::function<void()> clear_upgrade_flag;           // the market's m_OnUpGrade = false
-    std::function<void()> new_main_menu_screen;         // UI_Manager.f_NewMainMenuScreen
     std::function<void()> connect_offerwall;            // OfferwallManager
     std::function<void()> start_mediation;              // MediationManager
     std::function<void()> transaction_failed;           // the premium shop's failed notice

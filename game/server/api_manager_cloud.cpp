@@ -2,8 +2,6 @@
 #include "engine/log/log.h"
 #include "game/persistence/save_manager.h"
 #include "game/server/api_manager.h"
-#include "game/ui/register.h"
-#include "game/ui/ui_manager.h"
 
 namespace game {
 
@@ -28,13 +26,6 @@ void get_save(API_Manager& api, const char* path, UserSave_Base API_Manager::*fi
         api.f_ErrorLog(e);
       },
       api.f_Url(path), api.m_UserData.token);
-}
-
-// Shows a panel for a while (the register screen lives for the whole run).
-engine::Routine show_for(engine::Widget* p_Panel, float p_Seconds) {
-  p_Panel->set_active(true);
-  co_await engine::wait(p_Seconds);
-  p_Panel->set_active(false);
 }
 
 Form save_form(const std::string& p_Data, const std::string& p_type) {
@@ -117,12 +108,6 @@ void API_Manager::f_MoveToBe() {
 }
 
 // The save-online button's confirmation: the loading overlay for a second.
-void API_Manager::f_Savesuc(const std::string&) {
-  if (auto* reg = Register::m_Instance; reg && reg->m_LoadingLogin) {
-    m_Routines.start(show_for(reg->m_LoadingLogin, 1.0f));
-  } else if (UI_Manager::m_Instance) {
-    UI_Manager::m_Instance->f_Loading();
-  }
-}
+void API_Manager::f_Savesuc(const std::string&) { cloud_save_confirmed.emit(); }
 
 }  // namespace game

@@ -288,4 +288,19 @@ void register_login_console(World& world) {
   });
 }
 
+void Register::f_StartUpReceived(const std::string& p_Username) {
+  if (p_Username.empty()) f_ShowUserName();
+  else f_LoginSuccsess();
+}
+
+bool Register::f_ShowLoadingFor(float p_Seconds) {
+  if (!m_LoadingLogin) return false;
+  m_Routines.start([](engine::Panel* p_Panel, float p_Seconds) -> engine::Routine {
+    p_Panel->set_active(true);
+    co_await engine::wait(p_Seconds);
+    p_Panel->set_active(false);
+  }(m_LoadingLogin, p_Seconds));
+  return true;
+}
+
 }  // namespace game

@@ -76,6 +76,11 @@ class Register {
   void f_ShowTabLogin();
   void f_ShowUserName();
   void f_ShowNameNotice(int p_ErrorCode);
+  // The API client's start-up answered: the user-name tab for an account without a name,
+  // else the move into the game.
+  void f_StartUpReceived(const std::string& p_Username);
+  // The save-online button's confirmation: the loading overlay for a while.
+  bool f_ShowLoadingFor(float p_Seconds);  // false when there is no overlay
   // The account prompt for the sign-in stand-ins; `answer` gets "" on cancel.
   void f_AskAccount(std::function<void(const std::string&)> answer);
   bool f_Launching() const { return m_LoadingLogin && m_LoadingLogin->active(); }

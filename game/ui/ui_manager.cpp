@@ -307,6 +307,15 @@ void UI_Manager::f_BtnUseEnergyBottle(int p_Minutes) {
 
 void UI_Manager::f_Loading() { m_Routines.start(f_LoadingSign()); }
 
+void UI_Manager::f_ShowBadConnection() {
+  if (!m_BadConnection) return;
+  m_BadConnection->set_active(true);
+  auto* text = m_BadConnection->find_as<engine::Text>("Text");
+  if (!text) text = &m_BadConnection->add<engine::Text>("Text");
+  world_.engine().strings().bind(*text, "Etc", "BadConnection");
+  world_.engine().strings().refresh(*text);
+}
+
 engine::Routine UI_Manager::f_LoadingSign() {
   if (!m_LoadingSign) co_return;
   m_LoadingSign->set_active(true);

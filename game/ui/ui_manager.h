@@ -106,6 +106,8 @@ class UI_Manager {
   void f_BtnUseEnergyBottle(int p_Minutes);
   // The small loading sign for a second.
   void f_Loading();
+  // The notice that the server could not be reached.
+  void f_ShowBadConnection();
   // The main menu's loading steps after the start-up reads, with the version check.
   void f_NewMainMenuScreen();
   void f_CheckVersion(const std::string& p_ServerVersion);
