@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "engine/media/skeleton.h"
+#include "frontend/rich_text.h"
 #include "game/world.h"
 
 namespace frontend {
@@ -25,16 +26,35 @@ bool is_button_label(const engine::Widget& w) {
   return false;
 }
 
-// One line describing a visible widget, or empty for widgets not worth a line.
-std::string describe(const engine::Widget& w) {
+// The other shown texts of a button after its label (a count, an amount, a price), by name.
+std::string button_texts(const engine::Button& b, const rich_text::SpriteName& sprites) {
+  std::string out, label = b.label();
+  bool first = true;
+  std::vector<const engine::Widget*> stack{&b};
+  while (!stack.empty()) {
+    const engine::Widget* w = stack.back();
+    stack.pop_back();
+    if (!w->active()) continue;
+    if (auto* t = dynamic_cast<const engine::Text*>(w); t && w != &b) {
+      if (!first && !t->text.empty()) out += " " + t->name() + " " + quoted(rich_text::plain(t->text, sprites, " / "));
+      first = false;
+    }
+    for (auto it = w->children().rbegin(); it != w->children().rend(); ++it) stack.push_back(it->get());
+  }
+  return out;
+}
+
+// One line describing a visible widget, or empty for widgets not worth a line. Texts show
+// as a player reads them, without their markup.
+std::string describe(const engine::Widget& w, const rich_text::SpriteName& sprites) {
   using namespace engine;
   std::ostringstream o;
   if (auto* b = dynamic_cast<const Button*>(&w)) {
-    o << "button " << quoted(b->label());
+    o << "button " << quoted(rich_text::plain(b->label(), sprites, " / ")) << button_texts(*b, sprites);
     if (!b->usable) o << " (disabled)";
   } else if (auto* t = dynamic_cast<const Text*>(&w)) {
     if (t->text.empty() || is_button_label(w)) return {};
-    o << "text " << quoted(t->text);
+    o << "text " << quoted(rich_text::plain(t->text, sprites, " / "));
   } else if (auto* tg = dynamic_cast<const Toggle*>(&w)) {
     o << "toggle " << (tg->is_on ? "on" : "off");
   } else if (auto* s = dynamic_cast<const Slider*>(&w)) {
@@ -57,13 +77,13 @@ std::string describe(const engine::Widget& w) {
   return o.str();
 }
 
-void collect_look(const engine::Widget& w, std::ostringstream& out) {
+void collect_look(const engine::Widget& w, const rich_text::SpriteName& sprites, std::ostringstream& out) {
   if (!w.active() || w.destroyed()) return;
   if (w.parent()) {
-    std::string d = describe(w);
+    std::string d = describe(w, sprites);
     if (!d.empty()) out << w.path() << "  " << d << "\n";
   }
-  for (const auto& c : w.children()) collect_look(*c, out);
+  for (const auto& c : w.children()) collect_look(*c, sprites, out);
 }
 
 void collect_buttons(engine::Widget& w, std::vector<engine::Button*>& out) {
@@ -132,7 +152,7 @@ void Console::wait(double seconds) {
 
 std::string Console::look() const {
   std::ostringstream o;
-  collect_look(engine_.stage(), o);
+  collect_look(engine_.stage(), rich_text::sprite_names(engine_.strings()), o);
   return o.str();
 }
 

@@ -61,6 +61,18 @@ TEST_F(ConsoleFixture, LookShowsOnlyVisibleWidgetsWithPaths) {
   EXPECT_EQ(look.find("Label"), std::string::npos);  // button labels are shown on the button's line
 }
 
+TEST_F(ConsoleFixture, LookShowsTextsWithoutMarkupAndTheCountsOnButtons) {
+  auto& ui = *engine.stage().find("UI");
+  ui.add<engine::Text>("Need").text = "You need <color=red>2</color> more<br>Sell for <sprite=0>30?";
+  auto& bottle = ui.add<engine::Button>("Bottle10");
+  bottle.add<engine::Text>("Label").text = "Bottle 10 min";
+  bottle.add<engine::Text>("Count").text = "3";
+  engine.strings().set("en", "RichText", "sprite0", "Receh");
+  std::string look = run("look");
+  EXPECT_NE(look.find("UI/Need  text \"You need 2 more / Sell for Receh 30?\"\n"), std::string::npos) << look;
+  EXPECT_NE(look.find("UI/Bottle10  button \"Bottle 10 min\" Count \"3\"\n"), std::string::npos) << look;
+}
+
 TEST_F(ConsoleFixture, TypeKeyAndBadInputKeepTheRunGoing) {
   EXPECT_EQ(run("type UI/Name Ana Maria"), "ok\n");
   EXPECT_EQ(engine.stage().find_as<engine::InputField>("UI/Name")->text, "Ana Maria");
