@@ -2,6 +2,8 @@
 #include "backend/server.h"
 
 #include <CLI/CLI.hpp>
+#include <spdlog/async.h>
+#include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <chrono>
@@ -18,6 +20,18 @@ void raise_descriptor_limit() {
     lim.rlim_cur = lim.rlim_max;
     setrlimit(RLIMIT_NOFILE, &lim);
   }
+}
+
+// Request threads hand their lines to one writer thread instead of taking the console's lock
+// and writing each line themselves; plain text, no colour codes. Lines wait rather than drop
+// when the queue is full.
+void log_through_a_writer_thread() {
+  spdlog::init_thread_pool(16384, 1);
+  auto sink = std::make_shared<spdlog::sinks::stdout_sink_mt>();
+  auto logger = std::make_shared<spdlog::async_logger>("pantry-server", std::move(sink), spdlog::thread_pool(),
+                                                       spdlog::async_overflow_policy::block);
+  logger->flush_on(spdlog::level::warn);
+  spdlog::set_default_logger(std::move(logger));
 }
 
 int wait_for_signal() {
@@ -86,12 +100,14 @@ int main(int argc, char** argv) {
   o.log_requests = !quiet;
 
   raise_descriptor_limit();
+  log_through_a_writer_thread();
   // Request lines reach the log within a second even when it is a file or a pipe.
   spdlog::flush_every(std::chrono::seconds(1));
   backend::Server server(o);
   std::string error;
   if (!server.start(&error)) {
     spdlog::error("pantry-server: {}", error);
+    spdlog::shutdown();
     return 1;
   }
   spdlog::info("pantry-server listening on port {}", server.port());
@@ -99,5 +115,6 @@ int main(int argc, char** argv) {
   spdlog::info("pantry-server: signal {}, draining", sig);
   server.stop();
   spdlog::info("pantry-server: stopped");
+  spdlog::shutdown();  // writes what is still queued
   return 0;
 }

@@ -2,6 +2,9 @@
 
 #include <libpq-fe.h>
 
+#include <cctype>
+#include <unordered_map>
+
 namespace backend::store {
 namespace {
 
@@ -23,6 +26,14 @@ std::string number_placeholders(std::string_view sql) {
   return out;
 }
 
+// Statements the connection prepares once and then runs by name: the store's reads and writes.
+// Schema statements run unnamed.
+bool worth_preparing(std::string_view sql) {
+  std::string head;
+  for (char c : sql.substr(0, 6)) head += char(std::toupper(static_cast<unsigned char>(c)));
+  return head == "SELECT" || head == "INSERT" || head == "UPDATE" || head == "DELETE" || head.rfind("WITH", 0) == 0;
+}
+
 class PgConnection final : public Connection {
  public:
   explicit PgConnection(const std::string& url) : conn_(PQconnectdb(url.c_str())) {
@@ -39,7 +50,6 @@ class PgConnection final : public Connection {
   Dialect dialect() const override { return Dialect::Postgres; }
 
   Result run(std::string_view sql, std::span<const Value> params) override {
-    const std::string text = number_placeholders(sql);
     std::vector<std::string> storage;
     storage.reserve(params.size());
     std::vector<const char*> values;
@@ -56,8 +66,12 @@ class PgConnection final : public Connection {
         values.push_back(nullptr);
       }
     }
-    PGresult* res = PQexecParams(conn_, text.c_str(), int(values.size()), nullptr, values.data(), nullptr,
-                                 nullptr, 0);
+    PGresult* res = nullptr;
+    if (const std::string* name = prepared(sql))
+      res = PQexecPrepared(conn_, name->c_str(), int(values.size()), values.data(), nullptr, nullptr, 0);
+    else
+      res = PQexecParams(conn_, number_placeholders(sql).c_str(), int(values.size()), nullptr, values.data(), nullptr,
+                         nullptr, 0);
     Result out = read(res);
     PQclear(res);
     return out;
@@ -74,6 +88,21 @@ class PgConnection final : public Connection {
   }
 
  private:
+  // The name of the statement prepared for this text, preparing it the first time; nullptr for
+  // a statement that runs unnamed.
+  const std::string* prepared(std::string_view sql) {
+    if (!worth_preparing(sql)) return nullptr;
+    auto it = prepared_.find(std::string(sql));
+    if (it != prepared_.end()) return &it->second;
+    std::string name = "s" + std::to_string(prepared_.size() + 1);
+    PGresult* res = PQprepare(conn_, name.c_str(), number_placeholders(sql).c_str(), 0, nullptr);
+    const auto status = PQresultStatus(res);
+    std::string msg = res ? PQresultErrorMessage(res) : PQerrorMessage(conn_);
+    PQclear(res);
+    if (status != PGRES_COMMAND_OK) throw DbError("postgresql: " + msg);
+    return &prepared_.emplace(std::string(sql), std::move(name)).first->second;
+  }
+
   void simple(const char* sql) {
     PGresult* res = PQexec(conn_, sql);
     const auto status = PQresultStatus(res);
@@ -117,6 +146,7 @@ class PgConnection final : public Connection {
   }
 
   PGconn* conn_ = nullptr;
+  std::unordered_map<std::string, std::string> prepared_;  // statement text -> name
 };
 
 }  // namespace

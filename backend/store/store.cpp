@@ -1,6 +1,7 @@
 #include "backend/store/store.h"
 
 #include "backend/store/schema.h"
+#include "backend/store/token_cache.h"
 
 #include <array>
 #include <chrono>
@@ -87,6 +88,7 @@ std::unique_ptr<Store> Store::open(const std::string& url, const StoreOptions& o
   std::unique_ptr<Store> s(new Store());
   s->options_ = options;
   s->url_ = url;
+  s->tokens_ = std::make_unique<TokenCache>(options.token_recheck_seconds, options.token_cache_capacity);
   if (url.rfind("sqlite:", 0) == 0 && url.size() > 7) {
     s->dialect_ = Dialect::Sqlite;
   } else if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0) {
@@ -184,7 +186,7 @@ void Store::touch_day(Connection& c, int64_t account, int64_t today) {
 
 Account Store::login(std::string_view kind, std::string_view external_id, std::string_view token_hash,
                      int64_t token_expires_at, std::string_view new_public_id, int64_t now, int64_t today) {
-  return transaction(true, [&](Connection& c) {
+  Account account = transaction(true, [&](Connection& c) {
     auto created = c.run(
         "INSERT INTO accounts (kind, external_id, public_id, created_at) VALUES (?, ?, ?, ?)"
         " ON CONFLICT (kind, external_id) DO NOTHING",
@@ -200,12 +202,20 @@ Account Store::login(std::string_view kind, std::string_view external_id, std::s
     touch_day(c, a.id, today);
     return a;
   });
+  tokens_->put(token_hash, account.id, token_expires_at, now);
+  return account;
 }
 
 std::optional<int64_t> Store::account_for_token(std::string_view token_hash, int64_t now) {
+  if (auto known = tokens_->find(token_hash, now)) return known;
   auto l = lease();
-  auto r = (*l).run("SELECT account_id FROM tokens WHERE hash = ? AND expires_at > ?", params(text(token_hash), now));
-  if (r.rows.empty()) return std::nullopt;
+  auto r = (*l).run("SELECT account_id, expires_at FROM tokens WHERE hash = ? AND expires_at > ?",
+                    params(text(token_hash), now));
+  if (r.rows.empty()) {
+    tokens_->forget(token_hash);
+    return std::nullopt;
+  }
+  tokens_->put(token_hash, r.rows[0].integer(0), r.rows[0].integer(1), now);
   return r.rows[0].integer(0);
 }
 

@@ -19,6 +19,8 @@
 
 namespace backend::store {
 
+class TokenCache;
+
 enum class Currency { Rupy, Ananas, Minute10, Minute30, Minute60 };
 
 struct Account {
@@ -64,6 +66,10 @@ enum class Flag { IsUpdated, TutorialDone };
 
 struct StoreOptions {
   int pool_size = 4;
+  // A confirmed token is taken on trust for this long before the database is asked again (so a
+  // token deleted from the database stops working within it); 0 asks on every request.
+  int64_t token_recheck_seconds = 2;
+  std::size_t token_cache_capacity = 100'000;
   std::string sqlite_synchronous = "NORMAL";
   int64_t max_balance = 2'000'000'000;
 };
@@ -148,6 +154,7 @@ class Store {
   int open_count_ = 0;
   std::string url_;
   std::atomic<int64_t> busy_nanos_{0}, leases_{0};
+  std::unique_ptr<TokenCache> tokens_;
 };
 
 std::string_view currency_name(Currency c);  // "rupy", "ananas", "minute10", ...

@@ -1,5 +1,7 @@
 #include "tests/backend/harness.h"
 
+#include "backend/http/tokens.h"
+#include "backend/store/db.h"
 #include "wire/identity_token.h"
 
 namespace backend_test {
@@ -88,6 +90,27 @@ TEST_P(LoginTest, EveryEndpointButTheLoginsNeedsAValidToken) {
   // tokens expire
   advance(31 * 86400);
   EXPECT_EQ(http_->get("/api/users/id", token).status, 401);
+}
+
+// Confirmed tokens are taken on trust for two seconds of the server's clock; expiry always holds.
+TEST_P(LoginTest, DeletedAndExpiredTokensStopWorkingDespiteTheTokenCache) {
+  const std::string kept = guest_login("device-A"), deleted = guest_login("device-B");
+  ASSERT_EQ(http_->get("/api/users/id", deleted).status, 200);
+  {
+    auto c = GetParam() == Db::Sqlite
+                 ? backend::store::open_sqlite({db_->url().substr(std::string("sqlite:").size())})
+                 : backend::store::open_postgres(db_->url());
+    const backend::store::Value hash[] = {backend::http::token_hash(deleted)};
+    ASSERT_EQ(c->run("DELETE FROM tokens WHERE hash = ?", hash).changes, 1);
+  }
+  advance(2);
+  EXPECT_EQ(http_->get("/api/users/id", deleted).status, 401);
+  EXPECT_EQ(http_->get("/api/users/id", kept).status, 200);
+  // confirmed one second before it expires, refused the second it does
+  advance(30 * 86400 - 3);
+  EXPECT_EQ(http_->get("/api/users/id", kept).status, 200);
+  advance(1);
+  EXPECT_EQ(http_->get("/api/users/id", kept).status, 401);
 }
 
 TEST_P(LoginTest, UnknownPathsAndMethodsAnswerJsonErrors) {
