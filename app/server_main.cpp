@@ -28,7 +28,7 @@ void raise_descriptor_limit() {
 void log_through_a_writer_thread() {
   spdlog::init_thread_pool(16384, 1);
   auto sink = std::make_shared<spdlog::sinks::stdout_sink_mt>();
-  auto logger = std::make_shared<spdlog::async_logger>("pantry-server", std::move(sink), spdlog::thread_pool(),
+  auto logger = std::make_shared<spdlog::async_logger>("", std::move(sink), spdlog::thread_pool(),
                                                        spdlog::async_overflow_policy::block);
   logger->flush_on(spdlog::level::warn);
   spdlog::set_default_logger(std::move(logger));
