@@ -84,6 +84,9 @@ void read_limits(const json& root, GameConfig& c) {
   c.max_event_amount = integer(l, "max_event_amount", w, 1);
   c.leaderboard_size = integer(l, "leaderboard_size", w, 1);
   c.max_log_length = integer(l, "max_log_length", w, 1);
+  c.max_tokens_per_account = integer_or(l, "max_tokens_per_account", w, c.max_tokens_per_account, 1);
+  c.new_guests_per_address_per_hour =
+      integer_or(l, "new_guests_per_address_per_hour", w, c.new_guests_per_address_per_hour, 1);
   c.username_min = size_t(integer(l, "username_min_length", w, 1));
   c.username_max = size_t(integer(l, "username_max_length", w, int64_t(c.username_min)));
 }

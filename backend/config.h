@@ -77,6 +77,8 @@ struct GameConfig {
   int64_t max_event_amount = 100'000;
   int64_t leaderboard_size = 100;
   int64_t max_log_length = 256;
+  int64_t max_tokens_per_account = 10;
+  int64_t new_guests_per_address_per_hour = 30;
   size_t username_min = 6, username_max = 20;
   std::map<std::string, RupyCode> rupy_codes;
   std::map<std::string, AmountSource> amount_sources;

@@ -124,6 +124,7 @@ bool Server::start(std::string* error) {
   so.pool_size = o.db_pool > 0 ? o.db_pool : threads + 2;
   so.sqlite_synchronous = o.sqlite_synchronous;
   so.max_balance = cfg.max_balance;
+  so.max_tokens_per_account = int(cfg.max_tokens_per_account);
   impl_->store = store::Store::open(first_set({o.db, "sqlite:pantry-server.db"}), so, error);
   if (!impl_->store) return false;
 
@@ -138,6 +139,7 @@ bool Server::start(std::string* error) {
                  std::string(wire::kDefaultIdentitySecret)}),
       first_set({o.store_secret, cfg.store_secret, env("PANTRY_STORE_SECRET"), std::string(wire::kDefaultStoreSecret)}),
       std::move(master)});
+  impl_->services->new_guests = std::make_unique<api::RateLimit>(cfg.new_guests_per_address_per_hour, 3600);
   api::add_all_routes(impl_->router, *impl_->services);
   api::add_operation_routes(impl_->router, *impl_->store, impl_->metrics);
   impl_->router.set_authenticator([s = impl_->services.get()](std::string_view token) -> std::optional<int64_t> {

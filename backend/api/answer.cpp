@@ -2,6 +2,7 @@
 
 #include "backend/api/services.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace backend::api {
@@ -11,7 +12,11 @@ int64_t Services::today() const {
   return local >= 0 ? local / 86400 : (local - 86399) / 86400;
 }
 
-http::Response answer(const ordered_json& body, int status) { return {status, body.dump()}; }
+// Text from the database that is not UTF-8 (stored before the edge checked it) is written with
+// replacement characters rather than failing the answer.
+http::Response answer(const ordered_json& body, int status) {
+  return {status, body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
+}
 
 http::Response done(std::string_view message) {
   ordered_json j;
@@ -22,15 +27,39 @@ http::Response done(std::string_view message) {
 
 FormOrError read_form(const http::Request& request, std::initializer_list<std::string_view> required) {
   auto form = http::parse_form(request.body);
-  if (!form) return http::error_response(400, "the form is malformed");
+  if (!form) return http::error_response(400, "the form is malformed or holds text that is not UTF-8");
   for (std::string_view field : required)
     if (form->find(field) == form->end())
       return http::error_response(400, "the form lacks the field " + std::string(field));
   return std::move(*form);
 }
 
+namespace {
+// How deeply arrays and objects nest in a JSON text, read without parsing it.
+std::size_t nesting(std::string_view text) {
+  std::size_t depth = 0, deepest = 0;
+  bool in_string = false, escaped = false;
+  for (char c : text) {
+    if (in_string) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') in_string = false;
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+constexpr std::size_t kMaxJsonNesting = 16;
+}  // namespace
+
 JsonOrError read_json_object(const http::Request& request) {
   if (request.body.find_first_not_of(" \t\r\n") == std::string::npos) return nlohmann::json::object();
+  if (nesting(request.body) > kMaxJsonNesting) return http::error_response(400, "the body nests too deeply");
   auto j = nlohmann::json::parse(request.body, nullptr, false);
   if (j.is_discarded()) return http::error_response(400, "the body is not JSON");
   if (!j.is_object()) return http::error_response(400, "the body is not a JSON object");

@@ -12,11 +12,13 @@ namespace {
 
 constexpr std::size_t kMaxGuestId = 256;
 
-http::Response login_answer(Services& s, std::string_view kind, std::string_view external_id) {
+http::Response login_answer(Services& s, std::string_view kind, std::string_view external_id,
+                            bool* created = nullptr) {
   const std::string token = http::random_token();
   const int64_t now = s.now();
   store::Account a = s.store.login(kind, external_id, http::token_hash(token), now + s.config.token_ttl_seconds,
                                    http::random_hex(16), now, s.today());
+  if (created) *created = a.new_user;
   ordered_json j;
   j["data"] = user_record(a, 0);
   j["message"] = a.new_user ? "account created" : "logged in";
@@ -30,7 +32,13 @@ http::Response guest(Services& s, const http::Request& req) {
   if (auto* err = std::get_if<http::Response>(&form)) return *err;
   const std::string& id = std::get<http::Form>(form).find("guestid")->second;
   if (id.empty() || id.size() > kMaxGuestId) return http::error_response(400, "guestid must be 1 to 256 characters");
-  return login_answer(s, "guest", id);
+  // A returning guest always gets in; new guest accounts from one address are rationed.
+  if (!s.new_guests->allows(req.remote_address, s.now()) && !s.store.account_exists("guest", id))
+    return http::error_response(429, "too many new guest accounts from this address; try again later");
+  bool created = false;
+  http::Response out = login_answer(s, "guest", id, &created);
+  if (created) s.new_guests->record(req.remote_address, s.now());
+  return out;
 }
 
 http::Response signed_login(Services& s, const http::Request& req, const char* field, std::string_view provider) {

@@ -2,12 +2,14 @@
 // Each group adds its routes to the router.
 #pragma once
 
+#include "backend/api/rate_limit.h"
 #include "backend/config.h"
 #include "backend/http/router.h"
 #include "backend/store/store.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace backend::http {
@@ -23,6 +25,7 @@ struct Services {
   std::string identity_secret;
   std::string store_secret;
   std::string master_data;  // the master-data answer, as JSON text
+  std::unique_ptr<RateLimit> new_guests;  // guest accounts created, by remote address
 
   int64_t now() const { return clock(); }
   // The server day: days since the epoch in the configured zone.

@@ -1,5 +1,7 @@
 #include "backend/http/form.h"
 
+#include <cstdint>
+
 namespace backend::http {
 namespace {
 int hex(char c) {
@@ -49,6 +51,39 @@ std::string url_encode_component(std::string_view in) {
   return out;
 }
 
+bool is_text(std::string_view s) {
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const unsigned char c = s[i];
+    if (c == 0) return false;
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    int extra = 0;
+    uint32_t cp = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+      extra = 1, cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      extra = 2, cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      extra = 3, cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (i + std::size_t(extra) >= s.size()) return false;
+    for (int k = 1; k <= extra; ++k) {
+      const unsigned char n = s[i + std::size_t(k)];
+      if ((n & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (n & 0x3F);
+    }
+    if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+      return false;
+    i += std::size_t(extra) + 1;
+  }
+  return true;
+}
+
 std::optional<Form> parse_form(std::string_view body) {
   Form form;
   std::size_t pos = 0;
@@ -61,7 +96,9 @@ std::optional<Form> parse_form(std::string_view body) {
       bool ok = true;
       std::string key = url_decode_component(pair.substr(0, eq), &ok);
       std::string value = eq == std::string_view::npos ? std::string() : url_decode_component(pair.substr(eq + 1), &ok);
-      if (!ok || key.empty() || !form.emplace(std::move(key), std::move(value)).second) return std::nullopt;
+      if (!ok || key.empty() || !is_text(key) || !is_text(value) ||
+          !form.emplace(std::move(key), std::move(value)).second)
+        return std::nullopt;
     }
     pos = end + 1;
   }

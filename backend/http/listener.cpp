@@ -194,6 +194,7 @@ class Session : public std::enable_shared_from_this<Session> {
     request.body = std::move(req.body());
     request.authorization = std::string(req[bhttp::field::authorization]);
     request.content_type = std::string(req[bhttp::field::content_type]);
+    request.remote_address = address_;
     Response out = server_.router.handle(request);
     keep_alive_ = req.keep_alive() && !server_.stopping;
     send(request.method, request.path, out, req.version());

@@ -11,7 +11,7 @@ Response error_response(int status, std::string_view message) {
   nlohmann::ordered_json j;
   j["status"] = status;
   j["message"] = message;
-  return {status, j.dump()};
+  return {status, j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
 }
 
 void Router::add(std::string method, std::string path, bool needs_token, Handler handler) {

@@ -20,6 +20,7 @@ struct Request {
   std::string body;
   std::string authorization;
   std::string content_type;
+  std::string remote_address;  // the peer's IP address as text
 };
 
 struct Response {

@@ -3,6 +3,7 @@
 #include "backend/store/schema.h"
 #include "backend/store/token_cache.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <utility>
@@ -197,6 +198,9 @@ Account Store::login(std::string_view kind, std::string_view external_id, std::s
     Account a = read_account(rows.rows[0]);
     a.new_user = created.changes == 1;
     c.run("DELETE FROM tokens WHERE account_id = ? AND expires_at <= ?", params(a.id, now));
+    c.run("DELETE FROM tokens WHERE account_id = ? AND hash NOT IN (SELECT hash FROM tokens WHERE account_id = ?"
+          " ORDER BY expires_at DESC, hash LIMIT ?)",
+          params(a.id, a.id, int64_t(std::max(0, options_.max_tokens_per_account - 1))));
     c.run("INSERT INTO tokens (hash, account_id, expires_at) VALUES (?, ?, ?)",
           params(text(token_hash), a.id, token_expires_at));
     touch_day(c, a.id, today);
@@ -204,6 +208,12 @@ Account Store::login(std::string_view kind, std::string_view external_id, std::s
   });
   tokens_->put(token_hash, account.id, token_expires_at, now);
   return account;
+}
+
+bool Store::account_exists(std::string_view kind, std::string_view external_id) {
+  auto l = lease();
+  return !(*l).run("SELECT id FROM accounts WHERE kind = ? AND external_id = ?", params(text(kind), text(external_id)))
+              .rows.empty();
 }
 
 std::optional<int64_t> Store::account_for_token(std::string_view token_hash, int64_t now) {

@@ -72,6 +72,7 @@ struct StoreOptions {
   std::size_t token_cache_capacity = 100'000;
   std::string sqlite_synchronous = "NORMAL";
   int64_t max_balance = 2'000'000'000;
+  int max_tokens_per_account = 10;  // a login beyond it revokes the account's oldest tokens
 };
 
 class Store {
@@ -88,7 +89,9 @@ class Store {
   double busy_seconds() const { return double(busy_nanos_.load()) / 1e9; }
   int64_t leases() const { return leases_.load(); }
 
-  // Finds or creates the account of (kind, external id) and stores a new token hash for it.
+  bool account_exists(std::string_view kind, std::string_view external_id);
+  // Finds or creates the account of (kind, external id) and stores a new token hash for it,
+  // revoking the oldest ones beyond the per-account bound.
   Account login(std::string_view kind, std::string_view external_id, std::string_view token_hash,
                 int64_t token_expires_at, std::string_view new_public_id, int64_t now, int64_t today);
   std::optional<int64_t> account_for_token(std::string_view token_hash, int64_t now);

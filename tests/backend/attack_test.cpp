@@ -155,6 +155,71 @@ TEST_P(AttackTest, TheConnectionTotalHeaderTimeAndIdleTimeAreBounded) {
   expect_served("after the timeouts");
 }
 
+TEST_P(AttackTest, BadInputIsAnsweredWithA4xxAndNothingIsStored) {
+  start();
+  const std::string token = guest_login("device-A");
+  const std::string nested = "{\"a\":" + std::string(500000, '[') + std::string(500000, ']') + "}";
+  struct Case {
+    const char* what;
+    const char* method;
+    const char* path;
+    std::string body;
+    long status;
+  };
+  const Case cases[] = {
+      {"save that is not UTF-8", "POST", "/api/users/save", "save_type=save_extra&save_data=%FF%FEab", 400},
+      {"save with an overlong slash", "POST", "/api/users/save", "save_type=save_extra&save_data=%C0%AF", 400},
+      {"save with a surrogate", "POST", "/api/users/save", "save_type=save_extra&save_data=%ED%A0%80", 400},
+      {"save with a NUL", "POST", "/api/users/save", "save_type=save_extra&save_data=a%00b", 400},
+      {"purchase token that is not UTF-8", "POST", "/api/validateiap",
+       "package_name=dev.pantry.game&product_id=rupy_pack_1&token=%80%80", 400},
+      {"guest id with a NUL", "POST", "/api/users/guest", "guestid=x%00A", 400},
+      {"purchase log that is not UTF-8", "POST", "/api/logger/iap", "type=%F5%80%80%80", 400},
+      {"half a sequence at the end", "POST", "/api/logger/house", "upgradeto=abc%E2%82", 400},
+      {"deeply nested JSON", "POST", "/api/users/update", nested, 400},
+      {"nested JSON score", "PUT", "/api/leaderboard/", "{\"score\":[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]}", 400},
+      {"user name that is not UTF-8", "PUT", "/api/users/username", "{\"username\":\"\xff\xfe\"}", 400},
+      {"JSON that is a list", "POST", "/api/users/tutorial", "[1,2]", 400},
+  };
+  int tried = 0, server_errors = 0;
+  for (const auto& c : cases) {
+    const bool is_json = c.body.rfind("{", 0) == 0 || c.body.rfind("[", 0) == 0;
+    Reply r = http_->request(c.method, c.path, c.body, token,
+                             is_json ? "application/json" : "application/x-www-form-urlencoded");
+    ++tried;
+    server_errors += r.status >= 500;
+    EXPECT_EQ(r.status, c.status) << c.what << ": " << r.body;
+    EXPECT_TRUE(r.json().is_object()) << c.what;
+  }
+  // nothing was stored: the save still reads "0", and the guest without its NUL is a new account
+  EXPECT_EQ(http_->get("/api/users/save/extra", token).json()["data"]["save_data"], "0");
+  Reply x = http_->post_form("/api/users/guest", form({{"guestid", "x"}}));
+  EXPECT_TRUE(x.json()["data"]["new_user"].get<bool>());
+  EXPECT_EQ(server_errors, 0);
+  std::cout << "[figures] bad input requests tried " << tried << ", 5xx seen " << server_errors << "\n";
+}
+
+TEST_P(AttackTest, LoginsKeepABoundedNumberOfTokensAndNewGuestsAreRationed) {
+  start();
+  std::vector<std::string> tokens;
+  for (int i = 0; i < 12; ++i) {
+    tokens.push_back(guest_login("device-A"));
+    advance(1);  // the oldest are the ones revoked
+  }
+  int working = 0;
+  for (const auto& t : tokens) working += http_->get("/api/users/id", t).status == 200;
+  EXPECT_EQ(working, 10);
+  EXPECT_EQ(http_->get("/api/users/id", tokens.front()).status, 401);
+  EXPECT_EQ(http_->get("/api/users/id", tokens.back()).status, 200);
+
+  // device-A counted once; 29 more new guests fit in the hour, the next is refused
+  for (int i = 0; i < 29; ++i) guest_login("new-" + std::to_string(i));
+  EXPECT_EQ(http_->post_form("/api/users/guest", form({{"guestid", "one-too-many"}})).status, 429);
+  EXPECT_EQ(http_->post_form("/api/users/guest", form({{"guestid", "device-A"}})).status, 200);
+  advance(3600);
+  EXPECT_EQ(http_->post_form("/api/users/guest", form({{"guestid", "one-too-many"}})).status, 200);
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, AttackTest, ::testing::Values(Db::Sqlite, Db::Postgres), db_name);
 
 }  // namespace
