@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "engine/device/clock.h"
+#include "engine/device/quit_signal.h"
 #include "engine/engine.h"
 #include "engine/log/log.h"
 #include "engine/net/http_client.h"
@@ -124,7 +125,10 @@ int main(int argc, char** argv) {
     std::cerr << "pantry: " << world.error() << "\n";
     return 1;
   }
+  engine::install_quit_signals();
   frontend::Console c(engine, world, std::cout);
   c.run(std::cin, isatty(STDIN_FILENO) != 0);
+  // However the run ended (quit, end of input, a signal), what the player did is kept.
+  world.shutdown();
   return 0;
 }

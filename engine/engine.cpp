@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "engine/device/quit_signal.h"
+
 namespace engine {
 
 namespace {
@@ -47,7 +49,8 @@ void Engine::frame(float dt) {
 
 void Engine::run_for(double seconds, float frame_dt) {
   double done = 0;
-  while (done + 1e-9 < seconds) {
+  // A quit signal ends a long run of frames early; the front end then ends the run.
+  while (done + 1e-9 < seconds && !quit_signalled()) {
     float dt = static_cast<float>(std::min<double>(frame_dt, seconds - done));
     frame(dt);
     done += dt;

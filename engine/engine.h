@@ -38,7 +38,8 @@ class Engine {
   // One frame of `dt` seconds: input, loop (queue, fixed steps, updates, routines),
   // moves and timed destruction on the stage, removal of destroyed widgets, the clock.
   void frame(float dt);
-  // Runs frames of 1/60 s until `seconds` of unscaled time have passed.
+  // Runs frames of 1/60 s until `seconds` of unscaled time have passed, or a quit signal
+  // arrived.
   void run_for(double seconds, float frame_dt = 1.0f / 60.0f);
 
   Loop& loop() { return loop_; }

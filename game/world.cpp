@@ -58,6 +58,7 @@ void connect_interface(API_Manager& api, SaveManager& saves, Register& reg, UI_M
   c.push_back(api.username_accepted.connect([&reg] { reg.f_SetName(); }));
   c.push_back(api.username_refused.connect([&reg](int code) { reg.f_ShowNameNotice(code); }));
   c.push_back(api.request_failed.connect([&ui] { ui.f_ShowBadConnection(); }));
+  c.push_back(api.ananas_refused.connect([&ui] { ui.f_PopUpYouNeed(3, "Y1", "<color=red>ANANAS</color>", ""); }));
   c.push_back(api.cloud_save_confirmed.connect([&reg, &ui] {
     if (!reg.f_ShowLoadingFor(1.0f)) ui.f_Loading();
   }));
@@ -102,6 +103,40 @@ void World::build() {
   register_login_console(*this);
   register_core_console(*this);
   register_farming(*this);
+}
+
+void World::shutdown() {
+  if (!managers_ || shut_down_) return;
+  shut_down_ = true;
+  leave_area();
+  managers_->activities->f_HandOutNow();
+  managers_->game_manager->f_SaveBeforeQuit();
+  managers_->save_manager->f_FlushLocalFile();
+  await_uploads();
+}
+
+void World::leave_area() {
+  auto& scenes = engine_.scenes();
+  auto areas_loaded = [&scenes] {
+    std::vector<std::string> names = scenes.loaded_names();
+    std::erase(names, std::string(Game_Manager::kUIScene));
+    return names;
+  };
+  // An area still loading finishes first, then goes too; a bounded number of frames.
+  for (int frame = 0; frame < 120; ++frame) {
+    std::vector<std::string> names = areas_loaded();
+    if (names.empty() && !managers_->game_manager->f_Loading()) return;
+    for (const auto& n : names) scenes.unload(n);
+    engine_.frame(1.0f / 60);
+  }
+  engine::log::warn("quitting while an area is still loaded");
+}
+
+void World::await_uploads() {
+  auto& loop = engine_.loop();
+  const double until = loop.realtime() + kQuitUploadWait;
+  while (managers_->api_manager->f_RequestsInFlight() > 0 && loop.realtime() < until) engine_.frame(1.0f / 60);
+  if (managers_->api_manager->f_RequestsInFlight() > 0) engine::log::warn("quitting with uploads not answered");
 }
 
 void World::add_state(StateWriter writer) { state_writers_.push_back(std::move(writer)); }

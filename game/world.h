@@ -32,6 +32,16 @@ class World {
   bool ok() const { return error_.empty(); }
   const std::string& error() const { return error_; }
 
+  // Longest wait, in seconds of frames, for the uploads still in flight when the run ends.
+  static constexpr double kQuitUploadWait = 5.0;
+
+  // Ends the run's play, for every front end (quit command, end of input, a closed window,
+  // an interrupt or termination signal): the area on screen is left, so its controller
+  // records and saves what it still holds; the delayed save runs; every section is
+  // uploaded and the local file written; then it waits, bounded, for the uploads in
+  // flight. Safe to call more than once; the session is not played on afterwards.
+  void shutdown();
+
   engine::Engine& engine() { return engine_; }
   const Settings& settings() const { return settings_; }
 
@@ -45,6 +55,9 @@ class World {
  private:
   struct Managers;  // every manager of the session, in build order
   void build();
+  void leave_area();
+  void await_uploads();
+  bool shut_down_ = false;
   engine::Engine& engine_;
   Settings settings_;
   std::string error_;

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "engine/device/quit_signal.h"
 #include "engine/engine.h"
 #include "engine/media/skeleton.h"
 #include "frontend/rich_text.h"
@@ -227,7 +228,7 @@ bool Console::execute(const std::string& text) {
   else if (r.message.empty()) out_ << "ok\n";
   else out_ << r.message << (r.message.back() == '\n' ? "" : "\n");
   out_.flush();
-  return !quit_ && !engine_.device().quit_requested;
+  return !quit_ && !engine_.device().quit_requested && !engine::quit_signalled();
 }
 
 void Console::run(std::istream& in, bool interactive) {

@@ -73,6 +73,8 @@ Activity_Systems::Activity_Systems(World& world) {
 
 Activity_Systems::~Activity_Systems() = default;
 
+void Activity_Systems::f_HandOutNow() { m_FishingManager->f_HandOutNow(); }
+
 void Activity_Systems::register_scenes(World& world) {
   engine::Engine& e = world.engine();
   // The area definitions are read now, so bad data stops the session at start.

@@ -35,6 +35,9 @@ class Activity_Systems {
   std::unique_ptr<Fishing_Manager> m_FishingManager;
   std::unique_ptr<Breeding_Manager> m_Breeding;
 
+  // The run ends: what the activities drew and have not handed out yet is handed out.
+  void f_HandOutNow();
+
  private:
   void register_scenes(World& world);
   void register_console(World& world);

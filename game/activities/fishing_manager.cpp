@@ -55,13 +55,26 @@ void Fishing_Manager::f_Action(const std::string& p_Name, e_DamageType p_DamageT
       if (Fishing::m_Instance) Fishing::m_Instance->f_Effect(0.5f);
     }
     if (Fishing::m_Instance) Fishing::m_Instance->m_NameFish = r.m_LootData->m_LootName;
-    routines_.start(f_HandOut(r.m_LootData->m_LootName, r.m_Amount, t_Weight));
+    waiting_.push_back({r.m_LootData->m_LootName, r.m_Amount, t_Weight});
+    routines_.start(f_HandOut());
   }
 }
 
-engine::Routine Fishing_Manager::f_HandOut(std::string p_Name, int p_Amount, int p_Weight) {
+engine::Routine Fishing_Manager::f_HandOut() {
   co_await engine::wait(kHandOutDelay);
-  if (Game_Manager* g = Game_Manager::m_Instance) g->f_ItemDrops(kHandOutAt, p_Name, e_Goaltype::Fish, p_Amount, p_Weight);
+  f_HandOutFirst();
+}
+
+void Fishing_Manager::f_HandOutFirst() {
+  if (waiting_.empty()) return;
+  const Catch c = waiting_.front();
+  waiting_.erase(waiting_.begin());
+  if (Game_Manager* g = Game_Manager::m_Instance) g->f_ItemDrops(kHandOutAt, c.name, e_Goaltype::Fish, c.amount, c.weight);
+}
+
+void Fishing_Manager::f_HandOutNow() {
+  routines_.stop_all();
+  while (!waiting_.empty()) f_HandOutFirst();
 }
 
 }  // namespace game

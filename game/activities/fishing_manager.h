@@ -26,10 +26,19 @@ class Fishing_Manager : public Activity_Manager {
   static void f_RodFilter(ResultDrop_Class& p_Drop, int p_Rod);
   // A weight of the item: a whole multiple of its step between its bounds.
   int f_Weight(const LootDatabase_Scriptable& p_Item);
+  // Hands out at once every catch still waiting for its delay (the run ends).
+  void f_HandOutNow();
 
  private:
-  engine::Routine f_HandOut(std::string p_Name, int p_Amount, int p_Weight);
+  struct Catch {
+    std::string name;
+    int amount = 0;
+    int weight = 0;
+  };
+  engine::Routine f_HandOut();
+  void f_HandOutFirst();
   engine::RoutineGroup routines_;
+  std::vector<Catch> waiting_;  // drawn, not handed out yet, oldest first
 };
 
 }  // namespace game

@@ -179,8 +179,8 @@ bool Currency_Manager::f_SpendReceh(int32_t p_Price, const std::function<void()>
   auto* p = player();
   if (!p) return false;
   if (p->m_RecehCurrency() < p_Price) {
-    if (m_Hooks.pop_up_you_need)
-      m_Hooks.pop_up_you_need(2, "Y1", red(static_cast<int64_t>(p_Price) - p->m_RecehCurrency()), "RECEH");
+    if (auto* ui = UI_Manager::m_Instance)
+      ui->f_PopUpYouNeed(2, "Y1", red(static_cast<int64_t>(p_Price) - p->m_RecehCurrency()), "RECEH");
     return false;
   }
   p->m_RecehCurrency(static_cast<int64_t>(p->m_RecehCurrency()) - p_Price);
@@ -192,8 +192,8 @@ bool Currency_Manager::f_SpendRupy(int32_t p_Price, std::function<void()> p_Purc
   auto* p = player();
   if (!p) return false;
   if (p->m_RupyCurrency < p_Price) {
-    if (m_Hooks.pop_up_you_need)
-      m_Hooks.pop_up_you_need(1, "Y1", red(static_cast<int64_t>(p_Price) - p->m_RupyCurrency), "RUPY");
+    if (auto* ui = UI_Manager::m_Instance)
+      ui->f_PopUpYouNeed(1, "Y1", red(static_cast<int64_t>(p_Price) - p->m_RupyCurrency), "RUPY");
     return false;
   }
   f_SubsRupy(p_Price, std::move(p_Purchase));

@@ -93,8 +93,6 @@ class Currency_Manager {
 
   // Behaviours of other parts; each may be empty.
   struct Hooks {
-    // UI_Manager.f_PopUpYouNeed(kind, key, value, value2): 1 Rupy, 2 Receh, 3 Ananas, 4 bottle.
-    std::function<void(int, const std::string&, const std::string&, const std::string&)> pop_up_you_need;
     std::function<void()> show_banned;             // the banned panel
     std::function<void()> reset_shop_ads_counters;  // the premium shop's two daily counters
     std::function<bool()> daily_ad_loaded;          // the daily-reward advertisement is ready

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/log/log.h"
 #include "engine/media/skeleton.h"
+#include "game/core/currency.h"
 #include "game/core/player_data.h"
 #include "game/items/inventory.h"
 #include "game/items/item_drops.h"
@@ -444,9 +445,13 @@ void Game_Manager::f_AddUnlimitedTime(int p_Amount) {
 
 void Game_Manager::f_SubUnlimitedTime(int p_Type) {
   if (p_Type != 60 && p_Type != 30 && p_Type != 10) return;
-  if (m_Hooks.spend_bottle) m_Hooks.spend_bottle(p_Type);
-  if (m_Hooks.refresh_bottle_buttons) m_Hooks.refresh_bottle_buttons();
-  else if (auto* ui = UI_Manager::m_Instance) ui->f_HideBtnEnergy();
+  // The server's answered balance refreshes the bottle buttons (through the currency refresh).
+  if (auto* c = Currency_Manager::m_Instance) {
+    if (p_Type == 10) c->f_SubsBtl10(1, nullptr);
+    else if (p_Type == 30) c->f_SubsBtl30(1, nullptr);
+    else c->f_SubsBtl60(1, nullptr);
+  }
+  if (auto* ui = UI_Manager::m_Instance) ui->f_HideBtnEnergy();
 }
 
 void Game_Manager::f_AdsEnergyRunsOut() {
@@ -521,17 +526,33 @@ void Game_Manager::f_Update(float dt) {
   if (!m_IsTimerSave) return;
   m_TimerSave -= dt;
   if (m_TimerSave > 0) return;
+  f_RunDelayedSave();
+}
+
+void Game_Manager::f_RunDelayedSave() {
   if (auto* s = SaveManager::m_Instance) {
     s->f_SaveProgress();
     s->f_SaveExtra();
     if (t_Breed == 1) s->f_SaveBreeding();
     if (t_Farm == 1) s->f_SaveFarm();
   }
+  f_ClearDelayedSave();
+  f_PlayerLevel();
+}
+
+void Game_Manager::f_ClearDelayedSave() {
   m_IsTimerSave = false;
   m_TimerSave = 5;
   t_Breed = 0;
   t_Farm = 0;
+}
+
+void Game_Manager::f_SaveBeforeQuit() {
+  // Every section covers what the delayed save would have sent.
+  f_ClearDelayedSave();
   f_PlayerLevel();
+  if (auto* s = SaveManager::m_Instance) s->f_SaveAllSections();
+  f_SaveDataLocal();
 }
 
 }  // namespace game

@@ -65,8 +65,6 @@ class Game_Manager {
     std::function<void()> player_level;                        // f_PlayerLevel
     std::function<void()> load_player_level;                   // f_LoadPlayerLevel
     std::function<void(int, float)> set_first_skill_cooldown;  // activity i, seconds (0: cleared)
-    std::function<void(int p_Type)> spend_bottle;              // one bottle of 10/30/60 minutes via the server
-    std::function<void()> refresh_bottle_buttons;
     std::function<bool()> tutorial_step_shown;                 // the tutorial manager's m_Tutorial
     std::function<void()> tutorial_continue;                   // after sleep during the first login
     std::function<void()> tutorial_bottle_used;                // close pointer, hide bottle pop-up
@@ -120,6 +118,11 @@ class Game_Manager {
   void f_LoadPlayerLevel();
   // Arms the delayed save; arming again while pending keeps the countdown.
   void f_ArmSave() { m_IsTimerSave = true; }
+  // The delayed save's uploads, then its flags cleared and the levels recomputed.
+  void f_RunDelayedSave();
+  // Before the run ends: the delayed save is settled, every section is uploaded and the
+  // local file written (nothing of it during the first-login tutorial).
+  void f_SaveBeforeQuit();
 
   // --- energy
   void f_SubtructEnergy(int p_index);
@@ -155,6 +158,7 @@ class Game_Manager {
   engine::Routine f_LanguageRoutine(int p_Index);
   engine::Routine f_DelayedCall(float p_Seconds, std::function<void()> p_Call);
   void f_OnPause(bool p_Paused);
+  void f_ClearDelayedSave();
   void f_RegisterAreaShells();
   Player_Data* player() const;
 

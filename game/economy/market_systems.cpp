@@ -9,6 +9,7 @@
 #include "game/economy/manage_market.h"
 #include "game/economy/market.h"
 #include "game/economy/market_side.h"
+#include "game/server/api_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/world.h"
 
@@ -70,20 +71,10 @@ Market_Systems::Market_Systems(World& world) {
         if (Market* m = Market::m_Instance) m->f_OnOpened();
     };
   }
-  // The shortage notice of purchases, while the interface offers none of its own.
-  if (Currency_Manager* c = Currency_Manager::m_Instance; c && !c->m_Hooks.pop_up_you_need)
-    c->m_Hooks.pop_up_you_need = [&e](int, const std::string& p_Key, const std::string& p_Value,
-                                      const std::string& p_Value2) {
-      Game_Manager* g = Game_Manager::m_Instance;
-      UI_Manager* ui = UI_Manager::m_Instance;
-      if (!g || !ui || !ui->m_PopUpTemplate) return;
-      engine::Widget* pop = g->f_PopUp("", "", ui->m_PopUpTemplate, engine::Color{}, 2.0f, false, false, false);
-      if (auto* t = pop ? pop->find_as<engine::Text>("Text") : nullptr) {
-        e.strings().bind(*t, "Etc", p_Key);
-        t->args = {{"p1", p_Value}, {"p2", p_Value2}};
-        e.strings().refresh(*t);
-      }
-    };
+  if (API_Manager* api = API_Manager::m_Instance)
+    request_failed_ = api->request_failed.connect([] {
+      if (Market* m = Market::m_Instance) m->m_OnUpGrade = false;
+    });
   register_market_console(world);
 }
 

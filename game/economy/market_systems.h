@@ -3,6 +3,8 @@
 // and its buy page under the top-level widget "Market"), the interface's tab 8, the
 // console verbs (stall, sell, buy) and the market fields of the `state` line.
 
+#include "engine/loop/connection.h"
+
 namespace game {
 
 class World;
@@ -13,6 +15,9 @@ class Market_Systems {
   ~Market_Systems();
   Market_Systems(const Market_Systems&) = delete;
   Market_Systems& operator=(const Market_Systems&) = delete;
+
+ private:
+  engine::Connection request_failed_;  // a failed request ends the upgrade in progress
 };
 
 // The console verbs and state fields (market_console.cpp).

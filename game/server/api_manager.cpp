@@ -82,6 +82,8 @@ engine::Routine API_Manager::f_ReleaseReceive() {
   m_Receive = true;
 }
 
+size_t API_Manager::f_RequestsInFlight() const { return m_Http ? m_Http->http().in_flight() : 0; }
+
 // ---- master data
 
 void API_Manager::f_GetMasterData() {
@@ -122,13 +124,12 @@ void API_Manager::f_InsertNonLotData(const std::vector<MasterDataItem_Base>& p_I
 void API_Manager::f_ErrorLog(const std::string& p_Error) {
   engine::log::info(p_Error);
   request_failed.emit();
-  if (m_Hooks.clear_upgrade_flag) m_Hooks.clear_upgrade_flag();
 }
 
 void API_Manager::f_Validasi(const std::string& p_Error) { engine::log::info(p_Error); }
 
 void API_Manager::f_POP(const std::string&) {
-  if (m_Hooks.pop_up_you_need) m_Hooks.pop_up_you_need(3, "Y1", "<color=red>ANANAS</color>", "");
+  ananas_refused.emit();
 }
 
 // ---- events, leaderboard, campaign, daily login, user name

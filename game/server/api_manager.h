@@ -54,19 +54,17 @@ class API_Manager {
   engine::Signal<int> username_refused;   // ... refused it, with its error code
   engine::Signal<> request_failed;        // a request failed: the bad-connection notice
   engine::Signal<> cloud_save_confirmed;  // the save-online button's upload was stored
+  engine::Signal<> ananas_refused;        // an Ananas subtraction failed: the player lacks them
 
   // Behaviours of other parts that the answers lead to; each may be empty.
   struct Hooks {
     // Section loaders of the save manager, with the section's save_data text.
     std::function<void(const std::string&)> load_farm, load_breeding, load_progress, load_market, load_extra;
     std::function<void(const std::string&)> load_data;  // the whole save
-    std::function<void()> clear_upgrade_flag;           // the market's m_OnUpGrade = false
     std::function<void()> connect_offerwall;            // OfferwallManager
     std::function<void()> start_mediation;              // MediationManager
     std::function<void()> transaction_failed;           // the premium shop's failed notice
     std::function<void(const std::string&)> attribution_event;  // install-attribution event
-    // UI_Manager.f_PopUpYouNeed(kind, key, value, value2)
-    std::function<void(int, const std::string&, const std::string&, const std::string&)> pop_up_you_need;
   } m_Hooks;
 
   // --- start-up
@@ -112,6 +110,8 @@ class API_Manager {
   void f_UpdateCloud(const std::string& p_Data, const std::string& p_type, int typeLoad);
   void f_MoveToBe();
   void f_Savesuc(const std::string& tt);
+  // Exchanges with the server not answered yet.
+  size_t f_RequestsInFlight() const;
 
   // --- currencies (api_manager_currency.cpp)
   void f_SubsRupy(int p_amount, std::function<void()> p_SucessCallback);

@@ -49,7 +49,9 @@ void API_Manager::f_Subtract(const char* p_Type, int p_amount, std::function<voi
       [this, p_Type, p_SucessCallback, p_Failed](const std::string& body) {
         Answer a;
         if (read_record(body, a) != RecordRead::Record) {
-          f_Subtract<Answer>(p_Type, 0, p_SucessCallback, p_Failed);
+          // The repeat reads the balance back without a charge: it confirms nothing, so
+          // the caller's completion does not run on it.
+          f_Subtract<Answer>(p_Type, 0, nullptr, p_Failed);
           return;
         }
         if (status_of(a) != 1) return;

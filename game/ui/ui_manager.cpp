@@ -281,7 +281,7 @@ void UI_Manager::f_RefillEnergy() {
   world_.engine().audio().play("click4");
   if (!p || p->m_EnergyBottle[0] < 1 || p->m_CurrEnergy >= 100) return;
   p->m_CurrEnergy += m_RefillAmount;
-  if (gm && gm->m_Hooks.spend_bottle) gm->m_Hooks.spend_bottle(10);
+  if (gm) gm->f_SubUnlimitedTime(10);
   p->f_EnergyFace();
   if (p->m_CurrEnergy > 100) p->m_CurrEnergy = 100;
 }
@@ -296,11 +296,16 @@ void UI_Manager::f_BtnUseEnergyBottle(int p_Minutes) {
     gm->f_AddUnlimitedTime(p_Minutes);
     return;
   }
-  if (!m_PopUpTemplate) return;
+  f_PopUpYouNeed(4, "Y2", "<color=red>ENERGY BOTTLE</color>", "");
+}
+
+void UI_Manager::f_PopUpYouNeed(int, const std::string& p_Key, const std::string& p_Value, const std::string& p_Value2) {
+  auto* gm = Game_Manager::m_Instance;
+  if (!gm || !m_PopUpTemplate) return;
   auto* pop = gm->f_PopUp("", "", m_PopUpTemplate, engine::Color{}, 2.0f, false, false, false);
   if (auto* t = pop ? pop->find_as<engine::Text>("Text") : nullptr) {
-    world_.engine().strings().bind(*t, "Etc", "Y2");
-    t->args = {{"p1", "<color=red>ENERGY BOTTLE</color>"}};
+    world_.engine().strings().bind(*t, "Etc", p_Key);
+    t->args = {{"p1", p_Value}, {"p2", p_Value2}};
     world_.engine().strings().refresh(*t);
   }
 }

@@ -104,6 +104,9 @@ class UI_Manager {
   void f_ShortItemUI(int p_Type);
   void f_RefillEnergy();
   void f_BtnUseEnergyBottle(int p_Minutes);
+  // The pop-up that names what is missing (kind 1 Rupy, 2 Receh, 3 Ananas, 4 energy
+  // bottle): the "Etc" text p_Key with p1 = p_Value and p2 = p_Value2.
+  void f_PopUpYouNeed(int p_Kind, const std::string& p_Key, const std::string& p_Value, const std::string& p_Value2);
   // The small loading sign for a second.
   void f_Loading();
   // The notice that the server could not be reached.

@@ -44,6 +44,7 @@ Breeding_Station::Breeding_Station(World& world, BreedingDefinition def)
 }
 
 Breeding_Station::~Breeding_Station() {
+  f_Flush();
   ISRewardSuccess.clear();
   if (auto* m = dynamic_cast<Breeding_Manager*>(area::manager(e_MasteryType::BREEDING))) m->m_OnLoot = nullptr;
   area::remove_root(root_);
@@ -284,6 +285,11 @@ void Breeding_Station::f_DropItem(int p_Pen) {
 
 engine::Routine Breeding_Station::f_DropRoutine(engine::Vec2 p_Position) {
   co_await engine::wait(0.1f);
+  f_HandOutDrops(p_Position);
+}
+
+void Breeding_Station::f_HandOutDrops(engine::Vec2 p_Position) {
+  if (m_TempItemDrop.empty()) return;
   for (const auto& [name, amount] : m_TempItemDrop) {
     if (Game_Manager* g = Game_Manager::m_Instance) g->f_ItemDrops(p_Position, name, e_Goaltype::Mob, amount, 1);
     area::event_score("5", amount);
@@ -292,14 +298,31 @@ engine::Routine Breeding_Station::f_DropRoutine(engine::Vec2 p_Position) {
   m_TempItemDrop.clear();
 }
 
-void Breeding_Station::waitSave(float p_Seconds) { routines_.start(f_SaveAfter(p_Seconds)); }
+void Breeding_Station::waitSave(float p_Seconds) {
+  save_pending_ = true;
+  routines_.start(f_SaveAfter(p_Seconds));
+}
 
 engine::Routine Breeding_Station::f_SaveAfter(float p_Seconds) {
   co_await engine::wait(p_Seconds);
+  f_SaveNow();
+}
+
+void Breeding_Station::f_SaveNow() {
+  save_pending_ = false;
   if (SaveManager* s = SaveManager::m_Instance) {
     s->f_SaveBreeding();
     s->f_SaveMarket();
   }
+}
+
+void Breeding_Station::f_Flush() {
+  // At the end of the session the records the pens point at are gone already.
+  if (!Player_Data::m_Instance) return;
+  const float clock = f_GameClock();
+  for (auto& pen : m_Breeding) pen->f_WriteRecord(clock);
+  f_HandOutDrops({});
+  if (save_pending_) f_SaveNow();
 }
 
 void Breeding_Station::f_SaveBreeding() {

@@ -118,6 +118,11 @@ class Breeding_Station : public BreedingHost {
   void f_OpenParentBar();
   engine::Routine f_DropRoutine(engine::Vec2 p_Position);
   engine::Routine f_SaveAfter(float p_Seconds);
+  void f_HandOutDrops(engine::Vec2 p_Position);
+  void f_SaveNow();
+  // Leaving the area: what the pens hold reaches their records and what is still
+  // waiting (items to hand out, the breeding and market uploads) happens now.
+  void f_Flush();
   engine::Routine f_Wait();
   engine::Routine f_EndDoubleProgress();
 
@@ -128,6 +133,7 @@ class Breeding_Station : public BreedingHost {
   engine::RoutineGroup routines_;
   engine::Connection update_, pause_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  bool save_pending_ = false;
 };
 
 }  // namespace game

@@ -305,6 +305,8 @@ void Crops_GameObject::f_Plant(const SeedChoice& p_Seed, FarmHost& p_Host) {
   p_Host.f_SubtractSeed(m_IdPlant);
   p_Host.f_ChangeModeOff();
   t_InstanGrow = p_Host.f_RollInstaGrow() ? 1 : 0;
+  // The record follows at once: the farm save below must not miss the new crop.
+  f_WriteRecord(p_Host.f_GameClock());
   p_Host.f_SavePlane();
 }
 
@@ -328,6 +330,7 @@ void Crops_GameObject::f_Harvest(int p_Slot, FarmHost& p_Host) {
     p_Host.f_StartDropItem();
   }
   if (!m_HarvesTime && m_SizePlant <= 0) f_Clear();
+  f_WriteRecord(p_Host.f_GameClock());
 }
 
 void Crops_GameObject::f_SickleContact(int p_Slot, FarmHost& p_Host) {

@@ -47,6 +47,7 @@ Crops_Manager::Crops_Manager(World& world, FarmDefinition def)
 }
 
 Crops_Manager::~Crops_Manager() {
+  f_Flush();
   OnCropsClickCallBack.clear();
   OnSeedClickCallBack.clear();
   ISRewardSuccess.clear();
@@ -360,7 +361,11 @@ void Crops_Manager::f_StartDropItem() { routines_.start(f_DropItem()); }
 
 engine::Routine Crops_Manager::f_DropItem() {
   co_await engine::wait(0.3f);
-  if (m_TempItemDrop.empty()) co_return;
+  f_HandOutDrops();
+}
+
+void Crops_Manager::f_HandOutDrops() {
+  if (m_TempItemDrop.empty()) return;
   const engine::Vec2 at = m_Sickle->world_position();
   for (const auto& [name, amount] : m_TempItemDrop) {
     if (Game_Manager* g = Game_Manager::m_Instance) g->f_ItemDrops(at, name, e_Goaltype::Crops, amount, 1);
@@ -370,11 +375,27 @@ engine::Routine Crops_Manager::f_DropItem() {
   m_TempItemDrop.clear();
 }
 
-void Crops_Manager::savePlane() { routines_.start(f_SaveAfter(0.3f)); }
+void Crops_Manager::savePlane() {
+  save_pending_ = true;
+  routines_.start(f_SaveAfter(0.3f));
+}
 
 engine::Routine Crops_Manager::f_SaveAfter(float p_Seconds) {
   co_await engine::wait(p_Seconds);
+  save_pending_ = false;
   if (SaveManager* s = SaveManager::m_Instance) s->f_SaveFarm();
+}
+
+void Crops_Manager::f_Flush() {
+  // At the end of the session the records the lots point at are gone already.
+  if (!Player_Data::m_Instance) return;
+  const float clock = f_GameClock();
+  for (auto& lot : Crops_GameObjec) lot->f_WriteRecord(clock);
+  f_HandOutDrops();
+  if (save_pending_) {
+    save_pending_ = false;
+    if (SaveManager* s = SaveManager::m_Instance) s->f_SaveFarm();
+  }
 }
 
 // ---------------------------------------------------------------- FarmHost

@@ -139,6 +139,11 @@ class Crops_Manager : public FarmHost {
   int f_FarmingLevel() const;
   engine::Routine f_DropItem();
   engine::Routine f_SaveAfter(float p_Seconds);
+  // Hands the gathered items to the drop and marks the farm section for the delayed save.
+  void f_HandOutDrops();
+  // Leaving the area: what the lots hold reaches their records and what is still
+  // waiting (items to hand out, the farm upload) happens now.
+  void f_Flush();
   engine::Routine f_Wait();
   engine::Routine f_EndDoubleProgress();
 
@@ -164,6 +169,7 @@ class Crops_Manager : public FarmHost {
   engine::RoutineGroup routines_;
   engine::Connection update_, pause_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  bool save_pending_ = false;
 };
 
 }  // namespace game

@@ -194,6 +194,13 @@ struct CurrencySession {
     return testing_support::pump_until(s.engine, [&] { return currency_requests().size() >= n; });
   }
   void settle() { s.engine.run_for(0.2); }
+  // The texts of the pop-ups on screen, oldest first.
+  std::vector<std::string> popups() const {
+    std::vector<std::string> out;
+    for (const auto& w : UI_Manager::m_Instance->m_PopUpParent->children())
+      if (auto* t = w->find_as<engine::Text>("Text"); t && w->active()) out.push_back(t->text);
+    return out;
+  }
   RecordingServer server;
   ServerSession s;
 };
@@ -231,7 +238,8 @@ TEST(Currency, RupySpendingWaitsForTheServersConfirmation) {
   }
 }
 
-TEST(Currency, AnUnreadableSubtractAnswerIsRepeatedWithZero) {
+// The repeat only reads the balance back: it confirms no charge, so the purchase does not run.
+TEST(Currency, AnUnreadableSubtractAnswerIsRepeatedWithZeroAndBuysNothing) {
   CurrencySession t;
   int calls = 0;
   t.server.set_handler([&](const RecordingServer::Request&) -> RecordingServer::Reply {
@@ -243,15 +251,73 @@ TEST(Currency, AnUnreadableSubtractAnswerIsRepeatedWithZero) {
   t.settle();
   auto reqs = t.currency_requests();
   EXPECT_EQ(form(reqs[1].body), (std::vector<std::pair<std::string, std::string>>{{"type", "rupy"}, {"amount", "0"}}));
-  EXPECT_TRUE(ran);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(t.player().m_RupyCurrency, 3);  // the balance the repeat answered
+}
+
+// A bottle button and the refill button spend one bottle at the server; the mirror takes
+// the answered balance. A bottle past the limit of unlimited time is not spent.
+TEST(Currency, BottleButtonsSpendOneBottleAtTheServer) {
+  struct Case {
+    const char* button;  // under UI/Main/Energy
+    float unlimited_left;
+    const char* body;    // the subtraction sent, or "" for none
+    int slot;
+  };
+  const Case cases[] = {
+      {"Bottles/Bottle10", 0, "type=minute10&amount=1", 0},
+      {"Bottles/Bottle30", 0, "type=minute30&amount=1", 1},
+      {"Bottles/Bottle60", 0, "type=minute60&amount=1", 2},
+      {"Bottles/Bottle60", 5400, "", 2},
+      {"Refill", 0, "type=minute10&amount=1", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.button) + " " + std::to_string(c.unlimited_left));
+    CurrencySession t;
+    t.server.set_handler([](const RecordingServer::Request& r) -> RecordingServer::Reply {
+      const std::string type = r.body.substr(5, r.body.find('&') - 5);
+      return {200, R"({"data":{"current_)" + type + R"(":4,"status":1}})", {}};
+    });
+    t.player().m_FirstLogin = false;
+    t.player().m_EnergyBottle = {5, 5, 5};
+    t.player().m_CurrEnergy = 40;
+    if (c.unlimited_left > 0) {
+      t.player().m_IsunlimitedTime = true;
+      t.player().m_UnlimitedTime(c.unlimited_left);
+    }
+    auto* b = t.s.engine.stage().find_as<engine::Button>(std::string("UI/Main/Energy/") + c.button);
+    ASSERT_NE(b, nullptr);
+    b->click();
+    if (*c.body) {
+      ASSERT_TRUE(t.pump_requests(1));
+    }
+    t.settle();
+    auto reqs = t.currency_requests();
+    if (!*c.body) {
+      EXPECT_TRUE(reqs.empty());
+      EXPECT_EQ(t.player().m_EnergyBottle[c.slot], 5);
+      continue;
+    }
+    ASSERT_EQ(reqs.size(), 1u);
+    EXPECT_EQ(reqs[0].target, "/api/users/subtractcurrency");
+    EXPECT_EQ(reqs[0].body, c.body);
+    EXPECT_EQ(t.player().m_EnergyBottle[c.slot], 4);
+  }
+}
+
+TEST(Currency, AnAnanasRefusalNamesWhatIsMissing) {
+  CurrencySession t;
+  t.server.route("POST", "/api/users/subtractcurrency", {400, R"({"message":"not enough"})", {}});
+  bool ran = false;
+  t.cur().f_SubsAnanas(5, [&] { ran = true; });
+  ASSERT_TRUE(t.pump_requests(1));
+  t.settle();
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(t.popups(), (std::vector<std::string>{"You need <color=red>ANANAS</color> more ."}));
 }
 
 TEST(Currency, TooLittleRupyOrRecehOpensThePopUpAndSpendsNothing) {
   CurrencySession t;
-  std::vector<std::string> popups;
-  t.cur().m_Hooks.pop_up_you_need = [&](int kind, const std::string& key, const std::string& v, const std::string& v2) {
-    popups.push_back(std::to_string(kind) + "|" + key + "|" + v + "|" + v2);
-  };
   bool ran = false;
   EXPECT_FALSE(t.cur().f_SpendRupy(5, [&] { ran = true; }));
   t.player().m_RecehCurrency(40);
@@ -259,7 +325,8 @@ TEST(Currency, TooLittleRupyOrRecehOpensThePopUpAndSpendsNothing) {
   EXPECT_TRUE(t.cur().f_SpendReceh(40, [&] { ran = true; }));
   EXPECT_TRUE(ran);
   EXPECT_EQ(t.player().m_RecehCurrency(), 0);
-  EXPECT_EQ(popups, (std::vector<std::string>{"1|Y1|<color=red>2</color>|RUPY", "2|Y1|<color=red>60</color>|RECEH"}));
+  EXPECT_EQ(t.popups(), (std::vector<std::string>{"You need <color=red>2</color> more RUPY.",
+                                                  "You need <color=red>60</color> more RECEH."}));
   t.settle();
   EXPECT_TRUE(t.currency_requests().empty());
 }
