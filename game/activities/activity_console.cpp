@@ -23,6 +23,44 @@ engine::Button* skill_button() {
   return nullptr;
 }
 
+// A refusal a player would read, from the "Console" locale table.
+Result refused(engine::Engine& e, const char* key) { return fail(e.strings().get("Console", key)); }
+
+bool energy_ran_out(engine::Engine& e) {
+  const engine::Widget* w = e.stage().find("UI/EnergyRunsOut");
+  return w && w->active_in_hierarchy();
+}
+
+// Strikes the node as a player taps it; a tap the node ignores says why.
+Result strike(engine::Engine& e) {
+  Spawn_Node* s = Spawn_Node::m_Instance;
+  GameObject_Node* n = s ? s->current() : nullptr;
+  if (!n) return refused(e, "NoNode");
+  const bool mining = s->mining(), coming = n->walking(), striking = n->t_Rady, recovering = n->m_Aspd < 1;
+  if (Result r = verbs::tap(e, &n->object(), "the node"); !r) return r;
+  if (n->t_Rady && !striking) return {};
+  if (coming) return refused(e, mining ? "RockComing" : "TreeComing");
+  if (striking) return refused(e, "Striking");
+  if (recovering) return refused(e, mining ? "RockRecovering" : "TreeRecovering");
+  if (energy_ran_out(e)) return refused(e, "NoEnergy");
+  return refused(e, "Ignored");
+}
+
+// Casts, reels in or lands as a player taps the fishing button; an ignored tap says why.
+Result fish(engine::Engine& e) {
+  Fishing* f = Fishing::m_Instance;
+  if (!f) return refused(e, "NoWater");
+  const bool landing = f->biting() && f->m_Fishing;
+  const bool casting = f->m_Fishing && f->m_IdlePose && !landing, coming_in = !f->m_Fishing && !f->m_IdlePose;
+  const bool bait = f->m_Isbait;
+  if (Result r = verbs::tap(e, f->m_FishButton, "the fishing button"); !r) return r;
+  if (!bait && !landing) return refused(e, "NoBait");
+  if (casting) return refused(e, "StillCasting");
+  if (coming_in) return refused(e, "LineComingIn");
+  if (energy_ran_out(e)) return refused(e, "NoEnergy");
+  return {};
+}
+
 nlohmann::ordered_json node_state(const GameObject_Node& n) {
   nlohmann::ordered_json j;
   j["m_NodeName"] = n.m_NodeName;
@@ -52,34 +90,26 @@ nlohmann::ordered_json fishing_state(const Fishing& f) {
 
 void Activity_Systems::register_console(World& world) {
   engine::Engine& e = world.engine();
-  world.add_verb({"strike", {}, "strike the rock or tree (tap the node)", [&e](const verbs::Args&) -> Result {
-                    Spawn_Node* s = Spawn_Node::m_Instance;
-                    GameObject_Node* n = s ? s->current() : nullptr;
-                    if (!n) return fail("there is no node to strike here");
-                    return verbs::tap(e, &n->object(), "the node");
-                  }});
+  world.add_verb({"strike", {}, "strike the rock or tree (tap the node)", [&e](const verbs::Args&) { return strike(e); }});
   world.add_verb({"skill", {}, "use the activity's skill (tap the skill button)", [&e](const verbs::Args&) {
                     return verbs::tap(e, skill_button(), "the skill button");
                   }});
   world.add_verb({"bait", {{"N", verbs::Type::Int}}, "choose bait N (tap its bait button)",
                   [&e](const verbs::Args& a) -> Result {
                     Fishing* f = Fishing::m_Instance;
-                    if (!f) return fail("there is no bait to choose here");
+                    if (!f) return refused(e, "NoWater");
                     const std::string n = a.text(0);
                     for (auto& b : f->m_LootBait) {
                       if (b->m_Id != a.integer(0)) continue;
                       // The bait buttons sit in the bait panel: open it first, as a player does.
                       if (!b->button().active_in_hierarchy())
                         verbs::tap(e, e.stage().find("Fishing/BaitButton"), "the bait button");
+                      if (!b->button().active_in_hierarchy()) break;  // none of it held
                       return verbs::tap(e, &b->button(), "bait " + n);
                     }
-                    return fail("no bait " + n);
+                    return fail(e.strings().get("Console", "NoSuchBait", {{"p", n}}));
                   }});
-  world.add_verb({"fish", {}, "cast, reel in or catch (tap the fishing button)", [&e](const verbs::Args&) -> Result {
-                    Fishing* f = Fishing::m_Instance;
-                    if (!f) return fail("there is no water to fish in here");
-                    return verbs::tap(e, f->m_FishButton, "the fishing button");
-                  }});
+  world.add_verb({"fish", {}, "cast, reel in or catch (tap the fishing button)", [&e](const verbs::Args&) { return fish(e); }});
   world.add_state([this](nlohmann::ordered_json& s) {
     auto& list = m_Session->m_Activities();
     nlohmann::ordered_json cooldowns = nlohmann::ordered_json::array(), levels = nlohmann::ordered_json::array(),

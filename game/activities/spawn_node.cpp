@@ -51,10 +51,11 @@ Node_Definition node_definition(const json& n, const std::string& area) {
 }
 
 // The pooled copy of a node: the tap target with its sprite, hit reaction, figure and effect.
-std::shared_ptr<engine::Widget> node_template(const Node_Definition& d) {
+// Its label is the name a player reads, from the "Nodes" locale table by the node's tag.
+std::shared_ptr<engine::Widget> node_template(const Node_Definition& d, const engine::Strings& strings) {
   auto b = std::make_shared<engine::Button>(d.m_Tag);
   b->tag = "node";
-  b->add<engine::Text>("Label").text = d.m_NodeName;
+  strings.bind(b->add<engine::Text>("Label"), "Nodes", d.m_Tag);
   b->add<engine::Image>("Sprite").sprite = d.m_Image.back();
   b->add<engine::Animator>("Anim");
   b->add<engine::Skeleton>("Bone");
@@ -150,7 +151,7 @@ void Spawn_Node::f_Build(engine::Widget& root) {
     Pool pool;
     pool.m_Tag = d.m_Tag;
     pool.m_Size = d.m_PoolSize;
-    pool.m_Template = node_template(d);
+    pool.m_Template = node_template(d, engine_.strings());
     pool.m_Container = &container;
     pool.m_OnCreate = [this, &d](engine::Widget& copy) {
       nodes_.push_back(std::make_unique<GameObject_Node>(engine_, *this, static_cast<engine::Button&>(copy), d,
