@@ -121,6 +121,8 @@ void API_Manager::f_InsertNonLotData(const std::vector<MasterDataItem_Base>& p_I
 
 // ---- failure handlers
 
+engine::net::HttpClient& API_Manager::http() { return m_Http->http(); }
+
 void API_Manager::f_ErrorLog(const std::string& p_Error) {
   engine::log::info(p_Error);
   request_failed.emit();

@@ -67,6 +67,9 @@ class API_Manager {
     std::function<void(const std::string&)> attribution_event;  // install-attribution event
   } m_Hooks;
 
+  // The HTTP client of the session's requests (its in-flight count says whether answers are awaited).
+  engine::net::HttpClient& http();
+
   // --- start-up
   void f_UpdateUserData(const std::string& p_JSON);
   void f_Init();

@@ -1,5 +1,8 @@
 #include "tests/backend/harness.h"
 
+#include "backend/http/tokens.h"
+#include "backend/store/store.h"
+
 #include <thread>
 #include <vector>
 
@@ -42,9 +45,22 @@ TEST_P(CurrencyTest, RewardCodesAreWorthTheirAmountWithinTheirLimits) {
     EXPECT_EQ(add({{"add_item", refused}})["status"], 1) << refused;
   EXPECT_EQ(add({{"add_item", "review"}, {"amount", "500"}})["current_rupy"], 33) << "the amount of a code is the server's";
 
-  // every change is in the ledger with its source
   auto v = http_->get("/api/users/validatecurrency", token_).json()["data"];
   EXPECT_EQ(v["rupy_count"], 33);
+
+  // every change is in the ledger with its source, and nothing a refused code asked for
+  std::string error;
+  auto store = backend::store::Store::open(db_->url(), {}, &error);
+  ASSERT_TRUE(store) << error;
+  auto account = store->account_for_token(backend::http::token_hash(token_), now());
+  ASSERT_TRUE(account);
+  std::vector<std::string> ledger;
+  for (const auto& e : store->ledger(*account))
+    ledger.push_back(e.currency + " " + std::to_string(e.delta) + " -> " + std::to_string(e.balance) + " " + e.source);
+  EXPECT_EQ(ledger, (std::vector<std::string>{"rupy 10 -> 10 rupy:tutorial2", "rupy 5 -> 15 rupy:tutorial1",
+                                              "rupy 3 -> 18 rupy:daily2", "rupy 3 -> 21 rupy:daily2",
+                                              "rupy 3 -> 24 rupy:ads3", "rupy 3 -> 27 rupy:ads3",
+                                              "rupy 3 -> 30 rupy:ads3", "rupy 3 -> 33 rupy:review"}));
 }
 
 TEST_P(CurrencyTest, AdditionsByAmountComeOnlyFromKnownSourcesWithinBounds) {

@@ -16,8 +16,8 @@ nlohmann::json read_json(const std::filesystem::path& p) {
 
 TEST(MasterData, AgreesWithTheClientCatalogues) {
   const std::filesystem::path content = PANTRY_CONTENT_DIR;
-  if (!std::filesystem::exists(content / "master_data.json") || !std::filesystem::exists(content / "items.json"))
-    GTEST_SKIP() << "the catalogues are not there yet";
+  ASSERT_TRUE(std::filesystem::exists(content / "master_data.json"));
+  ASSERT_TRUE(std::filesystem::exists(content / "items.json"));
   const auto master = read_json(content / "master_data.json");
   ASSERT_TRUE(master.is_object());
   std::set<std::string> ids;

@@ -34,6 +34,7 @@ class LoginEndToEnd : public ServerFixture {
 };
 
 TEST_F(LoginEndToEnd, GuestReachesThePierThenHomeAndSeesTheServersCurrencies) {
+  int kept_rupy = -1;
   {
     Client c(dir / "device-a", settings("device-a"));
     play_first_login(c, "guest", "farmer1");
@@ -47,7 +48,7 @@ TEST_F(LoginEndToEnd, GuestReachesThePierThenHomeAndSeesTheServersCurrencies) {
     api.f_AddRupy(5, [&] { added = true; }, "tutorial1");
     ASSERT_TRUE(pump_until(c.engine, [&] { return added; }));
     const auto state = nlohmann::json::parse(c.world.state_json());
-    EXPECT_GT(api.m_UserData.data.rupy_count, before);
+    EXPECT_EQ(api.m_UserData.data.rupy_count, before + 5);
     EXPECT_EQ(state["m_RupyCurrency"], api.m_UserData.data.rupy_count);
     EXPECT_EQ(state["username"], "farmer1");
 
@@ -63,13 +64,14 @@ TEST_F(LoginEndToEnd, GuestReachesThePierThenHomeAndSeesTheServersCurrencies) {
     EXPECT_EQ(home["m_Receh"], 8500);
     EXPECT_EQ(home["m_RupyCurrency"], api.m_UserData.data.rupy_count);
     EXPECT_EQ(home["m_EnergyBottle"][2], 1);
+    kept_rupy = api.m_UserData.data.rupy_count;
   }
   // The same device again: automatic guest login, a returning player goes home.
   Client again(dir / "device-a", settings("device-a"));
   ASSERT_TRUE(pump_until(again.engine, [&] { return again.area() != game::e_Activities::Register; }));
   EXPECT_EQ(again.area(), game::e_Activities::Home);
   // The login record carries the balance the server kept.
-  EXPECT_GE(game::API_Manager::m_Instance->m_UserData.data.rupy_count, 5);
+  EXPECT_EQ(game::API_Manager::m_Instance->m_UserData.data.rupy_count, kept_rupy);
 }
 
 TEST_F(LoginEndToEnd, AnAccountNameIsOneAccountOnEveryDeviceAndGuestsAreNot) {

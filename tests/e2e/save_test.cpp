@@ -59,10 +59,12 @@ TEST_F(SaveEndToEnd, ProgressComesBackOnAFreshDeviceAndAResumeAddsTheTimeAway) {
     gm.f_PlayerLevel();
     ASSERT_TRUE(gm.f_ItemDrops({0, 0}, "Copper Ore", game::e_Goaltype::Mineral, 7, 1));
     ASSERT_TRUE(gm.f_ItemDrops({0, 0}, "Tin Ore", game::e_Goaltype::Mineral, 2, 1));
+    const int receh = c.state()["m_Receh"].get<int>();
     game::Currency_Manager::m_Instance->f_AddReceh(345);
     c.engine.run_for(6);  // the delayed save runs out
     settle(c);
     kept = c.state();
+    EXPECT_EQ(kept["m_Receh"].get<int>(), receh + 345);
     c.engine.loop().notify_pause(true);
     ASSERT_TRUE(game::SaveManager::m_Instance->f_FlushLocalFile());
     EXPECT_TRUE(fs::exists(dir / "phone" / "SaveJSON.JSON"));
@@ -74,7 +76,6 @@ TEST_F(SaveEndToEnd, ProgressComesBackOnAFreshDeviceAndAResumeAddsTheTimeAway) {
   const auto got = c.state();
   EXPECT_EQ(got["inventory"], kept["inventory"]);
   EXPECT_EQ(got["m_Receh"], kept["m_Receh"]);
-  EXPECT_GE(got["m_Receh"].get<int>(), 345);
   EXPECT_EQ(got["m_PlayerLevelMastery"], kept["m_PlayerLevelMastery"]);
   EXPECT_EQ(got["m_CurrExpPlayer"], kept["m_CurrExpPlayer"]);
   EXPECT_EQ(got["inventory"].size(), 2u) << got.dump();

@@ -44,6 +44,7 @@ TEST_F(Mining, SpritesFollowHitPointsAndTheNodeBreaks) {
   n.t_Hp = 10;
   EXPECT_FALSE(n.walking());  // the first node stands at the anchor at once
   const std::string intact = n.m_Image.back();
+  EXPECT_EQ(n.object().find_as<engine::Image>("Sprite")->sprite, intact);  // full hit points: intact
   const float energy = s.player().m_CurrEnergy;
   strike(4);
   EXPECT_EQ(n.t_Hp, 6);
@@ -63,7 +64,6 @@ TEST_F(Mining, SpritesFollowHitPointsAndTheNodeBreaks) {
   ASSERT_NE(node(), nullptr);
   EXPECT_TRUE(node()->walking());
   EXPECT_EQ(node()->object().find_as<engine::Image>("Sprite")->sprite, node()->m_Image.back());
-  (void)intact;
 }
 
 TEST_F(Mining, StrikesAreGatedByTheChargeTheRoutineAndTheEnergy) {

@@ -2,6 +2,8 @@
 // the start-up waiting for the saves, and the answer handling of the currency endpoints.
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <algorithm>
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -123,13 +125,18 @@ TEST(StartUp, TheSessionStartsOnlyAfterTheSavesAreApplied) {
   testing_support::route_startup(server);
   route_guest(server, 1);
   const std::string progress = save_answer(fixture("save_progress.json"));
-  // The progress answer comes late, well after the claim answer that starts the 0.3 s wait.
+  // The progress answer is held back well past the claim answer that starts the 0.3 s wait.
+  std::atomic<bool> release{false};
+  struct Release {
+    std::atomic<bool>& flag;
+    ~Release() { flag = true; }  // the server's thread never stays stuck in the handler
+  } release_at_end{release};
   server.set_handler([&](const RecordingServer::Request& r) -> RecordingServer::Reply {
     if (r.target == "/api/users/guest")
       return {200, R"({"data":{"username":"p1","is_updated":1,"rupy_count":9},"status":1,"token":"tok-1"})", {}};
     if (r.target == "/api/items") return {200, R"({"data":{"rate_us":1}})", {}};
     if (r.target == "/api/users/save/progress") {
-      std::this_thread::sleep_for(std::chrono::milliseconds(450));
+      while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       return {200, progress, {}};
     }
     if (r.target.rfind("/api/users/save", 0) == 0) return {200, save_answer("0"), {}};
@@ -137,7 +144,10 @@ TEST(StartUp, TheSessionStartsOnlyAfterTheSavesAreApplied) {
   });
   ServerSession s(server);
   s.Login().f_LoginWithGuest();
-  ASSERT_TRUE(testing_support::pump_until(s.engine, [&] { return s.Reg().m_IsJump; }, 10));
+  s.engine.run_for(1.0);  // game time passes with the progress answer outstanding
+  EXPECT_FALSE(s.Reg().m_IsJump);
+  release = true;
+  ASSERT_TRUE(testing_support::pump_until(s.engine, [&] { return s.Reg().m_IsJump; }));
   // The clock of the save is there when the session starts (plus at most the time away).
   EXPECT_GE(Player_Data::m_Instance->m_CurrTime, 98765.0f);
   EXPECT_EQ(Inventory::m_Instance->m_ItemInventory.m_Inventorys.size(), 2u);
@@ -232,7 +242,8 @@ TEST(Currency, RupySpendingWaitsForTheServersConfirmation) {
     EXPECT_EQ(t.s.API().m_UserData.data.rupy_count, c.balance);
     EXPECT_EQ(form(t.currency_requests().at(0).body),
               (std::vector<std::pair<std::string, std::string>>{{"type", "rupy"}, {"amount", "2"}}));
-    if (c.answer[0] == '\0' && UI_Manager::m_Instance->m_BadConnection) {
+    if (c.answer[0] == '\0') {
+      ASSERT_NE(UI_Manager::m_Instance->m_BadConnection, nullptr);
       EXPECT_TRUE(UI_Manager::m_Instance->m_BadConnection->active());
     }
   }

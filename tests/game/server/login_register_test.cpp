@@ -52,7 +52,8 @@ TEST(LoginScriptTest, AutomaticLoginFollowsTheStoredKind) {
     if (c.stored) s.engine.prefs().set_string("loginData", c.stored);
     if (c.provider && std::string(c.provider) == "social") s.Login().f_Social().log_in_with_read_permissions({}, nullptr);
     s.engine.run_for(Register::kLaunchWait + 0.1);
-    testing_support::pump_until(s.engine, [&] { return server.count() > 0; }, c.path ? 5 : 0.3);
+    if (c.path) ASSERT_TRUE(testing_support::pump_until(s.engine, [&] { return server.count() > 0; }));
+    else ASSERT_TRUE(testing_support::settle_requests(s.engine, 30));
     auto reqs = server.requests();
     if (!c.path) {
       EXPECT_TRUE(reqs.empty());
@@ -142,6 +143,7 @@ TEST(RegisterTest, UserNameNeedsSixCharactersAndShowsTheServersReason) {
     int code;
     const char* text;
   } cases[] = {{3, "Username Already Taken"}, {2, "Username Already Taken"}, {1, "Illegal Input"}};
+  reg.m_TabUserName->set_active(true);  // the name tab as the player sees it
   for (const auto& c : cases) {
     server.set_handler([code = c.code](const RecordingServer::Request&) {
       return RecordingServer::Reply{400, R"({"error_code":)" + std::to_string(code) + "}", {}};
@@ -155,7 +157,8 @@ TEST(RegisterTest, UserNameNeedsSixCharactersAndShowsTheServersReason) {
     EXPECT_EQ(server.requests().back().target, "/api/users/username");
     EXPECT_EQ(server.requests().back().body, R"({"username":"abcdef"})");
     EXPECT_EQ(reg.m_NameTooShortText->text, c.text) << c.code;
-    EXPECT_TRUE(reg.m_TabUserName->active() || !reg.m_IsJump);
+    EXPECT_TRUE(reg.m_TabUserName->active());  // a refused name keeps the tab and does not go on
+    EXPECT_FALSE(reg.m_IsJump);
   }
 
   server.set_handler([](const RecordingServer::Request&) { return RecordingServer::Reply{200, "{}", {}}; });
