@@ -17,6 +17,7 @@
 #include "game/items/master_data.h"
 #include "game/items/side_inventory.h"
 #include "game/persistence/save_manager.h"
+#include "game/progression/quest_catalogue.h"
 #include "game/progression/quest_manager.h"
 #include "game/server/api_manager.h"
 #include "game/server/login_script.h"
@@ -91,11 +92,17 @@ void World::build() {
   m.side_inventory = std::make_unique<Side_Inventory>(*this);
   m.save_manager = std::make_unique<SaveManager>(*this);
   m.currency_manager = std::make_unique<Currency_Manager>(*this);
-  m.quest_manager = std::make_unique<Quest_Manager>(*this);
+  m.quest_manager = std::make_unique<Quest_Manager>(*this, QuestCatalogue::load(engine_.content()), *m.game_manager,
+                                                    *m.player_data, *m.inventory, *m.save_manager,
+                                                    *m.currency_manager);
   m.ui_manager = std::make_unique<UI_Manager>(*this);
   m.api_manager = std::make_unique<API_Manager>(*this);
   m.register_screen = std::make_unique<Register>(*this);
   connect_interface(*m.api_manager, *m.save_manager, *m.register_screen, *m.ui_manager, m.connections);
+  m.register_screen->m_Hooks.refresh_quests = [q = m.quest_manager.get()] {
+    q->f_UpdateQuest();
+    q->f_ActivatePlanner();
+  };
   m.register_screen->m_Hooks.skip_tutorial_button = [ui = m.ui_manager.get()](bool on) { ui->f_ShowSkipTutorial(on); };
   m.login_script = std::make_unique<LoginScript>(*this);
   m.activities = std::make_unique<Activity_Systems>(*this);

@@ -98,6 +98,8 @@ void Currency_Manager::f_AddReceh(int32_t p_Amount) {
   // The sum is taken in 64 bits, so an addition past the cap cannot wrap around.
   p->m_RecehCurrency(static_cast<int64_t>(p->m_RecehCurrency()) + p_Amount);
   if (auto* ui = UI_Manager::m_Instance) ui->f_UpdateCurrency();
+  // Spending is no gain: it must not take progress away from the Receh quests.
+  if (p_Amount <= 0) return;
   if (auto* q = Quest_Manager::m_Instance) q->f_CheckQuestIsDone(e_Goaltype::Gold, static_cast<float>(p_Amount), "", 1);
 }
 
@@ -123,8 +125,9 @@ void Currency_Manager::f_SubsRupy(int32_t p_Amount, std::function<void()> p_Acti
   if (auto* a = api()) a->f_SubsRupy(p_Amount, f_Then(std::move(p_Action)));
 }
 void Currency_Manager::f_AddAnanas(int32_t p_Amount, const std::string& type, const std::string& from,
-                                   std::function<void()> p_Action) {
-  if (auto* a = api()) a->f_AddAnanas(p_Amount, f_Then(std::move(p_Action)), type, from);
+                                   std::function<void()> p_Action, std::function<void()> p_Refused) {
+  if (auto* a = api()) a->f_AddAnanas(p_Amount, f_Then(std::move(p_Action)), type, from, std::move(p_Refused));
+  else if (p_Refused) p_Refused();
 }
 void Currency_Manager::f_SubsAnanas(int32_t p_Amount, std::function<void()> p_Action) {
   if (auto* a = api()) a->f_SubsAnanas(p_Amount, f_Then(std::move(p_Action)));

@@ -35,14 +35,16 @@ class Currency_Manager {
 
   // --- Receh
   // Adds (or with a negative amount, takes) Receh through the property, refreshes the
-  // display and reports the amount to the quests (goal Gold).
+  // display and reports a gain to the quests (goal Gold).
   void f_AddReceh(int32_t p_Amount);
 
   // --- server-held currencies: each asks the server; on its confirmation the mirrors hold
   // the server's figure, then the action runs and the display is refreshed.
   void f_AddRupy(int32_t p_Amount, const std::string& from);
   void f_SubsRupy(int32_t p_Amount, std::function<void()> p_Action);
-  void f_AddAnanas(int32_t p_Amount, const std::string& type, const std::string& from, std::function<void()> p_Action);
+  // `p_Refused` runs instead of the action when the server does not add the tokens.
+  void f_AddAnanas(int32_t p_Amount, const std::string& type, const std::string& from, std::function<void()> p_Action,
+                   std::function<void()> p_Refused = nullptr);
   void f_SubsAnanas(int32_t p_Amount, std::function<void()> p_Action);
   void f_AddBtl10(int32_t p_Amount, const std::string& type, const std::string& from, std::function<void()> p_Action);
   void f_AddBtl30(int32_t p_Amount, const std::string& type, const std::string& from, std::function<void()> p_Action);

@@ -7,12 +7,7 @@ namespace game {
 
 namespace {
 
-template <class E, size_t N>
-std::optional<E> lookup(const std::array<std::pair<std::string_view, E>, N>& table, std::string_view name) {
-  for (const auto& [n, v] : table)
-    if (n == name) return v;
-  return std::nullopt;
-}
+using enum_names::lookup;
 
 constexpr std::array<std::pair<std::string_view, e_Rarity>, 5> kRarities{{
     {"COMMON", e_Rarity::COMMON}, {"UNCOMMON", e_Rarity::UNCOMMON}, {"RARE", e_Rarity::RARE},
@@ -33,13 +28,22 @@ constexpr std::array<std::pair<std::string_view, e_Activities>, 8> kAreas{{
     {"Farming", e_Activities::Farming}, {"Breeding", e_Activities::Breeding}, {"Market", e_Activities::Market},
     {"Home", e_Activities::Home}, {"Pier", e_Activities::Pier}}};
 
+constexpr std::array<std::pair<std::string_view, e_QuestGroup>, 8> kQuestGroups{{
+    {"Regular", e_QuestGroup::Regular}, {"MiningMaster", e_QuestGroup::MiningMaster},
+    {"CuttingMastery", e_QuestGroup::CuttingMastery}, {"FishingMastery", e_QuestGroup::FishingMastery},
+    {"FarmingMastery", e_QuestGroup::FarmingMastery}, {"BetterLife", e_QuestGroup::BetterLife},
+    {"NextLandlord", e_QuestGroup::NextLandlord}, {"TheWorldRestaurant", e_QuestGroup::TheWorldRestaurant}}};
+
+constexpr std::array<std::pair<std::string_view, e_TypeQuest>, 3> kQuestTypes{{
+    {"Tutorial", e_TypeQuest::Tutorial}, {"Planner", e_TypeQuest::Planner}, {"OfferWall", e_TypeQuest::OfferWall}}};
+
 }  // namespace
 
-std::string_view rarity_name(e_Rarity r) {
-  for (const auto& [n, v] : kRarities)
-    if (v == r) return n;
-  return "";
-}
+std::string_view quest_group_name(e_QuestGroup g) { return enum_names::name_of(kQuestGroups, g); }
+std::optional<e_QuestGroup> quest_group_from_name(std::string_view name) { return lookup(kQuestGroups, name); }
+std::optional<e_TypeQuest> type_quest_from_name(std::string_view name) { return lookup(kQuestTypes, name); }
+
+std::string_view rarity_name(e_Rarity r) { return enum_names::name_of(kRarities, r); }
 
 std::optional<e_Rarity> rarity_from_name(std::string_view name) { return lookup(kRarities, name); }
 std::optional<e_TypeNode> type_node_from_name(std::string_view name) { return lookup(kTypes, name); }

@@ -1,9 +1,11 @@
 #pragma once
 // The game-wide enumerations. Their numbers are stored in saves and authored data, so a
 // value is never renumbered or reused.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace game {
 
@@ -55,6 +57,30 @@ using e_SideTypeItem = Enumerator::e_SideTypeItem;
 using e_Activities = Enumerator::e_Activities;
 using e_Rarity = Enum::e_Rarity;
 using e_MineralType = Enum::e_MineralType;
+
+using e_QuestGroup = Enumerator::e_QuestGroup;
+using e_TypeQuest = Enumerator::e_TypeQuest;
+
+// Name tables of enumerations: a fixed array of (name, value) pairs.
+namespace enum_names {
+template <class E, size_t N>
+std::optional<E> lookup(const std::array<std::pair<std::string_view, E>, N>& table, std::string_view name) {
+  for (const auto& [n, v] : table)
+    if (n == name) return v;
+  return std::nullopt;
+}
+template <class E, size_t N>
+std::string_view name_of(const std::array<std::pair<std::string_view, E>, N>& table, E value) {
+  for (const auto& [n, v] : table)
+    if (v == value) return n;
+  return "";
+}
+}  // namespace enum_names
+
+// The quest group's enumeration name ("BetterLife"), empty for an unknown value.
+std::string_view quest_group_name(e_QuestGroup g);
+std::optional<e_QuestGroup> quest_group_from_name(std::string_view name);
+std::optional<e_TypeQuest> type_quest_from_name(std::string_view name);
 
 // Names as authored in content files and shown to the player ("LEGENDARY", "Fish").
 std::string_view rarity_name(e_Rarity r);

@@ -310,7 +310,7 @@ void SaveManager::f_LoadProgress(const std::string& data) {
   auto* p = Player_Data::m_Instance;
   auto* gm = Game_Manager::m_Instance;
   if (auto* inv = Inventory::m_Instance) inv->m_ItemInventory.m_Inventorys = std::move(r.m_Inventorys);
-  if (auto* q = Quest_Manager::m_Instance) q->m_Quest = std::move(r.m_Quest);
+  if (auto* q = Quest_Manager::m_Instance) q->f_LoadQuests(std::move(r.m_Quest));
   if (p) take_list(p->m_CurrExpPlayer, r.m_CurrExpPlayer);
   if (gm) gm->m_LastTime = r.m_LastTime;
   if (p) {
@@ -387,7 +387,7 @@ void SaveManager::f_LoadData(const std::string& m_JsonString) {
     p->m_Homelevel = d.m_Homelevel;
     take_list(p->m_LevelTool, d.m_LevelTool);
   }
-  if (auto* q = Quest_Manager::m_Instance) q->m_Quest = std::move(d.m_Quest);
+  if (auto* q = Quest_Manager::m_Instance) q->f_LoadQuests(std::move(d.m_Quest));
   if (p) {
     p->m_IndexOfferWallMultiReward = d.m_IndexOfferWallMultiReward;
     p->m_DoubleProgressPopUp = true;

@@ -1,9 +1,10 @@
 #pragma once
-// A quest and its goal, as authored and saved.
+// A quest and its goal, as authored and saved, and the goal's progress rules.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "game/items/definitions.h"
 #include "game/items/enumerator.h"
 
 namespace game {
@@ -37,6 +38,27 @@ class c_QuestGoal {
   bool m_IsTakeReward = false;
   bool m_IsAddText = false;
   std::vector<std::string> m_AddText;
+
+  // The progress property: stores at most the current target.
+  float m_CurrentAmount() const { return t_CurrentAmount; }
+  void m_CurrentAmount(float p_Value) {
+    t_CurrentAmount = p_Value < static_cast<float>(m_RequiredAmount) ? p_Value : static_cast<float>(m_RequiredAmount);
+  }
+
+  // One report: counts when `p_Type` is the goal's kind and, for a special goal, when the
+  // item `p_Name` of the catalogue `p_Items` is of the goal's class.
+  void f_QuestProgress(e_Goaltype p_Type, float m_Amount, const std::string& p_Name,
+                       const std::vector<LootDatabase_Scriptable>& p_Items);
+  void f_Legendary(e_Goaltype p_Type, float m_Amount, const std::string& p_Name,
+                   const std::vector<LootDatabase_Scriptable>& p_Items);
+  void f_OreGemstones(e_Goaltype p_Type, float m_Amount, const std::string& p_Name,
+                      const std::vector<LootDatabase_Scriptable>& p_Items);
+  // The plain rule alone.
+  void f_Basic(e_Goaltype p_Type, float m_Amount);
+  bool f_IsReached() const { return m_CurrentAmount() >= static_cast<float>(m_RequiredAmount); }
+  // The target of the current level; the last entry once the level is past the list.
+  int32_t f_RequiredAmount() const;
+  bool f_AtMaxLevel() const { return m_Level >= m_MaxLevel; }
 };
 
 using e_Goaltype = c_QuestGoal::e_Goaltype;
@@ -52,6 +74,8 @@ class c_Quest {
   Enumerator::e_QuestGroup m_QuestGroup = Enumerator::e_QuestGroup::Regular;
   int32_t m_Reward = 0;
   bool m_IsClaim = false;
+
+  void f_Complete() { m_IsActive = false; }
 };
 
 }  // namespace game

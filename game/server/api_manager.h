@@ -123,8 +123,9 @@ class API_Manager {
   void f_SubsBtl30(int p_amount, std::function<void()> p_SucessCallback);
   void f_SubsBtl60(int p_amount, std::function<void()> p_SucessCallback);
   void f_AddRupy(int p_amount, std::function<void()> p_SucessCallback, const std::string& from);
+  // `p_Refused` runs when the addition fails or the server refuses it.
   void f_AddAnanas(int p_amount, std::function<void()> p_SucessCallback, const std::string& type,
-                   const std::string& from);
+                   const std::string& from, std::function<void()> p_Refused = nullptr);
   void f_AddBtl10(int p_amount, std::function<void()> p_SucessCallback, const std::string& type,
                   const std::string& from);
   void f_AddBtl30(int p_amount, std::function<void()> p_SucessCallback, const std::string& type,
@@ -158,7 +159,7 @@ class API_Manager {
   void f_Subtract(const char* p_Type, int p_amount, std::function<void()> p_SucessCallback,
                   RestAPi_Manager::TextCallback p_Failed);
   template <class Answer>
-  void f_Add(const Form& p_Form, std::function<void()> p_SucessCallback);
+  void f_Add(const Form& p_Form, std::function<void()> p_SucessCallback, std::function<void()> p_Refused = nullptr);
 
   // Uploads of one save type go one at a time, in order: a later state never lands
   // before an earlier one. While one is in flight only the newest waiting text is kept.

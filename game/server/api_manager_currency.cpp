@@ -62,13 +62,20 @@ void API_Manager::f_Subtract(const char* p_Type, int p_amount, std::function<voi
 }
 
 template <class Answer>
-void API_Manager::f_Add(const Form& p_Form, std::function<void()> p_SucessCallback) {
+void API_Manager::f_Add(const Form& p_Form, std::function<void()> p_SucessCallback, std::function<void()> p_Refused) {
   RestAPi_Manager::f_SendPostReqWithForm3(
-      p_Form, f_ErrorLogCallback(), f_Url("api/users/addcurrency"), m_UserData.token,
-      [this, p_SucessCallback](const std::string& body) {
+      p_Form,
+      [this, p_Refused](const std::string& e) {
+        f_ErrorLog(e);
+        if (p_Refused) p_Refused();
+      },
+      f_Url("api/users/addcurrency"), m_UserData.token,
+      [this, p_SucessCallback, p_Refused](const std::string& body) {
         Answer a;
-        if (read_record(body, a) != RecordRead::Record) return;
-        if (status_of(a) != 0) return;
+        if (read_record(body, a) != RecordRead::Record || status_of(a) != 0) {
+          if (p_Refused) p_Refused();
+          return;
+        }
         mirror(*this, a);
         if (p_SucessCallback) p_SucessCallback();
       },
@@ -108,8 +115,8 @@ void API_Manager::f_AddRupy(int, std::function<void()> p_SucessCallback, const s
   f_Add<UserRupy_Base>(f, std::move(p_SucessCallback));
 }
 void API_Manager::f_AddAnanas(int p_amount, std::function<void()> p_SucessCallback, const std::string& type,
-                              const std::string& from) {
-  f_Add<UserAnans_Base>(add_form(type, p_amount, from), std::move(p_SucessCallback));
+                              const std::string& from, std::function<void()> p_Refused) {
+  f_Add<UserAnans_Base>(add_form(type, p_amount, from), std::move(p_SucessCallback), std::move(p_Refused));
 }
 void API_Manager::f_AddBtl10(int p_amount, std::function<void()> p_SucessCallback, const std::string& type,
                              const std::string& from) {

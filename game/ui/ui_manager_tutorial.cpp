@@ -46,6 +46,8 @@ void UI_Manager::f_SkipTutorial() {
   if (API_Manager::m_Instance) API_Manager::m_Instance->f_PostTutorial();
   f_Map(7);
   f_GrantSkippedTutorial(gm->m_IndexTutorial);
+  // The tutorial is over: the planner lists its quests.
+  if (Quest_Manager* q = Quest_Manager::m_Instance) q->f_ActivatePlanner();
   if (SaveManager::m_Instance) SaveManager::m_Instance->f_SaveAllSections();
 }
 

@@ -115,8 +115,12 @@ TEST(SaveManager, LoadedSectionsBuildBackTheSameRecords) {
   EXPECT_EQ(w.gm().m_LastTime, 36000.0f);
   ASSERT_EQ(Inventory::m_Instance->m_ItemInventory.m_Inventorys.size(), 2u);
   EXPECT_EQ(Inventory::m_Instance->m_ItemInventory.m_Inventorys[1]->m_Weight, 4);
-  ASSERT_EQ(Quest_Manager::m_Instance->m_Quest.size(), 1u);
-  EXPECT_EQ(Quest_Manager::m_Instance->m_Quest[0].m_Title, "Mine 10 ores");  // the saved quest, not the authored
+  // The saved quest takes the place of the authored one with its number; the others stay.
+  const auto& quests = Quest_Manager::m_Instance->m_Quest;
+  auto saved = std::find_if(quests.begin(), quests.end(), [](const c_Quest& q) { return q.m_IdLocal == 7; });
+  ASSERT_NE(saved, quests.end());
+  EXPECT_GT(quests.size(), 1u);
+  EXPECT_EQ(saved->m_Title, "Mine 10 ores");  // the saved quest, not the authored
   EXPECT_EQ(Side_Inventory::m_Insatnce->m_SideItem.size(), 2u);
   EXPECT_TRUE(w.player().m_IsRecharge);
   EXPECT_TRUE(w.player().m_DoubleProgressPopUp);
@@ -135,6 +139,12 @@ TEST(SaveManager, LoadedSectionsBuildBackTheSameRecords) {
   auto got = nlohmann::ordered_json::parse(f_ToJson(s.SaveProgress()));
   // The stacks carry the catalogue's collection flags grown to its length.
   want["m_CookalogCollect"] = got["m_CookalogCollect"];
+  // The quest list holds the saved quest as it was saved, among the authored ones.
+  auto saved_json = std::find_if(got["m_Quest"].begin(), got["m_Quest"].end(),
+                                 [](const auto& q) { return q["m_IdLocal"] == 7; });
+  ASSERT_NE(saved_json, got["m_Quest"].end());
+  pantry_test::expect_same_json(want["m_Quest"][0], *saved_json);
+  want["m_Quest"] = got["m_Quest"];
   pantry_test::expect_same_json(want, got);
   EXPECT_EQ(got["m_CookalogCollect"][0], 1);
   EXPECT_EQ(w.player().m_LastLogin, at("2026-12-22T10:00:00Z"));
