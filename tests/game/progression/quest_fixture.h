@@ -37,7 +37,7 @@ struct QuestSession : Session {
   }
   c_Quest& quest(int id) { return *qm().f_Find(id); }
   World::VerbResult verb(const std::string& name, std::vector<std::string> args = {}) {
-    return world.verbs().at(name).run(args);
+    return world.verbs().run(name, args);
   }
 };
 
