@@ -491,6 +491,10 @@ bool Game_Manager::f_TryAction(int p_Kind) {
 
 bool Game_Manager::f_ItemDrops(engine::Vec2 p_Pos, const std::string& p_Name, e_Goaltype p_Type, int p_Amount,
                                int p_Weight) {
+  if (!Inventory::m_Instance || !Inventory::m_Instance->f_FindItem(p_Name)) {
+    engine::log::error("a drop of '" + p_Name + "', which the catalogue does not hold: nothing given");
+    return false;
+  }
   std::string icon = f_ImageItemDrop(p_Name);
   if (p_Type == e_Goaltype::Fish) {
     if (m_Hooks.show_fish) m_Hooks.show_fish(p_Weight, p_Name, icon);

@@ -71,12 +71,14 @@ Inventory::~Inventory() {
 void Inventory::f_BindPrices(const MasterDataDictionarry* p_Table) { m_PriceTable = p_Table ? p_Table : &no_prices_; }
 
 bool Inventory::f_AddInventory(const std::string& p_name, int32_t p_Amount, int32_t p_Weight) {
+  bool known = false;
   for (const auto& entry : m_Items) {
     if (entry.m_LootName != p_name) continue;
+    known = true;
     if (!m_ItemInventory.f_Addinvent(entry, p_Amount, p_Weight, *m_PriceTable)) return false;
     f_PopUpFoodex(entry);
   }
-  return true;
+  return known;  // a name the catalogue does not hold adds nothing
 }
 
 void Inventory::f_PopUpFoodex(const LootDatabase_Scriptable& p_Item) {

@@ -74,7 +74,8 @@ void BreedingGameObject::f_Update(BreedingHost& p_Host, float p_Dt) {
   f_UpdateDisplay(p_Host);
   const bool tutorial = p_Host.f_FirstLogin();
   m_Timer += tutorial ? 20 * p_Dt : p_Dt;
-  if (m_Timer >= static_cast<float>(m_MaxTimer) && m_TypeMob != 0) {
+  // A cycle of 0 or less (a kind without a breeding time) breeds nothing.
+  if (m_MaxTimer > 0 && m_Timer >= static_cast<float>(m_MaxTimer) && m_TypeMob != 0) {
     m_MobSize += m_StackMob;
     if (tutorial) {
       if (m_MobSize > 9) m_MobSize = kTutorialMaxMobs;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/items/item_drops.h"
 #include "game/server/api_manager.h"
 #include "tests/game/core/core_world.h"
 
@@ -72,6 +73,20 @@ TEST(GameManagerTime, TutorialStartUpLeavesClockAndUnlimitedTime) {
   w.gm().ReturnTime();
   EXPECT_FLOAT_EQ(p.m_CurrTime, clock);
   EXPECT_FLOAT_EQ(p.m_UnlimitedTime(), 100);
+}
+
+TEST(GameManagerDrops, ANameTheCatalogueDoesNotHoldGivesNothing) {
+  CoreWorld w;
+  w.saves.clear();
+  const size_t icons = w.gm().f_DropPool().f_Active();
+  EXPECT_FALSE(w.gm().f_ItemDrops({0, 0}, "Mineral0", e_Goaltype::Mineral, 3, 1));
+  EXPECT_FALSE(w.inventory().f_AddInventory("Mineral0", 3, 1));
+  EXPECT_EQ(w.gm().f_DropPool().f_Active(), icons);
+  EXPECT_TRUE(w.inventory().m_ItemInventory.m_Inventorys.empty());
+  EXPECT_EQ(w.count_reports(e_Goaltype::Mineral), 0);
+  EXPECT_FALSE(w.gm().m_IsTimerSave);
+  w.engine.run_for(6);
+  EXPECT_TRUE(w.saves.empty());
 }
 
 TEST(GameManagerSave, DropsWithinTheCountdownMakeOneSaveWithTheFlaggedSections) {

@@ -89,6 +89,13 @@ TEST(BreedingPen, EachCycleAddsOneCreaturePerParent) {
   Pen empty("", 0);
   empty.run(120);
   EXPECT_EQ(empty.pen.m_MobSize, 0);
+
+  // A kind without a breeding time: nothing, rather than a creature every frame.
+  Pen no_cycle;
+  no_cycle.host.spawn["Hen"] = 0;
+  no_cycle.pen.m_MaxTimer = 0;
+  no_cycle.run(2);
+  EXPECT_EQ(no_cycle.pen.m_MobSize, 0);
 }
 
 TEST(BreedingPen, TheCountStopsAt500) {

@@ -50,7 +50,7 @@ TEST(Inventory, FirstArrivalIsAnnouncedAndCountedOnce) {
 TEST(Inventory, UnknownOrUnpricedItemsAddNothing) {
   CoreWorld w;
   auto& inv = w.inventory();
-  EXPECT_TRUE(inv.f_AddInventory("Rubber Duck", 1, 1));
+  EXPECT_FALSE(inv.f_AddInventory("Rubber Duck", 1, 1));  // a name the catalogue does not hold
   EXPECT_TRUE(inv.f_Stacks().empty());
   MasterDataDictionarry partial{{"OR1", {4, 0}}};
   inv.f_BindPrices(&partial);
