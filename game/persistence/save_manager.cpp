@@ -432,6 +432,18 @@ void SaveManager::f_LoadData(const std::string& m_JsonString) {
 
 engine::Routine SaveManager::f_MoveSections() {
   co_await engine::wait(1.0f);
+  // The account is marked as moved only once every section is written from the moved
+  // save: a section whose read is still in flight is waited for (bounded); one that cannot
+  // be written (its read failed, or the tutorial runs) leaves the move to the next start.
+  const double give_up = world_.engine().loop().realtime() + kMaxReadWait;
+  if (!f_ReadsSettled())
+    co_await engine::until([this, give_up] { return f_ReadsSettled() || world_.engine().loop().realtime() >= give_up; });
+  for (Section s : {Section::Breeding, Section::Farm, Section::Extra, Section::Market, Section::Progress}) {
+    if (!f_MayUpload(s, "the account move")) {
+      engine::log::warn("the account is not moved yet: a save section cannot be written");
+      co_return;
+    }
+  }
   f_SaveBreeding();
   f_SaveFarm();
   f_SaveExtra();

@@ -77,6 +77,23 @@ void route_guest(RecordingServer& server, int is_updated) {
                 {}});
 }
 
+// A section that could not be read is not written, so the account is not marked as moved:
+// the next start applies the whole save again and moves it then.
+TEST(AccountMove, ASectionThatCannotBeWrittenLeavesTheAccountUnmoved) {
+  RecordingServer server;
+  testing_support::route_startup(server);
+  route_guest(server, 0);
+  server.route("GET", "/api/users/save", {200, save_answer(fixture("save_data.json")), {}});
+  server.route("GET", "/api/users/save/market", {500, R"({"message":"down"})", {}});
+  ServerSession s(server);
+  s.Login().f_LoginWithGuest();
+  ASSERT_TRUE(testing_support::pump_until(s.engine, [&] { return s.API().m_SaveCloud.data.save_data != ""; }));
+  EXPECT_EQ(Player_Data::m_Instance->m_RecehCurrency(), 900);
+  s.engine.run_for(3);
+  EXPECT_TRUE(posts(server, "/api/users/update").empty());
+  for (const auto& q : posts(server, "/api/users/save")) EXPECT_NE(form(q.body).at(0).second, "save_market");
+}
+
 TEST(AccountMove, AnOlderAccountIsMovedOnceAndAMovedOneIsNot) {
   for (int is_updated : {0, 1}) {
     SCOPED_TRACE(is_updated);
