@@ -103,7 +103,7 @@ void Register::f_Build() {
   m_TabUserName = &child<engine::Panel>(root, "TabUserName");
   m_InputName = &child<engine::InputField>(*m_TabUserName, "Name");
   m_InputName->character_limit = 16;
-  add_button(*m_TabUserName, "OK", "OK", [this] { f_SetUserName(); });
+  m_BtnNameOk = &add_button(*m_TabUserName, "OK", "OK", [this] { f_SetUserName(); });
   m_NameTooShort = &child<engine::Panel>(*m_TabUserName, "Notice");
   m_NameTooShortText = &child<engine::Text>(*m_NameTooShort, "Text");
   m_NameTooShortText->text = "Username Must Be At Least 6 Characters";
@@ -152,7 +152,11 @@ void Register::f_Update(float dt) {
   }
   t_Load += 50.0f * dt;
   m_Rotation = -t_Load;
-  if (m_IsJump) f_Loading();
+  // One move per jump: the loading screen and the wait start once.
+  if (m_IsJump && !m_Moving) {
+    m_Moving = true;
+    f_Loading();
+  }
 }
 
 void Register::f_Register() {
@@ -181,10 +185,14 @@ void Register::f_SetUserName() {
     m_NameTooShort->set_active(true);
     return;
   }
-  if (API_Manager::m_Instance) API_Manager::m_Instance->f_UpdateUsername(m_NameInput);
+  if (!API_Manager::m_Instance) return;
+  // One name at a time: a second tap while the server decides would move twice.
+  m_BtnNameOk->usable = false;
+  API_Manager::m_Instance->f_UpdateUsername(m_NameInput);
 }
 
 void Register::f_SetName() {
+  m_BtnNameOk->usable = true;
   m_TabUserName->set_active(false);
   f_LoginSuccsess();
 }
@@ -215,6 +223,8 @@ void Register::f_Loading() {
 engine::Routine Register::f_MoveWait() {
   m_Register->set_active(false);
   co_await engine::wait(kMoveWait);
+  m_Moving = false;
+  m_IsJump = false;
   if (!IsLoad) {
     f_Jump(m_IndexJump);
     IsLoad = true;
@@ -249,6 +259,7 @@ void Register::f_ShowTabLogin() { m_TabLogin->set_active(true); }
 void Register::f_ShowUserName() { m_TabUserName->set_active(true); }
 
 void Register::f_ShowNameNotice(int p_ErrorCode) {
+  m_BtnNameOk->usable = true;
   m_NameTooShort->set_active(true);
   if (p_ErrorCode == 1) m_NameTooShortText->text = "Illegal Input";
   else if (p_ErrorCode == 3) m_NameTooShortText->text = "Username Already Taken";

@@ -38,8 +38,10 @@ class Register {
   engine::InputField* m_InputName = nullptr;
   engine::Panel* m_NameTooShort = nullptr;
   engine::Text* m_NameTooShortText = nullptr;
+  engine::Button* m_BtnNameOk = nullptr;  // not usable while the chosen name is with the server
   int m_Accept = 0;
   bool m_IsJump = false;
+  bool m_Moving = false;  // the move of the current jump has started
   int m_IndexJump = 0;
   float t_Load = 0;
   std::string m_NameInput;

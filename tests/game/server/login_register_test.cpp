@@ -5,6 +5,7 @@
 #include "engine/net/http_client.h"
 #include "engine/services/identity.h"
 #include "game/core/player_data.h"
+#include "game/ui/ui_manager.h"
 #include "tests/game/server/session_fixture.h"
 #include "wire/identity_token.h"
 
@@ -161,12 +162,25 @@ TEST(RegisterTest, UserNameNeedsSixCharactersAndShowsTheServersReason) {
     EXPECT_FALSE(reg.m_IsJump);
   }
 
+  // A second tap while the server decides sends nothing more: one name, one move.
   server.set_handler([](const RecordingServer::Request&) { return RecordingServer::Reply{200, "{}", {}}; });
   reg.m_TabUserName->set_active(true);
-  reg.f_SetUserName();
+  const size_t before = server.count();
+  auto* ok = reg.m_TabUserName->find_as<engine::Button>("OK");
+  ok->click();
+  ok->click();
   ASSERT_TRUE(testing_support::pump_until(s.engine, [&] { return reg.m_IsJump; }));
+  EXPECT_EQ(server.count(), before + 1);
   EXPECT_FALSE(reg.m_TabUserName->active());
   EXPECT_EQ(s.API().m_UserData.data.username, "abcdef");
+
+  // The jump moves once and ends: the loading screen does not come back on later frames.
+  s.engine.run_for(Register::kMoveWait + 0.5);
+  EXPECT_FALSE(reg.m_IsJump);
+  auto* loading = UI_Manager::m_Instance->m_LoadingScreen;
+  loading->set_active(false);
+  s.engine.run_for(0.5);
+  EXPECT_FALSE(loading->active());
 }
 
 }  // namespace
