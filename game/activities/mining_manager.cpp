@@ -5,6 +5,7 @@
 #include "game/activities/node_loot.h"
 #include "game/activities/player_attribute.h"
 #include "game/activities/spawn_node.h"
+#include "game/core/player_data.h"
 
 namespace game {
 
@@ -15,7 +16,7 @@ void Mining_Manager::f_Action(const std::string& p_Name, e_DamageType p_DamageTy
   gain_experience();
   PlayerAttribute* a = PlayerAttribute::m_Instance;
   if (!a) return;
-  const int level = a->whole(e_AttributeType::MiningNodeLevel);
+  const int level = f_NodeLevel();
   LootMaster_Class* table = table_by_index(level);
   if (!table) {
     engine::log::error("no mining loot table for node level " + std::to_string(level));
@@ -30,6 +31,11 @@ void Mining_Manager::f_Action(const std::string& p_Name, e_DamageType p_DamageTy
     node_loot::proc("Ore Duplication");
   node_loot::collect(*drop, a->whole(e_AttributeType::SUPERBREAKER) + 1, collector);
   node_loot::hand_out(collector, e_Goaltype::Mineral);
+}
+
+int Mining_Manager::f_NodeLevel() {
+  const Player_Data* p = Player_Data::m_Instance;
+  return p && p->m_LevelTool.size() > 5 ? p->m_LevelTool[5] : 0;
 }
 
 }  // namespace game

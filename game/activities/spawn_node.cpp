@@ -7,6 +7,7 @@
 #include "engine/media/skeleton.h"
 #include "game/activities/activity_manager.h"
 #include "game/activities/activity_session.h"
+#include "game/activities/mining_manager.h"
 #include "game/activities/skill_buttons.h"
 #include "game/activities/skill_manager.h"
 #include "game/core/game_manager.h"
@@ -240,8 +241,7 @@ void Spawn_Node::SpawnNode() {
     const auto& names = m_TreeCategory[c].m_TreeName;
     tag = names[static_cast<size_t>(engine_.random().range(0, static_cast<int>(names.size())))];
   } else {
-    const int level = p && p->m_LevelTool.size() > 5 ? p->m_LevelTool[5] : 0;
-    tag = "Mineral" + std::to_string(level);
+    tag = "Mineral" + std::to_string(Mining_Manager::f_NodeLevel());
   }
   const engine::Vec2 at = m_Intro == 0 ? anchor_position() : m_Spawner->world_position();
   engine::Widget* w = pool_.f_SpawnFromPool(tag, at);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "game/activities/activity_manager.h"
 #include "game/activities/activity_session.h"
@@ -88,6 +89,20 @@ TEST_F(Mining, StrikesAreGatedByTheChargeTheRoutineAndTheEnergy) {
   s.engine.run_for(0.4);
   EXPECT_EQ(n.t_Hp, hp - n.m_Damage);
   EXPECT_GT(s.engine.device().vibrations.size(), vibrations);
+}
+
+// The node page's level decides what a rock gives, whatever the pickaxe's level.
+TEST_F(Mining, TheNodeLevelChoosesTheLootTable) {
+  Session::set_added(e_AttributeType::MiningNodeLevel, 0);
+  Player_Data::m_Instance->m_LevelTool[5] = 4;
+  Activity_Manager& m = *Activity_Manager::m_Instance;
+  const std::set<std::string> level4{"Gold Ore", "Silver Ore", "Emerald", "Moonstone", "Starsteel Ore",
+                                     "Heart of the Mountain"};
+  for (int i = 0; i < 20; ++i) {
+    m.f_Action("", e_DamageType::NONE);
+    ASSERT_TRUE(m.t_ResultDrop);
+    for (const auto& r : m.t_ResultDrop->m_Results) EXPECT_TRUE(level4.count(r.m_LootData->m_LootName)) << r.m_LootData->m_LootName;
+  }
 }
 
 TEST_F(Mining, SuperBreakerDoublesAndDuplicationAddsToOneResult) {
