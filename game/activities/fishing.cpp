@@ -91,7 +91,8 @@ void AddBait::f_AddBait() {
 
 // ---- UI_Fishing
 
-UI_Fishing::UI_Fishing(engine::Engine& engine, Fishing& fishing) : engine_(engine), fishing_(fishing), routines_(engine.loop()) {}
+UI_Fishing::UI_Fishing(engine::Engine& engine, Fishing& fishing)
+    : engine_(engine), fishing_(fishing), routines_(engine.loop()), notice_routines_(engine.loop()) {}
 
 void UI_Fishing::f_Update(float dt) {
   const float fill = fishing_.m_MaxTimer > 0 ? fishing_.m_TimerGetFish / fishing_.m_MaxTimer : 0;
@@ -126,8 +127,8 @@ void UI_Fishing::f_ButtonFish() {
   if (!f.m_Isbait) {
     if (f.m_Bait) f.m_Bait->set_active(true);
     if (f.m_NotifBait) f.m_NotifBait->set_active(true);
-    routines_.stop_all();
-    routines_.start(f_MissingBait());
+    notice_routines_.stop_all();
+    notice_routines_.start(f_MissingBait());
     return;
   }
   if (f.m_Fishing) {

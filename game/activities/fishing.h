@@ -71,6 +71,7 @@ class UI_Fishing {
   engine::Engine& engine_;
   Fishing& fishing_;
   engine::RoutineGroup routines_;
+  engine::RoutineGroup notice_routines_;  // the missing-bait notice; restarting it spares the landing
 };
 
 class Fishing {

@@ -55,6 +55,28 @@ TEST_F(FishingArea, WithoutBaitTheButtonAsksForOne) {
   EXPECT_FALSE(f().m_NotifBait->active());
 }
 
+// A tap during the landing of the last bait's fish asks for bait; the landing still ends,
+// so the next bait casts again.
+TEST_F(FishingArea, ATapWhileTheLastBaitsFishLandsDoesNotStopTheLanding) {
+  Side_Inventory::m_Insatnce->f_SubtractInventory(4, 1, e_SideTypeItem::bait);
+  s.engine.frame(1.0f / 60);
+  f().m_LootBait[0]->button().click();
+  ASSERT_TRUE(f().m_Isbait);
+  cast_until_bite();
+  tap();  // the catch uses the last bait
+  EXPECT_EQ(baits(), 0);
+  tap();  // during the landing: no bait left
+  EXPECT_TRUE(f().m_NotifBait->active());
+  s.engine.run_for(3.0);
+  EXPECT_TRUE(f().m_IdlePose);
+  for (const auto& item : s.player().m_SideItem)
+    if (item.m_Type == e_SideTypeItem::bait && item.m_ItemId == 1) Side_Inventory::m_Insatnce->f_AddSideItem(item, 2, e_SideTypeItem::bait);
+  s.engine.frame(1.0f / 60);
+  f().m_LootBait[0]->button().click();
+  tap();
+  EXPECT_TRUE(f().m_Fishing);
+}
+
 TEST_F(FishingArea, ACatchWithinTheBiteWindowUsesOneBaitAndLandsAWeighedFish) {
   f().m_LootBait[0]->button().click();
   ASSERT_TRUE(f().m_Isbait);
