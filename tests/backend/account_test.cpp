@@ -5,16 +5,9 @@
 namespace backend_test {
 namespace {
 
-class AccountTest : public ServerTest {
+class AccountTest : public SignedInTest {
  protected:
-  void SetUp() override {
-    ServerTest::SetUp();
-    if (IsSkipped()) return;
-    start();
-    token_ = guest_login("device-A");
-  }
   nlohmann::json balances() { return http_->get("/api/users/validatecurrency", token_).json()["data"]; }
-  std::string token_;
 };
 
 TEST_P(AccountTest, DailyLoginAdvancesOncePerServerDayThroughSevenDays) {

@@ -9,14 +9,8 @@
 namespace backend_test {
 namespace {
 
-class CurrencyTest : public ServerTest {
+class CurrencyTest : public SignedInTest {
  protected:
-  void SetUp() override {
-    ServerTest::SetUp();
-    if (IsSkipped()) return;
-    start();
-    token_ = guest_login("device-A");
-  }
   nlohmann::json add(std::initializer_list<std::pair<std::string, std::string>> fields) {
     Reply r = http_->post_form("/api/users/addcurrency", form(fields), token_);
     EXPECT_EQ(r.status, 200) << r.body;
@@ -27,7 +21,6 @@ class CurrencyTest : public ServerTest {
     EXPECT_EQ(r.status, 200) << r.body;
     return r.json()["data"];
   }
-  std::string token_;
 };
 
 TEST_P(CurrencyTest, RewardCodesAreWorthTheirAmountWithinTheirLimits) {

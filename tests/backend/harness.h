@@ -72,6 +72,18 @@ class ServerTest : public ::testing::TestWithParam<Db> {
   std::atomic<int64_t> now_{0};
 };
 
+// A started server with one guest account ("device-A") signed in; token_ is its token.
+class SignedInTest : public ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    if (IsSkipped()) return;
+    start();
+    token_ = guest_login("device-A");
+  }
+  std::string token_;
+};
+
 std::string fixture(const std::string& name);
 std::string db_name(const ::testing::TestParamInfo<Db>& info);
 

@@ -3,14 +3,8 @@
 namespace backend_test {
 namespace {
 
-class SavesTest : public ServerTest {
+class SavesTest : public SignedInTest {
  protected:
-  void SetUp() override {
-    ServerTest::SetUp();
-    if (IsSkipped()) return;
-    start();
-    token_ = guest_login("device-A");
-  }
   std::string read(const std::string& path) {
     Reply r = http_->get(path, token_);
     EXPECT_EQ(r.status, 200) << r.body;
@@ -19,7 +13,6 @@ class SavesTest : public ServerTest {
   long write(const std::string& type, const std::string& data) {
     return http_->post_form("/api/users/save", form({{"save_type", type}, {"save_data", data}}), token_).status;
   }
-  std::string token_;
 };
 
 TEST_P(SavesTest, SectionsReadZeroUntilWrittenAndTheLatestWriteWins) {

@@ -22,14 +22,9 @@ class LoginEndToEnd : public ServerFixture {
  protected:
   // Logs in with the kind, names a new account, and waits for the move into the game.
   void play_first_login(Client& c, const std::string& kind, const std::string& name) {
-    c.engine.run_for(game::Register::kLaunchWait + 0.1);
-    auto r = c.verb("login", {kind});
-    ASSERT_TRUE(r.ok) << r.message;
-    auto& reg = *game::Register::m_Instance;
-    ASSERT_TRUE(pump_until(c.engine, [&] { return reg.m_TabUserName->active(); }));
-    reg.m_InputName->type(name);
-    reg.m_TabUserName->find_as<engine::Button>("OK")->click();
-    ASSERT_TRUE(pump_until(c.engine, [&] { return c.area() != game::e_Activities::Register; }));
+    bool asked_name = false;
+    sign_in(c, kind, name, &asked_name);
+    EXPECT_TRUE(asked_name) << "a new account is asked for its name";
   }
 };
 
@@ -59,7 +54,7 @@ TEST_F(LoginEndToEnd, GuestReachesThePierThenHomeAndSeesTheServersCurrencies) {
     ASSERT_TRUE(pump_until(c.engine, [&] { return c.area() == game::e_Activities::Home; }));
     EXPECT_FALSE(game::Player_Data::m_Instance->m_FirstLogin);
     EXPECT_FALSE(skip->active_in_hierarchy());
-    c.engine.run_for(1.0);  // the server confirms the rewards
+    ASSERT_TRUE(testing_support::settle_requests(c.engine));  // the server confirms the rewards
     const auto home = nlohmann::json::parse(c.world.state_json());
     EXPECT_EQ(home["m_Receh"], 8500);
     EXPECT_EQ(home["m_RupyCurrency"], api.m_UserData.data.rupy_count);

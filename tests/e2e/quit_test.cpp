@@ -150,17 +150,8 @@ class QuitKeepsProgress : public ServerFixture, public ::testing::WithParamInter
  protected:
   // A new account through the account sign-in, its tutorial skipped.
   void sign_in(Client& c, bool first) {
-    c.engine.run_for(game::Register::kLaunchWait + 0.1);
-    auto r = c.verb("login", {"google"});
-    ASSERT_TRUE(r.ok) << r.message;
-    auto& reg = *game::Register::m_Instance;
-    ASSERT_TRUE(pump_until(c.engine, [&] { return reg.m_TabUserName->active() || c.area() != game::e_Activities::Register; }));
-    if (reg.m_TabUserName->active()) {
-      reg.m_InputName->type("keeper");
-      reg.m_TabUserName->find_as<engine::Button>("OK")->click();
-    }
-    ASSERT_TRUE(pump_until(c.engine, [&] { return c.area() != game::e_Activities::Register; }));
-    if (!first) return;
+    ServerFixture::sign_in(c, "google", "keeper");
+    if (HasFatalFailure() || !first) return;
     game::UI_Manager::m_Instance->m_BtnSkipT->click();
     ASSERT_TRUE(pump_until(c.engine, [&] { return c.area() == game::e_Activities::Home; }));
     c.engine.run_for(1.0);

@@ -23,21 +23,10 @@ using namespace e2e;
 class SaveEndToEnd : public ServerFixture {
  protected:
   // The account-sign-in stand-in, then the move into the game.
-  void sign_in(Client& c) {
-    c.engine.run_for(game::Register::kLaunchWait + 0.1);
-    auto r = c.verb("login", {"google"});
-    ASSERT_TRUE(r.ok) << r.message;
-    auto& reg = *game::Register::m_Instance;
-    ASSERT_TRUE(pump_until(c.engine, [&] { return reg.m_TabUserName->active() || c.area() != game::e_Activities::Register; }));
-    if (reg.m_TabUserName->active()) {
-      reg.m_InputName->type("saverone");
-      reg.m_TabUserName->find_as<engine::Button>("OK")->click();
-    }
-    ASSERT_TRUE(pump_until(c.engine, [&] { return c.area() != game::e_Activities::Register; }));
-  }
+  void sign_in(Client& c) { ServerFixture::sign_in(c, "google", "saverone"); }
 
   // Waits until the server has answered every request in flight (the uploads).
-  static void settle(Client& c) { c.engine.run_for(1.0); }
+  static void settle(Client& c) { ASSERT_TRUE(testing_support::settle_requests(c.engine)); }
 };
 
 TEST_F(SaveEndToEnd, ProgressComesBackOnAFreshDeviceAndAResumeAddsTheTimeAway) {

@@ -15,8 +15,10 @@
 #include "engine/log/log.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
+#include "game/ui/register.h"
 #include "game/world.h"
 #include "tests/game/server/server_test_util.h"
+#include "tests/support/test_support.h"
 
 namespace e2e {
 
@@ -28,14 +30,7 @@ struct Client {
   engine::Engine engine;
   game::World world;
   Client(const fs::path& data, game::Settings s) : engine(options(data)), world(engine, std::move(s)) {}
-  static engine::EngineOptions options(const fs::path& data) {
-    engine::EngineOptions o;
-    o.data_dir = data;
-    o.content_dir = PANTRY_CONTENT_DIR;
-    o.seed = 3;
-    o.fixed_time = engine::parse_iso8601("2026-12-22T10:00:00Z");
-    return o;
-  }
+  static engine::EngineOptions options(const fs::path& data) { return test_support::engine_options(3, data); }
   game::World::VerbResult verb(const std::string& name, std::vector<std::string> args) {
     return world.verbs().run(name, args);
   }
@@ -48,10 +43,8 @@ class ServerFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::log::to_nothing();
-    dir = fs::temp_directory_path() / ("pantry-e2e-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    folder = std::make_unique<test_support::TempFolder>("pantry-e2e");
+    dir = folder->path();
     backend::ServerOptions so;
     so.listen = "127.0.0.1:0";
     so.db = "sqlite:" + (dir / "server.db").string();
@@ -66,7 +59,23 @@ class ServerFixture : public ::testing::Test {
     server->stop();
     server.reset();
     engine::log::to_stderr();
-    fs::remove_all(dir);
+    folder.reset();
+  }
+
+  // Signs in through the launch screen with `kind` ("guest", "google"), names a new
+  // account `name` when the name tab is asked for, and waits for the move into the game.
+  void sign_in(Client& c, const std::string& kind, const std::string& name, bool* asked_name = nullptr) {
+    c.engine.run_for(game::Register::kLaunchWait + 0.1);
+    auto r = c.verb("login", {kind});
+    ASSERT_TRUE(r.ok) << r.message;
+    auto& reg = *game::Register::m_Instance;
+    ASSERT_TRUE(pump_until(c.engine, [&] { return reg.m_TabUserName->active() || c.area() != game::e_Activities::Register; }));
+    if (asked_name) *asked_name = reg.m_TabUserName->active();
+    if (reg.m_TabUserName->active()) {
+      reg.m_InputName->type(name);
+      reg.m_TabUserName->find_as<engine::Button>("OK")->click();
+    }
+    ASSERT_TRUE(pump_until(c.engine, [&] { return c.area() != game::e_Activities::Register; }));
   }
 
   game::Settings settings(const std::string& device, const std::string& account = {}) {
@@ -77,6 +86,7 @@ class ServerFixture : public ::testing::Test {
     return s;
   }
 
+  std::unique_ptr<test_support::TempFolder> folder;
   fs::path dir;
   std::unique_ptr<backend::Server> server;
 };

@@ -11,15 +11,9 @@
 #include "engine/engine.h"
 #include "engine/text/strings.h"
 #include "engine/ui/widget.h"
+#include "tests/support/test_support.h"
 
 namespace {
-
-std::filesystem::path temp_dir(const std::string& name) {
-  auto d = std::filesystem::temp_directory_path() / ("pantry-engine-" + name + "-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(d);
-  std::filesystem::create_directories(d);
-  return d;
-}
 
 TEST(Scenes, AdditiveLoadReportsProgressUpToOneThenBuildsContents) {
   engine::Engine e({.data_dir = {}, .content_dir = PANTRY_FIXTURES_DIR "/engine", .seed = 1, .fixed_time = {}});
@@ -68,7 +62,8 @@ TEST(Strings, PlaceholdersLocalesAndFallback) {
 }
 
 TEST(Strings, ABadTableNamesItsFile) {
-  auto d = temp_dir("badlocale");
+  test_support::TempFolder folder;
+  const auto& d = folder.path();
   std::filesystem::create_directories(d / "en");
   std::ofstream(d / "locales.json") << R"([{"code":"en"}])";
   std::ofstream(d / "en" / "Etc.json") << R"({"a": 3})";
@@ -80,7 +75,8 @@ TEST(Strings, ABadTableNamesItsFile) {
 }
 
 TEST(Preferences, RoundTripThroughTheFile) {
-  auto d = temp_dir("prefs");
+  test_support::TempFolder folder;
+  const auto& d = folder.path();
   {
     engine::Preferences p(d / "prefs.json");
     p.set_string("loginData", "guest");
@@ -139,22 +135,30 @@ TEST(Clock, ManualClockFollowsGameTimeAndParsing) {
   EXPECT_EQ(engine::civil(sc.now()).year, 2030);
 }
 
-TEST(Widgets, PathsTagsCloneAndDeferredDestroy) {
-  engine::Widget root("");
-  auto& ui = root.add<engine::Panel>("UI");
-  auto& map = ui.add<engine::Panel>("Map");
-  auto& btn = map.add<engine::Button>("Mining");
-  btn.add<engine::Text>("Label").text = "Mining";
+// A small tree: UI/Map/Mining, a button with a label, tagged "hide".
+struct WidgetTree : ::testing::Test {
+  engine::Widget root{""};
+  engine::Panel& ui = root.add<engine::Panel>("UI");
+  engine::Panel& map = ui.add<engine::Panel>("Map");
+  engine::Button& btn = map.add<engine::Button>("Mining");
   int clicks = 0;
-  btn.on_click = [&] { ++clicks; };
-  btn.tag = "hide";
+  void SetUp() override {
+    btn.add<engine::Text>("Label").text = "Mining";
+    btn.on_click = [this] { ++clicks; };
+    btn.tag = "hide";
+  }
+};
+
+TEST_F(WidgetTree, PathsFindTheWidgetAndTheLabelIsItsTextChild) {
   EXPECT_EQ(btn.path(), "UI/Map/Mining");
   EXPECT_EQ(root.find("UI/Map/Mining"), &btn);
   EXPECT_EQ(btn.label(), "Mining");
+}
+
+TEST_F(WidgetTree, ACloneKeepsKindFieldsAndChildrenButNotThePendingEnd) {
   auto copy = btn.clone();
   static_cast<engine::Button&>(*copy).click();
   EXPECT_EQ(clicks, 1);
-  // A copy has the kind, fields and children of the original, and none of its pending end.
   auto& tmpl = ui.add<engine::Text>("Template");
   tmpl.text = "Hello {p}";
   tmpl.args = {{"p", "Bo"}};
@@ -169,14 +173,24 @@ TEST(Widgets, PathsTagsCloneAndDeferredDestroy) {
   EXPECT_EQ(t->parent(), nullptr);
   text_copy->advance(1.0f);
   EXPECT_FALSE(text_copy->destroyed());
+}
+
+TEST_F(WidgetTree, AnUnusableButtonIgnoresClicks) {
   btn.usable = false;
   btn.click();
-  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(WidgetTree, TagsFindTheirWidgetsAndAnInactiveParentHidesItsChildren) {
   std::vector<engine::Widget*> hidden;
   root.find_by_tag("hide", hidden);
-  EXPECT_EQ(hidden.size(), 1u);
+  EXPECT_EQ(hidden, std::vector<engine::Widget*>{&btn});
+  EXPECT_TRUE(btn.active_in_hierarchy());
   map.set_active(false);
   EXPECT_FALSE(btn.active_in_hierarchy());
+}
+
+TEST_F(WidgetTree, ADeferredDestroyEndsTheWidgetOnlyOnceItsTimeIsUp) {
   btn.destroy_after(1.0f);
   root.advance(0.5f);
   root.collect_destroyed();

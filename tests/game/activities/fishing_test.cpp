@@ -2,7 +2,9 @@
 // rod's rarity filter and fish weights.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
 
 #include "game/activities/activity_manager.h"
 #include "game/activities/fishing.h"
@@ -98,17 +100,6 @@ TEST_F(FishingArea, ACatchWithinTheBiteWindowUsesOneBaitAndLandsAWeighedFish) {
   EXPECT_TRUE(f().m_IdlePose);  // landing over: may cast again
 }
 
-TEST_F(FishingArea, TappingAfterTheBiteWindowFindsTheFishGone) {
-  f().m_LootBait[0]->button().click();
-  cast_until_bite();
-  s.engine.run_for(2.1);
-  EXPECT_FALSE(f().m_Fishing);
-  tap();
-  EXPECT_EQ(baits(), 5);
-  s.engine.run_for(1.5);
-  EXPECT_EQ(fish_held(), 0);
-}
-
 TEST_F(FishingArea, ABiteValueAboveTheTimerNeverBitesAndReelingInEarlyLosesTheCast) {
   f().m_LootBait[0]->button().click();
   tap();
@@ -135,29 +126,49 @@ TEST_F(FishingArea, QuickReelFillsTheBarAtItsSpeed) {
   EXPECT_TRUE(f().biting());
 }
 
-TEST_F(FishingArea, AnInstantCatchLandsAFishWithoutBait) {
+// A cast with the first bait chosen: the bite within its time, then taps after a delay.
+struct CatchCase {
+  const char* what;
+  e_AttributeType attribute;  // its whole value set by `added` (ASPD: left as it is)
+  float added;
+  float bite_within;  // seconds from the tap to the bite
+  float delay;        // seconds between the bite and the taps
+  int taps;
+  int baits_left;
+  int fish_landed;
+};
+
+struct FishingCatchCases : FishingArea, ::testing::WithParamInterface<CatchCase> {};
+
+TEST_P(FishingCatchCases, BaitAndFishFollowTheTapsAndTheBuffs) {
+  const CatchCase& c = GetParam();
   f().m_LootBait[0]->button().click();
-  Session::set_added(e_AttributeType::INSTANTCATCH, 100);
-  tap();
-  s.engine.run_for(1.05);
-  EXPECT_TRUE(f().biting());
-  tap();
-  EXPECT_EQ(baits(), 5);
-  s.engine.run_for(1.1);
-  EXPECT_EQ(fish_held(), 1);
+  if (c.attribute != e_AttributeType::ASPD) Session::set_added(c.attribute, c.added);
+  const uint64_t cast_at = s.engine.loop().frame_count();
+  cast_until_bite();
+  EXPECT_LE(s.engine.loop().frame_count() - cast_at, static_cast<uint64_t>(c.bite_within * 60 + 1));
+  s.engine.run_for(c.delay);
+  if (c.delay > 2) EXPECT_FALSE(f().m_Fishing);  // the fish is gone
+  for (int i = 0; i < c.taps; ++i) tap();
+  EXPECT_EQ(baits(), c.baits_left);
+  s.engine.run_for(1.5);  // the hand-out comes a second later
+  EXPECT_EQ(fish_held(), c.fish_landed);
 }
 
-TEST_F(FishingArea, WithoutFishRushEveryTapInTheWindowLandsAFish) {
-  f().m_LootBait[0]->button().click();
-  Session::set_added(e_AttributeType::FISHRUSH, -1);  // whole FISHRUSH 0
-  cast_until_bite();
-  tap();
-  tap();
-  tap();
-  EXPECT_EQ(baits(), 2);
-  s.engine.run_for(1.1);
-  EXPECT_EQ(fish_held(), 3);
-}
+INSTANTIATE_TEST_SUITE_P(
+    FishingArea, FishingCatchCases,
+    ::testing::Values(
+        // Tapping after the bite window finds the fish gone and keeps the bait.
+        CatchCase{"late tap", e_AttributeType::ASPD, 0, 20, 2.1f, 1, 5, 0},
+        // An instant catch bites as the cast lands and takes no bait.
+        CatchCase{"instant catch", e_AttributeType::INSTANTCATCH, 100, 1.05f, 0, 1, 5, 1},
+        // Without fish rush every tap in the window lands a fish and uses a bait.
+        CatchCase{"no fish rush", e_AttributeType::FISHRUSH, -1, 20, 0, 3, 2, 3}),
+    [](const ::testing::TestParamInfo<CatchCase>& i) {
+      std::string n = i.param.what;
+      std::replace(n.begin(), n.end(), ' ', '_');
+      return n;
+    });
 
 TEST(FishingCatch, RodZeroKeepsTheFirstResultAndDropsRareOnes) {
   Session s;

@@ -12,18 +12,14 @@
 #include "game/activities/spawn_node.h"
 #include "game/items/inventory.h"
 #include "session_fixture.h"
+#include "tests/support/game_support.h"
 
 namespace game {
 namespace {
 
 using testing::Session;
 
-int held(const std::string& name) {
-  int n = 0;
-  for (const auto& s : Inventory::m_Instance->m_ItemInventory.m_Inventorys)
-    if (s->m_ItemName == name) n += s->m_Amount;
-  return n;
-}
+using test_support::held;
 
 struct Mining : ::testing::Test {
   Session s;

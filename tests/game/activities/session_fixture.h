@@ -10,16 +10,11 @@
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/world.h"
+#include "tests/support/test_support.h"
 
 namespace game::testing {
 
-inline engine::EngineOptions session_options(uint64_t seed) {
-  engine::EngineOptions o;
-  o.content_dir = PANTRY_CONTENT_DIR;
-  o.seed = seed;
-  o.fixed_time = engine::parse_iso8601("2026-12-22T10:00:00Z");
-  return o;
-}
+inline engine::EngineOptions session_options(uint64_t seed) { return test_support::engine_options(seed); }
 
 struct Session {
   engine::Engine engine;

@@ -13,17 +13,14 @@
 #include "game/progression/quest_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/world.h"
+#include "tests/support/test_support.h"
 
 namespace coretest {
 
 inline engine::DateTime at(const std::string& iso) { return *engine::parse_iso8601(iso); }
 
 inline engine::EngineOptions options(const std::string& iso, uint64_t seed) {
-  engine::EngineOptions o;
-  o.content_dir = PANTRY_CONTENT_DIR;
-  o.seed = seed;
-  o.fixed_time = at(iso);
-  return o;
+  return test_support::engine_options(seed, {}, iso);
 }
 
 struct Report {

@@ -11,6 +11,7 @@
 #include "game/items/inventory.h"
 #include "game/items/side_inventory.h"
 #include "game/progression/quest_manager.h"
+#include "tests/support/game_support.h"
 
 namespace game {
 namespace {
@@ -32,12 +33,7 @@ struct Stalls : testing::Session {
     const auto& items = Inventory::m_Instance->m_Items;
     return *std::find_if(items.begin(), items.end(), [type](const auto& i) { return i.m_Type == type; });
   }
-  int held(const std::string& name) {
-    int n = 0;
-    for (const auto& s : Inventory::m_Instance->f_Stacks())
-      if (s->m_ItemName == name) n += s->m_Amount;
-    return n;
-  }
+  static int held(const std::string& name) { return test_support::held(name); }
   std::vector<float> sell_reports() {
     std::vector<float> out;
     for (auto& [t, a] : reports)

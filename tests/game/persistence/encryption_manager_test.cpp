@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/device/atomic_file.h"
+#include "tests/support/test_support.h"
 
 namespace fs = std::filesystem;
 using game::Module::Encryption::Encryption_Manager;
@@ -15,17 +16,11 @@ namespace {
 
 class EncryptionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("pantry_enc_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
   fs::path file() const { return dir_ / "SaveJSON.JSON"; }
   std::string bytes() const { return engine::read_file(file()).value_or(""); }
   void put(const std::string& b) const { ASSERT_TRUE(engine::write_file_atomic(file(), b)); }
-  fs::path dir_;
+  test_support::TempFolder folder_;
+  const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(EncryptionTest, TwoWritesOfOneTextDifferAndBothReadBack) {

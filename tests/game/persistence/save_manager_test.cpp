@@ -14,6 +14,7 @@
 #include "game/progression/quest_manager.h"
 #include "game/world.h"
 #include "tests/game/persistence/json_compare.h"
+#include "tests/support/test_support.h"
 
 using namespace game;
 namespace fs = std::filesystem;
@@ -34,12 +35,7 @@ struct SaveWorld {
     player().m_FirstLogin = false;  // a player past the first-login tutorial
   }
   static engine::EngineOptions options(fs::path dir, const char* time) {
-    engine::EngineOptions o;
-    o.data_dir = std::move(dir);
-    o.content_dir = PANTRY_CONTENT_DIR;
-    o.seed = 3;
-    o.fixed_time = at(time);
-    return o;
+    return test_support::engine_options(3, std::move(dir), time);
   }
   SaveManager& saves() { return *SaveManager::m_Instance; }
   Player_Data& player() { return *Player_Data::m_Instance; }
@@ -53,20 +49,6 @@ struct SaveWorld {
   engine::Engine engine;
   World world;
   std::vector<std::pair<std::string, std::string>> uploads;
-};
-
-class TempDir {
- public:
-  TempDir() : path_(fs::temp_directory_path() / ("pantry_save_" + std::to_string(::getpid()) + "_" +
-                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
 };
 
 TEST(SaveManager, RecehChangeSendsTheMarketSectionAtOnce) {
@@ -216,7 +198,7 @@ TEST(SaveManager, ShortSavedTablesKeepTheirLiveTail) {
 }
 
 TEST(SaveManager, ResumeAdvancesTheGameClockByTheFullTimeAway) {
-  TempDir dir;
+  test_support::TempFolder dir;
   SaveWorld w(dir.path(), "2026-12-22T23:50:00Z");
   w.player().m_CurrTime = 500;
   w.engine.loop().notify_pause(true);
@@ -240,7 +222,7 @@ TEST(SaveManager, ResumeAdvancesTheGameClockByTheFullTimeAway) {
 }
 
 TEST(SaveManager, ThePauseDuringTheTutorialWritesNoFile) {
-  TempDir dir;
+  test_support::TempFolder dir;
   SaveWorld w(dir.path());
   w.player().m_FirstLogin = true;
   w.saves().f_SaveByJSON();

@@ -11,18 +11,14 @@
 #include "engine/net/http_client.h"
 #include "game/server/api_manager.h"
 #include "game/server/rest_api_manager.h"
+#include "tests/support/test_support.h"
 
 namespace testing_support {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
 inline engine::EngineOptions test_engine_options(std::filesystem::path data_dir = {}) {
-  engine::EngineOptions o;
-  o.data_dir = std::move(data_dir);
-  o.content_dir = PANTRY_CONTENT_DIR;
-  o.seed = 7;
-  o.fixed_time = engine::parse_iso8601("2026-12-22T10:00:00Z");
-  return o;
+  return test_support::engine_options(7, std::move(data_dir));
 }
 
 // The session's HTTP client (the API manager's), or none before one is built.
