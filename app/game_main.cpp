@@ -1,5 +1,6 @@
-// pantry-game: the game. `play` and `console` both drive the game from text commands
-// until a window renderer exists; `play` is meant for a person at a terminal.
+// pantry-game: the game. `play` is for a person: a window where a display is available
+// and a window front end is built, else the full-screen terminal view (`--terminal`
+// forces it). `console` is the line protocol for scripts.
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -16,6 +17,7 @@
 #include "engine/log/log.h"
 #include "engine/net/http_client.h"
 #include "frontend/console/console.h"
+#include "frontend/terminal/terminal.h"
 #include "game/world.h"
 
 #if __has_include("backend/server.h")
@@ -36,6 +38,7 @@ std::filesystem::path default_data_dir() {
 
 struct Options {
   std::string mode = "play";
+  bool terminal = false;
   std::string data;
   uint64_t seed = 0;
   std::string time;
@@ -43,6 +46,45 @@ struct Options {
   std::string account;
   std::string device_id;
 };
+
+enum class FrontEnd { Console, Terminal, Window };
+
+bool display_available() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* v = std::getenv(name); v && *v) return true;
+  return false;
+}
+
+FrontEnd pick_front_end(const Options& o) {
+  if (o.mode == "console") return FrontEnd::Console;
+  if (!o.terminal && display_available()) return FrontEnd::Window;
+  return FrontEnd::Terminal;
+}
+
+// The line protocol: prompts and shows the screen after each command on a terminal.
+void run_console(engine::Engine& engine, game::World& world) {
+  frontend::Console c(engine, world, std::cout);
+  c.run(std::cin, isatty(STDIN_FILENO) != 0);
+}
+
+void run_front_end(FrontEnd front_end, engine::Engine& engine, game::World& world) {
+  switch (front_end) {
+    case FrontEnd::Window:
+      // The window front end opens here once it is built; until then `play` stays in the terminal.
+      [[fallthrough]];
+    case FrontEnd::Terminal:
+      if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+        frontend::Terminal t(engine, world);
+        if (t.run()) return;
+      }
+      std::cerr << "pantry: no terminal for the full-screen view; reading commands line by line\n";
+      run_console(engine, world);
+      return;
+    case FrontEnd::Console:
+      run_console(engine, world);
+      return;
+  }
+}
 
 }  // namespace
 
@@ -62,6 +104,7 @@ int main(int argc, char** argv) {
   auto* console = app.add_subcommand("console", "drive the game with text commands on standard input");
   add_common(play);
   add_common(console);
+  play->add_flag("--terminal", o.terminal, "the full-screen terminal view even where a window could open");
   CLI11_PARSE(app, argc, argv);
   if (console->parsed()) o.mode = "console";
 
@@ -126,8 +169,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine::install_quit_signals();
-  frontend::Console c(engine, world, std::cout);
-  c.run(std::cin, isatty(STDIN_FILENO) != 0);
+  run_front_end(pick_front_end(o), engine, world);
   // However the run ended (quit, end of input, a signal), what the player did is kept.
   world.shutdown();
   return 0;

@@ -33,6 +33,10 @@ class Console {
   void run(std::istream& in, bool interactive);
   bool quit() const { return quit_; }
 
+  // Runs the game for `seconds` of game time in frames; while the application is paused
+  // only the clock moves on.
+  void wait(double seconds);
+
   // The visible widgets, one per line with their paths.
   std::string look() const;
   // Every command with its usage line and help, one per line.
@@ -41,7 +45,6 @@ class Console {
  private:
   void add_builtins();
   const game::verbs::Verb* find(const std::string& name) const;
-  void wait(double seconds);
   Result type(const std::string& path, const std::string& text);
   engine::Widget* find_button(const std::string& target, std::string* why) const;
 
