@@ -16,6 +16,8 @@
 #include "engine/engine.h"
 #include "engine/log/log.h"
 #include "engine/net/http_client.h"
+#include "engine/services/identity_provider.h"
+#include "engine/services/store_sandbox.h"
 #include "frontend/console/console.h"
 #include "frontend/terminal/terminal.h"
 #include "game/world.h"
@@ -125,8 +127,16 @@ int main(int argc, char** argv) {
   game::Settings settings;
   settings.account = o.account;
   settings.device_id = o.device_id;
-  if (const char* s = std::getenv("PANTRY_IDENTITY_SECRET"); s && *s) settings.identity_secret = s;
-  if (const char* s = std::getenv("PANTRY_STORE_SECRET"); s && *s) settings.store_secret = s;
+  if (const char* s = std::getenv("PANTRY_PASSWORD"); s && *s) settings.password = s;
+  // The stand-ins of the platform's identity provider and store run in this process, each with
+  // its own key made at first run in the data folder.
+  std::string key_error;
+  settings.identity = engine::services::IdentityProvider::open(eo.data_dir / "identity", &key_error);
+  settings.store = engine::services::SandboxStore::open(eo.data_dir / "store", &key_error);
+  if (!settings.identity || !settings.store) {
+    std::cerr << "pantry: " << key_error << "\n";
+    return 1;
+  }
 
 #ifdef PANTRY_EMBEDDED_SERVER
   std::unique_ptr<backend::Server> embedded;
@@ -149,8 +159,9 @@ int main(int argc, char** argv) {
     backend::ServerOptions so;
     so.listen = "127.0.0.1:0";
     so.db = "sqlite:" + (eo.data_dir / "server.db").string();
-    so.identity_secret = settings.identity_secret;
-    so.store_secret = settings.store_secret;
+    so.identity_public_key = settings.identity->public_key();
+    so.store_public_key = settings.store->public_key();
+    so.accept_sandbox_receipts = true;
     so.threads = 2;  // one player: a small pool is plenty
     embedded = std::make_unique<backend::Server>(so);
     std::string err;

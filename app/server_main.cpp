@@ -65,11 +65,15 @@ int main(int argc, char** argv) {
   app.add_option("--config", o.config_file, "game rules file (default: CONTENT/server/config.json)");
   app.add_option("--content", o.content_dir, "content folder (default: $PANTRY_CONTENT, else the built-in one)");
   app.add_option("--master-data", o.master_data_file, "master data file (default: CONTENT/master_data.json)");
-  app.add_option("--identity-secret", o.identity_secret,
-                 "secret of the sign-in tokens (else config identity_secret, $PANTRY_IDENTITY_SECRET, "
-                 "development default)");
-  app.add_option("--store-secret", o.store_secret,
-                 "secret of the store receipts (else config store_secret, $PANTRY_STORE_SECRET, development default)");
+  app.add_option("--identity-public-key", o.identity_public_key,
+                 "the identity provider's Ed25519 public key, base64url (else config identity_public_key, "
+                 "$PANTRY_IDENTITY_PUBLIC_KEY); required unless listening on loopback");
+  app.add_option("--store-public-key", o.store_public_key,
+                 "the store's Ed25519 public key, base64url (else config store_public_key, $PANTRY_STORE_PUBLIC_KEY); "
+                 "required unless listening on loopback");
+  app.add_option("--accept-sandbox-receipts", o.accept_sandbox_receipts,
+                 "credit the store's sandbox receipts: true or false (else config accept_sandbox_receipts; "
+                 "default true on loopback only)");
   app.add_option("--threads", o.threads, "request threads (0: one per core, at least 2)")->capture_default_str();
   app.add_option("--db-pool", o.db_pool, "database connections (0: threads + 2)")->capture_default_str();
   app.add_option("--sqlite-synchronous", o.sqlite_synchronous,
@@ -96,6 +100,16 @@ int main(int argc, char** argv) {
   app.add_option("--drain-timeout-ms", o.drain_timeout_ms, "how long SIGTERM waits for requests in progress")
       ->capture_default_str();
   app.add_flag("--quiet", quiet, "no log line per request");
+  app.footer(
+      "Limits of the configuration file (limits.*): max_body_bytes (request body, 413 beyond), token_ttl_seconds "
+      "(bearer token lifetime), max_tokens_per_account (live tokens; a login beyond revokes the oldest), "
+      "new_guests_per_address_per_hour (new guest accounts from one address; 429 beyond), max_amount and "
+      "max_event_amount (any amount field), max_balance, max_log_length, leaderboard_size, "
+      "username_min_length / username_max_length.\n"
+      "Fixed limits: request header and chunked trailer 16 KiB (431 beyond); form fields must be UTF-8 without NUL "
+      "and JSON bodies nest at most 16 deep (400 otherwise); bearer tokens at most 512 characters; identity "
+      "tokens must expire within a day of being issued.\n"
+      "GET /metrics answers the counters in the Prometheus text format, GET /ready 200 when the database answers.");
   CLI11_PARSE(app, argc, argv);
   o.log_requests = !quiet;
 

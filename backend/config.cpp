@@ -215,8 +215,13 @@ std::optional<GameConfig> load_game_config(const std::string& path, std::string*
     GameConfig c;
     c.package_name = text(root, "package_name", "config");
     c.day_utc_offset_minutes = int(integer_or(root, "server_day_utc_offset_minutes", "config", 0, -14 * 60));
-    if (root.contains("identity_secret")) c.identity_secret = text(root, "identity_secret", "config");
-    if (root.contains("store_secret")) c.store_secret = text(root, "store_secret", "config");
+    if (root.contains("identity_public_key")) c.identity_public_key = text(root, "identity_public_key", "config");
+    if (root.contains("store_public_key")) c.store_public_key = text(root, "store_public_key", "config");
+    if (root.contains("accept_sandbox_receipts")) {
+      if (!root["accept_sandbox_receipts"].is_boolean())
+        throw ConfigError("config.accept_sandbox_receipts: must be true or false");
+      c.accept_sandbox_receipts = root["accept_sandbox_receipts"].get<bool>();
+    }
     read_limits(root, c);
     read_rewards(root, c);
     read_events(root, c);

@@ -88,9 +88,10 @@ struct GameConfig {
   EventSchedule events;
   std::vector<Campaign> campaigns;
   std::map<std::string, Product> products;
-  // settings that the file may carry; flags and environment override them
-  std::string identity_secret;
-  std::string store_secret;
+  // settings that the file may carry; flags override them
+  std::string identity_public_key;
+  std::string store_public_key;
+  std::optional<bool> accept_sandbox_receipts;
 };
 
 // Reads and checks the file; on failure returns nullopt with a message naming the entry.

@@ -8,10 +8,12 @@
 #include "backend/http/tokens.h"
 #include "backend/store/store.h"
 
-#include "wire/identity_token.h"
-#include "wire/store_receipt.h"
+#include "wire/detail_ed25519.h"
 
 #include <nlohmann/json.hpp>
+
+#include <arpa/inet.h>
+#include <spdlog/spdlog.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -88,6 +90,39 @@ bool split_listen(const std::string& listen, std::string* host, uint16_t* port) 
   return !host->empty();
 }
 
+// 127.0.0.0/8 and ::1.
+bool is_loopback(const std::string& host) {
+  in_addr v4{};
+  in6_addr v6{};
+  if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  return inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+struct Keys {
+  std::string identity, store;
+  bool accept_sandbox = false;
+  std::string error;
+};
+
+// The public keys the server verifies with. It never holds a private key; reachable from
+// outside it refuses to start without both keys, as it could then log nobody in.
+Keys choose_keys(const ServerOptions& o, const GameConfig& cfg, const std::string& host) {
+  Keys k;
+  k.identity = first_set({o.identity_public_key, cfg.identity_public_key, env("PANTRY_IDENTITY_PUBLIC_KEY")});
+  k.store = first_set({o.store_public_key, cfg.store_public_key, env("PANTRY_STORE_PUBLIC_KEY")});
+  const bool loopback = is_loopback(host);
+  k.accept_sandbox = o.accept_sandbox_receipts.value_or(cfg.accept_sandbox_receipts.value_or(loopback));
+  for (const auto& [key, name] : {std::pair{k.identity, "identity"}, std::pair{k.store, "store"}})
+    if (!key.empty() && !wire::is_public_key(key))
+      k.error = std::string("the ") + name + " public key is not a base64url Ed25519 public key";
+  if (k.error.empty() && !loopback && (k.identity.empty() || k.store.empty()))
+    k.error = "listening on " + host +
+              " needs the identity and store public keys (--identity-public-key, --store-public-key)";
+  if (k.identity.empty()) spdlog::warn("no identity public key: account and social logins are refused");
+  if (k.store.empty()) spdlog::warn("no store public key: purchases are refused");
+  return k;
+}
+
 }  // namespace
 
 Server::Server(ServerOptions options) : impl_(std::make_unique<Impl>()) { impl_->options = std::move(options); }
@@ -119,6 +154,12 @@ bool Server::start(std::string* error) {
     return false;
   }
 
+  const Keys keys = choose_keys(o, cfg, host);
+  if (!keys.error.empty()) {
+    *error = keys.error;
+    return false;
+  }
+
   const int threads = o.threads > 0 ? o.threads : std::max(2, int(std::thread::hardware_concurrency()));
   store::StoreOptions so;
   so.pool_size = o.db_pool > 0 ? o.db_pool : threads + 2;
@@ -133,12 +174,8 @@ bool Server::start(std::string* error) {
                        std::chrono::system_clock::now().time_since_epoch())
                        .count());
   };
-  impl_->services.reset(new api::Services{
-      *impl_->store, cfg, clock,
-      first_set({o.identity_secret, cfg.identity_secret, env("PANTRY_IDENTITY_SECRET"),
-                 std::string(wire::kDefaultIdentitySecret)}),
-      first_set({o.store_secret, cfg.store_secret, env("PANTRY_STORE_SECRET"), std::string(wire::kDefaultStoreSecret)}),
-      std::move(master)});
+  impl_->services.reset(new api::Services{*impl_->store, cfg, clock, keys.identity, keys.store,
+                                          keys.accept_sandbox, std::move(master)});
   impl_->services->new_guests = std::make_unique<api::RateLimit>(cfg.new_guests_per_address_per_hour, 3600);
   api::add_all_routes(impl_->router, *impl_->services);
   api::add_operation_routes(impl_->router, *impl_->store, impl_->metrics);

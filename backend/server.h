@@ -1,11 +1,12 @@
 // The game server, embeddable: the game starts it in-process on a free loopback port, and
 // pantry-server runs it alone. Settings left empty fall back to the configuration file, then
-// to the environment, then to the development defaults.
+// to the environment, then to the defaults.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace backend {
@@ -16,8 +17,15 @@ struct ServerOptions {
   std::string config_file;             // empty: <content dir>/server/config.json
   std::string content_dir;             // empty: $PANTRY_CONTENT, else the repository's content/
   std::string master_data_file;        // empty: <content dir>/master_data.json
-  std::string identity_secret;         // empty: config, $PANTRY_IDENTITY_SECRET, development default
-  std::string store_secret;            // empty: config, $PANTRY_STORE_SECRET, development default
+  // Public keys (base64url Ed25519) of the identity provider and of the store; empty: the
+  // configuration file, then $PANTRY_IDENTITY_PUBLIC_KEY / $PANTRY_STORE_PUBLIC_KEY. Without one
+  // the server refuses every signed login (or purchase), and it does not start at all on an
+  // address other than loopback.
+  std::string identity_public_key;
+  std::string store_public_key;
+  // Whether sandbox store receipts are credited; unset: the configuration file, else only
+  // when listening on loopback.
+  std::optional<bool> accept_sandbox_receipts;
   int threads = 0;                     // 0: the number of cores, at least 2
   int db_pool = 0;                     // connections; 0: threads + 2
   std::string sqlite_synchronous = "NORMAL";  // NORMAL survives a crash of the process; FULL also power loss

@@ -1,6 +1,12 @@
 #pragma once
 // Settings of one game run, from the command line and the environment.
+#include <memory>
 #include <string>
+
+namespace engine::services {
+class IdentityProvider;
+class SandboxStore;
+}
 
 namespace game {
 
@@ -12,9 +18,13 @@ struct Settings {
   std::string account;
   // Guest device identifier (--device-id); empty: a random id kept in the preferences.
   std::string device_id;
-  // Shared secrets of the local identity and store stand-ins.
-  std::string identity_secret = "pantry-local-identity-secret";
-  std::string store_secret = "pantry-local-store-secret";
+  // The account sign-in stand-in's password ($PANTRY_PASSWORD); empty: asked, or this
+  // device's remembered sign-in.
+  std::string password;
+  // The identity provider the sign-in stand-ins ask; null: one kept in <data folder>/identity.
+  std::shared_ptr<engine::services::IdentityProvider> identity;
+  // The store's sandbox that purchases are made with; null: none.
+  std::shared_ptr<engine::services::SandboxStore> store;
   // The account sign-in's web client id and the privacy-policy page of the register screen.
   std::string google_web_client_id = "pantry-local-web-client";
   std::string privacy_url = "https://pantry.example/privacy";

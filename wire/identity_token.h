@@ -1,29 +1,26 @@
-// Identity tokens issued by the local sign-in stand-ins and verified by the game server.
+// Identity tokens issued by the identity provider and verified by the game server.
 //
-// A token is a compact JWT signed with HS256:
-//   base64url({"alg":"HS256","typ":"JWT"}) "." base64url(claims) "." base64url(HMAC-SHA256)
+// A token is a compact JWT signed with Ed25519 (EdDSA):
+//   base64url({"alg":"EdDSA","typ":"JWT"}) "." base64url(claims) "." base64url(signature)
 // with no padding. Claims, in this order:
 //   iss      "pantry-identity"
 //   aud      "pantry"
 //   sub      the account name (non-empty)
 //   provider "account" (account sign-in, form field google_token)
 //            or "social" (social login, form field fb_token)
-//   iat, exp seconds since 1970-01-01 UTC
+//   iat, exp seconds since 1970-01-01 UTC; exp - iat at most kMaxIdentityLifetime
 //
-// Usage (client stand-in):
+// Usage (identity provider, which alone holds the private key):
 //   std::string t = wire::sign_identity_token({.sub = "ann", .provider = wire::kProviderAccount,
-//                                              .iat = now, .exp = now + 3600}, secret);
-// Usage (server):
+//                                              .iat = now, .exp = now + 3600}, keys.private_key);
+// Usage (server, with the provider's public key from its configuration):
 //   std::string why;
-//   auto claims = wire::verify_identity_token(t, secret, now, &why);  // nullopt when refused
+//   auto claims = wire::verify_identity_token(t, public_key, now, &why);  // nullopt when refused
 //
-// The secret is a setting on both sides (server: --identity-secret, config key
-// "identity_secret", environment PANTRY_IDENTITY_SECRET); kDefaultIdentitySecret is the shared
-// development value. Header-only; it pulls in nlohmann/json and OpenSSL, so include it only
-// from .cpp files.
+// Header-only; it pulls in nlohmann/json and OpenSSL, so include it only from .cpp files.
 #pragma once
 
-#include "wire/detail_hmac.h"
+#include "wire/detail_ed25519.h"
 
 #include <nlohmann/json.hpp>
 
@@ -34,11 +31,12 @@
 
 namespace wire {
 
-inline constexpr std::string_view kDefaultIdentitySecret = "pantry-local-identity-secret";
 inline constexpr std::string_view kIdentityIssuer = "pantry-identity";
 inline constexpr std::string_view kIdentityAudience = "pantry";
 inline constexpr std::string_view kProviderAccount = "account";
 inline constexpr std::string_view kProviderSocial = "social";
+// Tokens meant to live longer are refused: a stolen one must stop working soon.
+inline constexpr int64_t kMaxIdentityLifetime = 86400;
 
 struct IdentityClaims {
   std::string sub;       // account name
@@ -47,9 +45,9 @@ struct IdentityClaims {
   int64_t exp = 0;
 };
 
-// Signs the claims (iss and aud are added). Never fails.
-inline std::string sign_identity_token(const IdentityClaims& claims, std::string_view secret) {
-  const std::string header = R"({"alg":"HS256","typ":"JWT"})";
+// Signs the claims (iss and aud are added); empty when the key is unusable.
+inline std::string sign_identity_token(const IdentityClaims& claims, std::string_view private_key) {
+  const std::string header = R"({"alg":"EdDSA","typ":"JWT"})";
   nlohmann::ordered_json body;
   body["iss"] = kIdentityIssuer;
   body["aud"] = kIdentityAudience;
@@ -57,16 +55,14 @@ inline std::string sign_identity_token(const IdentityClaims& claims, std::string
   body["provider"] = claims.provider;
   body["iat"] = claims.iat;
   body["exp"] = claims.exp;
-  std::string input = detail::base64url_encode(header) + "." + detail::base64url_encode(body.dump());
-  std::string sig = detail::sign_segment(input, secret);
-  return input + "." + sig;
+  std::string input = detail::base64url_encode(header) + "." + detail::base64url_encode(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  std::string sig = detail::ed25519_sign(private_key, input);
+  return sig.empty() ? std::string() : input + "." + sig;
 }
 
-// Verifies signature (constant time), header, issuer, audience, subject, provider and expiry
-// against `now` (seconds since the epoch; a token issued more than 60 s in the future is
-// refused too). Returns the claims, or nullopt with a short reason in *error.
-inline std::optional<IdentityClaims> verify_identity_token(std::string_view token, std::string_view secret,
-                                                           int64_t now, std::string* error = nullptr) {
+namespace detail {
+inline std::optional<IdentityClaims> verify_identity_token(std::string_view token, std::string_view public_key,
+                                                           int64_t now, std::string* error) {
   auto fail = [error](const char* why) -> std::optional<IdentityClaims> {
     if (error) *error = why;
     return std::nullopt;
@@ -78,19 +74,16 @@ inline std::optional<IdentityClaims> verify_identity_token(std::string_view toke
   if (dot2 == std::string_view::npos || token.find('.', dot2 + 1) != std::string_view::npos)
     return fail("malformed token");
   const std::string_view signing_input = token.substr(0, dot2);
-  const auto given_sig = detail::base64url_decode(token.substr(dot2 + 1));
-  if (!given_sig) return fail("malformed signature");
-  if (!detail::constant_time_equal(*given_sig, detail::hmac_sha256(secret, signing_input)))
-    return fail("bad signature");
+  if (!ed25519_verify(public_key, signing_input, token.substr(dot2 + 1))) return fail("bad signature");
 
-  const auto header_text = detail::base64url_decode(token.substr(0, dot1));
-  const auto body_text = detail::base64url_decode(token.substr(dot1 + 1, dot2 - dot1 - 1));
+  const auto header_text = base64url_decode(token.substr(0, dot1));
+  const auto body_text = base64url_decode(token.substr(dot1 + 1, dot2 - dot1 - 1));
   if (!header_text || !body_text) return fail("malformed token");
   const auto header = nlohmann::json::parse(*header_text, nullptr, false);
   const auto body = nlohmann::json::parse(*body_text, nullptr, false);
   if (!header.is_object() || !body.is_object()) return fail("malformed token");
   const auto alg = header.find("alg");
-  if (alg == header.end() || !alg->is_string() || *alg != "HS256") return fail("unsupported algorithm");
+  if (alg == header.end() || !alg->is_string() || *alg != "EdDSA") return fail("unsupported algorithm");
 
   auto text = [&](const char* key) -> std::string {
     auto it = body.find(key);
@@ -113,9 +106,25 @@ inline std::optional<IdentityClaims> verify_identity_token(std::string_view toke
   if (!iat || !exp) return fail("no issue or expiry time");
   if (*exp <= now) return fail("token expired");
   if (*iat > now + 60) return fail("token issued in the future");
+  if (*exp - *iat > kMaxIdentityLifetime || *exp > now + kMaxIdentityLifetime) return fail("lifetime too long");
   claims.iat = *iat;
   claims.exp = *exp;
   return claims;
+}
+}  // namespace detail
+
+// Verifies the signature with the provider's public key, then header, issuer, audience,
+// subject, provider and lifetime against `now` (seconds since the epoch; a token issued more
+// than 60 s in the future, or living longer than kMaxIdentityLifetime, is refused too).
+// Returns the claims, or nullopt with a short reason in *error. Never throws.
+inline std::optional<IdentityClaims> verify_identity_token(std::string_view token, std::string_view public_key,
+                                                           int64_t now, std::string* error = nullptr) {
+  try {
+    return detail::verify_identity_token(token, public_key, now, error);
+  } catch (...) {
+    if (error) *error = "malformed token";
+    return std::nullopt;
+  }
 }
 
 }  // namespace wire

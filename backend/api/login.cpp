@@ -1,5 +1,5 @@
-// The three logins: guest (device id), account sign-in and social login (signed identity
-// tokens from the sign-in stand-ins). Each answers UserResponse_Base with a fresh bearer token.
+// The three logins: guest (device id), account sign-in and social login (identity tokens
+// signed by the identity provider, checked with its public key). Each answers UserResponse_Base with a fresh bearer token.
 #include "backend/api/answer.h"
 #include "backend/api/services.h"
 #include "backend/api/user_record.h"
@@ -45,7 +45,7 @@ http::Response signed_login(Services& s, const http::Request& req, const char* f
   auto form = read_form(req, {field});
   if (auto* err = std::get_if<http::Response>(&form)) return *err;
   const std::string& token = std::get<http::Form>(form).find(field)->second;
-  auto claims = wire::verify_identity_token(token, s.identity_secret, s.now());
+  auto claims = wire::verify_identity_token(token, s.identity_public_key, s.now());
   if (!claims || claims->provider != provider) return http::error_response(401, "the sign-in token is not valid");
   return login_answer(s, provider, claims->sub);
 }

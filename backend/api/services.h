@@ -1,4 +1,4 @@
-// What the endpoint groups share: the store, the game rules, the clock and the secrets.
+// What the endpoint groups share: the store, the game rules, the clock and the public keys.
 // Each group adds its routes to the router.
 #pragma once
 
@@ -22,8 +22,9 @@ struct Services {
   store::Store& store;
   const GameConfig& config;
   std::function<int64_t()> clock;  // seconds since the epoch
-  std::string identity_secret;
-  std::string store_secret;
+  std::string identity_public_key;  // empty: no signed login is accepted
+  std::string store_public_key;     // empty: no purchase is accepted
+  bool accept_sandbox_receipts = false;
   std::string master_data;  // the master-data answer, as JSON text
   std::unique_ptr<RateLimit> new_guests;  // guest accounts created, by remote address
 

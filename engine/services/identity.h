@@ -1,12 +1,14 @@
 #pragma once
 // Local stand-ins of the platform's identity services: the account sign-in, the social
 // login, the authentication service and the device identifier. The sign-in and social
-// stand-ins issue signed identity tokens (wire/identity_token.h) for an account name, so
-// the game server can verify them and the same name is the same account on any device.
+// stand-ins get their identity tokens from the identity provider (identity_provider.h), which
+// checks the account name and password first; the game server verifies the tokens with the
+// provider's public key, so the same name is the same account on any device.
 //
-// The account name is the run's setting (--account); without it the stand-in asks through
-// `ask_account` (the game shows a prompt) and remembers the answer in the preference store,
-// as a platform keeps its signed-in account.
+// The account name and password are the run's settings (--account, $PANTRY_PASSWORD); without
+// them the stand-in asks through `ask_account` (the game shows a prompt). After a sign-in the
+// device keeps the account name and the provider's device credential in the preference
+// store, as a platform keeps its device signed in, so later runs sign in silently.
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -21,8 +23,15 @@ class MainThreadQueue;
 
 namespace engine::services {
 
-// Asks the player for an account name; the answer is empty when the player cancelled.
-using AskAccount = std::function<void(std::function<void(const std::string& name)> answer)>;
+class IdentityProvider;
+
+struct Credentials {
+  std::string name;  // empty when the player cancelled
+  std::string password;
+};
+
+// Asks the player for an account name and password.
+using AskAccount = std::function<void(std::function<void(const Credentials&)> answer)>;
 
 struct SignInConfiguration {
   std::string web_client_id;
@@ -44,26 +53,29 @@ struct SignInResult {
 class AccountSignIn {
  public:
   // Completions run on their own thread; `queue` (may be null) is told to expect what they post.
-  AccountSignIn(Preferences& prefs, std::string secret, std::string account_setting,
+  AccountSignIn(Preferences& prefs, IdentityProvider& provider, Credentials setting,
                 MainThreadQueue* queue = nullptr);
   ~AccountSignIn();  // waits for completions still running
 
   SignInConfiguration configuration;
   AskAccount ask_account;
 
-  // Interactive: the setting's account, else asks.
+  // Interactive: the setting's account and password, else asks.
   void sign_in(std::function<void(const SignInResult&)> done);
-  // No interaction: the setting's account, else the remembered one; faulted without either.
+  // No interaction: the setting's account and password, else this device's remembered
+  // sign-in; faulted without either.
   void sign_in_silently(std::function<void(const SignInResult&)> done);
   void sign_out();
   bool signed_in() const { return signed_in_; }
 
  private:
-  void complete(std::string account, std::function<void(const SignInResult&)> done);
+  void complete(const Credentials& who, std::function<void(const SignInResult&)> done);
+  void finish(SignInResult r, std::function<void(const SignInResult&)> done);
   void run_completion(std::function<void()> completion);
   Preferences& prefs_;
+  IdentityProvider& provider_;
   MainThreadQueue* queue_;
-  std::string secret_, account_setting_;
+  Credentials setting_;
   bool signed_in_ = false;
   std::mutex mutex_;
   std::vector<std::thread> completions_;
@@ -86,7 +98,7 @@ struct SocialStatusResult {
 // The social-network login. Callbacks run at once on the calling (main) thread.
 class SocialLogin {
  public:
-  SocialLogin(Preferences& prefs, std::string secret, std::string account_setting);
+  SocialLogin(Preferences& prefs, IdentityProvider& provider, Credentials setting);
 
   AskAccount ask_account;
   bool is_initialized() const { return initialized_; }
@@ -103,9 +115,10 @@ class SocialLogin {
   std::vector<std::string> last_permissions;
 
  private:
-  std::string token_for(const std::string& account) const;
+  void finish(const Credentials& who, const std::function<void(const SocialLoginResult&)>& done);
   Preferences& prefs_;
-  std::string secret_, account_setting_;
+  IdentityProvider& provider_;
+  Credentials setting_;
   bool initialized_ = false;
   int activations_ = 0;
 };

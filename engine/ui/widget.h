@@ -211,6 +211,7 @@ class InputField : public WidgetOf<InputField> {
   std::string text;
   size_t character_limit = 0;  // 0: no limit
   bool usable = true;
+  bool masked = false;  // a password: renderers show dots, never the text
   std::function<void(const std::string&)> on_changed;
   std::function<void(const std::string&)> on_end_edit;
   // Sets the text as typing does (limit applied), then fires the change and end-edit handlers.

@@ -61,7 +61,7 @@ std::string describe(const engine::Widget& w, const rich_text::SpriteName& sprit
   } else if (auto* s = dynamic_cast<const Slider*>(&w)) {
     o << "slider " << std::fixed << std::setprecision(2) << s->value;
   } else if (auto* in = dynamic_cast<const InputField*>(&w)) {
-    o << "input " << quoted(in->text);
+    o << "input " << quoted(in->masked ? std::string(in->text.size(), '*') : in->text);
   } else if (auto* d = dynamic_cast<const Dropdown*>(&w)) {
     o << "dropdown " << quoted(d->value >= 0 && d->value < static_cast<int>(d->options.size()) ? d->options[d->value] : "");
   } else if (auto* sk = dynamic_cast<const Skeleton*>(&w)) {

@@ -2,10 +2,15 @@
 
 #include "engine/engine.h"
 #include "engine/log/log.h"
+#include "engine/services/identity_provider.h"
 #include "game/server/api_manager.h"
 #include "game/ui/register.h"
 #include "game/ui/ui_manager.h"
 #include "game/world.h"
+
+#include <unistd.h>
+
+#include <filesystem>
 
 namespace game {
 
@@ -18,6 +23,23 @@ std::string redact_token(const std::string& body) {
   if (read_record(body, r) != RecordRead::Record) return body;
   r.token = r.token.empty() ? "" : "(hidden)";
   return write_record(r);
+}
+
+// The provider of the data folder; for sessions without a folder (or whose folder's provider
+// cannot be opened) one for the whole process, in a folder of its own.
+std::shared_ptr<engine::services::IdentityProvider> open_identity_provider(const std::filesystem::path& data) {
+  std::string error;
+  if (!data.empty())
+    if (auto p = engine::services::IdentityProvider::open(data / "identity", &error)) return p;
+  if (!error.empty()) engine::log::error(error);
+  static const std::shared_ptr<engine::services::IdentityProvider> process_wide = [] {
+    std::string ignored;
+    auto dir = std::filesystem::temp_directory_path() / ("pantry-identity-" + std::to_string(::getpid()));
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return std::shared_ptr<engine::services::IdentityProvider>(engine::services::IdentityProvider::open(dir, &ignored));
+  }();
+  return process_wide;
 }
 
 std::string without_trailing_slash(std::string url) {
@@ -33,12 +55,14 @@ LoginScript::LoginScript(World& world)
   m_Instance = this;
   auto& prefs = world.engine().prefs();
   const auto& s = world.settings();
-  m_SignIn = std::make_unique<engine::services::AccountSignIn>(prefs, s.identity_secret, s.account,
+  m_Identity = s.identity ? s.identity : open_identity_provider(world.engine().data_dir());
+  const engine::services::Credentials setting{s.account, s.password};
+  m_SignIn = std::make_unique<engine::services::AccountSignIn>(prefs, *m_Identity, setting,
                                                                 &world_.engine().loop().main_queue());
-  m_Social = std::make_unique<engine::services::SocialLogin>(prefs, s.identity_secret, s.account);
-  auto ask = [](std::function<void(const std::string&)> answer) {
+  m_Social = std::make_unique<engine::services::SocialLogin>(prefs, *m_Identity, setting);
+  auto ask = [](std::function<void(const engine::services::Credentials&)> answer) {
     if (Register::m_Instance) Register::m_Instance->f_AskAccount(std::move(answer));
-    else answer("");
+    else answer({});
   };
   m_SignIn->ask_account = ask;
   m_Social->ask_account = ask;

@@ -56,12 +56,14 @@ class LoginScript {
   std::string f_DeviceId();
   engine::services::AccountSignIn& f_SignIn() { return *m_SignIn; }
   engine::services::SocialLogin& f_Social() { return *m_Social; }
+  engine::services::IdentityProvider& f_Identity() { return *m_Identity; }
 
  private:
   void f_ChooseLogin();
   void f_ShowTabLogin();
   World& world_;
   engine::services::AuthService m_Auth;
+  std::shared_ptr<engine::services::IdentityProvider> m_Identity;
   std::unique_ptr<engine::services::AccountSignIn> m_SignIn;
   std::unique_ptr<engine::services::SocialLogin> m_Social;
   std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);

@@ -113,14 +113,18 @@ void Register::f_Build() {
   m_AccountPrompt = &child<engine::Panel>(root, "AccountPrompt");
   child<engine::Text>(*m_AccountPrompt, "Title").text = "Account name";
   m_AccountName = &child<engine::InputField>(*m_AccountPrompt, "Name");
+  m_AccountPassword = &child<engine::InputField>(*m_AccountPrompt, "Password");
+  m_AccountPassword->masked = true;
   add_button(*m_AccountPrompt, "OK", "OK", [this] {
-    if (m_AccountName->text.empty()) return;
+    if (m_AccountName->text.empty() || m_AccountPassword->text.empty()) return;
     m_AccountPrompt->set_active(false);
-    if (auto answer = std::exchange(m_AccountAnswer, nullptr)) answer(m_AccountName->text);
+    engine::services::Credentials who{m_AccountName->text, std::exchange(m_AccountPassword->text, {})};
+    if (auto answer = std::exchange(m_AccountAnswer, nullptr)) answer(who);
   });
   add_button(*m_AccountPrompt, "Cancel", "Cancel", [this] {
     m_AccountPrompt->set_active(false);
-    if (auto answer = std::exchange(m_AccountAnswer, nullptr)) answer("");
+    m_AccountPassword->text.clear();
+    if (auto answer = std::exchange(m_AccountAnswer, nullptr)) answer({});
   });
   m_AccountPrompt->set_active(false);
 
@@ -265,9 +269,10 @@ void Register::f_ShowNameNotice(int p_ErrorCode) {
   else if (p_ErrorCode == 3) m_NameTooShortText->text = "Username Already Taken";
 }
 
-void Register::f_AskAccount(std::function<void(const std::string&)> answer) {
+void Register::f_AskAccount(std::function<void(const engine::services::Credentials&)> answer) {
   m_AccountAnswer = std::move(answer);
   m_AccountName->text.clear();
+  m_AccountPassword->text.clear();
   m_AccountPrompt->set_active(true);
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/loop/connection.h"
 #include "engine/loop/routine.h"
+#include "engine/services/identity.h"
 #include "engine/ui/widget.h"
 
 namespace game {
@@ -51,6 +52,7 @@ class Register {
   // The account prompt of the sign-in stand-ins, and the diagnostic text.
   engine::Panel* m_AccountPrompt = nullptr;
   engine::InputField* m_AccountName = nullptr;
+  engine::InputField* m_AccountPassword = nullptr;
   engine::Text* m_InfoText = nullptr;
   engine::Widget* m_Root = nullptr;
   float m_Rotation = 0;  // the spinner's angle about the screen axis, degrees
@@ -84,7 +86,7 @@ class Register {
   // The save-online button's confirmation: the loading overlay for a while.
   bool f_ShowLoadingFor(float p_Seconds);  // false when there is no overlay
   // The account prompt for the sign-in stand-ins; `answer` gets "" on cancel.
-  void f_AskAccount(std::function<void(const std::string&)> answer);
+  void f_AskAccount(std::function<void(const engine::services::Credentials&)> answer);
   bool f_Launching() const { return m_LoadingLogin && m_LoadingLogin->active(); }
 
  private:
@@ -94,7 +96,7 @@ class Register {
   engine::Routine f_MoveWait();
   World& world_;
   bool IsLoad = false;
-  std::function<void(const std::string&)> m_AccountAnswer;
+  std::function<void(const engine::services::Credentials&)> m_AccountAnswer;
   engine::RoutineGroup m_Routines;
   engine::Connection m_UpdateConn;
 };

@@ -90,7 +90,7 @@ TEST_P(AccountTest, PurchasesAreCheckedAndCreditedOnce) {
     EXPECT_EQ(r.status, 200) << r.body;
     return r.json();
   };
-  const std::string good = wire::make_purchase_token(receipt("rupy_pack_1", "p1"), wire::kDefaultStoreSecret);
+  const std::string good = wire::make_purchase_token(receipt("rupy_pack_1", "p1"), store_keys().private_key);
   auto ok = validate("dev.pantry.game", "rupy_pack_1", good);
   EXPECT_EQ(ok["is_valid"], 1);
   EXPECT_EQ(ok["data"]["productId"], "rupy_pack_1");
@@ -100,20 +100,20 @@ TEST_P(AccountTest, PurchasesAreCheckedAndCreditedOnce) {
   const std::pair<std::string, std::string> refused[] = {
       {"rupy_pack_1", good},  // replayed
       {"rupy_pack_5", good},  // another product than the receipt's
-      {"rupy_pack_5", wire::make_purchase_token(receipt("rupy_pack_5", "p2"), "guessed secret")},
-      {"rupy_pack_9", wire::make_purchase_token(receipt("rupy_pack_9", "p3"), wire::kDefaultStoreSecret)},
+      {"rupy_pack_5", wire::make_purchase_token(receipt("rupy_pack_5", "p2"), stranger_keys().private_key)},
+      {"rupy_pack_9", wire::make_purchase_token(receipt("rupy_pack_9", "p3"), store_keys().private_key)},
       {"rupy_pack_2", "garbage"},
   };
   for (const auto& [product, token] : refused) EXPECT_EQ(validate("dev.pantry.game", product, token)["is_valid"], 0) << product;
   EXPECT_EQ(validate("com.other.app", "rupy_pack_1",
-                     wire::make_purchase_token(receipt("rupy_pack_1", "p4", "com.other.app"), wire::kDefaultStoreSecret))["is_valid"], 0);
+                     wire::make_purchase_token(receipt("rupy_pack_1", "p4", "com.other.app"), store_keys().private_key))["is_valid"], 0);
   EXPECT_EQ(balances()["rupy_count"], 60);
 
   // the starter pack marks its one-time claim and sells once
   EXPECT_EQ(validate("dev.pantry.game", "first_time_purchase",
-                     wire::make_purchase_token(receipt("first_time_purchase", "s1"), wire::kDefaultStoreSecret))["is_valid"], 1);
+                     wire::make_purchase_token(receipt("first_time_purchase", "s1"), store_keys().private_key))["is_valid"], 1);
   EXPECT_EQ(validate("dev.pantry.game", "first_time_purchase",
-                     wire::make_purchase_token(receipt("first_time_purchase", "s2"), wire::kDefaultStoreSecret))["is_valid"], 0);
+                     wire::make_purchase_token(receipt("first_time_purchase", "s2"), store_keys().private_key))["is_valid"], 0);
   EXPECT_EQ(http_->get("/api/items", token_).json()["data"]["first_purchase"], 1);
   EXPECT_EQ(http_->post_form("/api/items/claim", form({{"item", "first_purchase"}}), token_).status, 200);
   auto b = balances();

@@ -3,6 +3,9 @@
 #include "tests/backend/harness.h"
 #include "tests/backend/raw_client.h"
 
+#include "wire/identity_token.h"
+#include "wire/store_receipt.h"
+
 #include <unistd.h>
 
 #include <chrono>
@@ -218,6 +221,78 @@ TEST_P(AttackTest, LoginsKeepABoundedNumberOfTokensAndNewGuestsAreRationed) {
   EXPECT_EQ(http_->post_form("/api/users/guest", form({{"guestid", "device-A"}})).status, 200);
   advance(3600);
   EXPECT_EQ(http_->post_form("/api/users/guest", form({{"guestid", "one-too-many"}})).status, 200);
+}
+
+TEST_P(AttackTest, NobodyMintsLoginsOrReceiptsWithoutTheKeys) {
+  options_.accept_sandbox_receipts = false;
+  start();
+  const std::string token = guest_login("device-A");
+  // the old shared-secret token form, signed with the secret that shipped in the source
+  auto hs256 = [&](const std::string& sub) {
+    const std::string input = wire::detail::base64url_encode(R"({"alg":"HS256","typ":"JWT"})") + "." +
+                              wire::detail::base64url_encode(nlohmann::json{{"iss", "pantry-identity"}, {"aud", "pantry"},
+                                                                             {"sub", sub}, {"provider", "account"},
+                                                                             {"iat", now()}, {"exp", now() + 600}}.dump());
+    return input + "." + wire::detail::sign_segment(input, "pantry-local-identity-secret");
+  };
+  const auto& idp = identity_keys().private_key;
+  const std::pair<const char*, std::string> logins[] = {
+      {"shared-secret token", hs256("ann")},
+      {"stranger's key", wire::sign_identity_token({"ann", "account", now(), now() + 600}, stranger_keys().private_key)},
+      {"lifetime of a century", wire::sign_identity_token({"ann", "account", now(), now() + 3153600000LL}, idp)},
+      {"issued two days ago", wire::sign_identity_token({"ann", "account", now() - 172800, now() + 60}, idp)},
+  };
+  int refused = 0;
+  for (const auto& [what, t] : logins) {
+    Reply r = http_->post_form("/api/users/login", form({{"google_token", t}}));
+    EXPECT_EQ(r.status, 401) << what;
+    refused += r.status == 401;
+  }
+  EXPECT_EQ(http_->post_form("/api/users/login", form({{"google_token", wire::sign_identity_token(
+                                                          {"ann", "account", now(), now() + 600}, idp)}})).status, 200);
+
+  // receipts: a sandbox one is refused by this server, a production one signed by the store is credited
+  auto validate = [&](const wire::StoreReceipt& r, const std::string& key) {
+    return http_->post_form("/api/validateiap", form({{"package_name", r.package_name}, {"product_id", r.product_id},
+                                                      {"token", wire::make_purchase_token(r, key)}}), token)
+        .json()["is_valid"];
+  };
+  wire::StoreReceipt sandbox{"GPA.1", "dev.pantry.game", "rupy_pack_5", "s-1", 1772445600000};
+  wire::StoreReceipt production = sandbox;
+  production.purchase_id = "p-1";
+  production.environment = std::string(wire::kProduction);
+  EXPECT_EQ(validate(sandbox, store_keys().private_key), 0);
+  EXPECT_EQ(validate(production, stranger_keys().private_key), 0);
+  EXPECT_EQ(validate(production, store_keys().private_key), 1);
+  std::cout << "[figures] forged logins refused " << refused << " of " << std::size(logins) << "\n";
+}
+
+TEST(ServerKeys, AServerReachableFromOutsideNeedsBothPublicKeys) {
+  TestDatabase db(Db::Sqlite);
+  auto options = [&](bool with_keys) {
+    backend::ServerOptions o;
+    o.listen = "0.0.0.0:0";
+    o.db = db.url();
+    o.content_dir = PANTRY_CONTENT_DIR;
+    o.master_data_file = fixture("master_data.json");
+    o.threads = 2;
+    o.log_requests = false;
+    if (with_keys) {
+      o.identity_public_key = identity_keys().public_key;
+      o.store_public_key = store_keys().public_key;
+    }
+    return o;
+  };
+  std::string error;
+  backend::Server bare(options(false));
+  EXPECT_FALSE(bare.start(&error));
+  EXPECT_NE(error.find("public key"), std::string::npos) << error;
+  auto bad = options(true);
+  bad.store_public_key = "not-a-key";
+  EXPECT_FALSE(backend::Server(bad).start(&error));
+  backend::Server keyed(options(true));
+  EXPECT_TRUE(keyed.start(&error)) << error;
+  keyed.stop();
 }
 
 INSTANTIATE_TEST_SUITE_P(Db, AttackTest, ::testing::Values(Db::Sqlite, Db::Postgres), db_name);

@@ -32,6 +32,19 @@ bool pg_exec(const std::string& url, const std::string& sql) {
 constexpr int64_t kStartTime = 1772445600;
 }  // namespace
 
+const wire::KeyPair& identity_keys() {
+  static const wire::KeyPair k = *wire::generate_key_pair();
+  return k;
+}
+const wire::KeyPair& store_keys() {
+  static const wire::KeyPair k = *wire::generate_key_pair();
+  return k;
+}
+const wire::KeyPair& stranger_keys() {
+  static const wire::KeyPair k = *wire::generate_key_pair();
+  return k;
+}
+
 std::string fixture(const std::string& name) { return std::string(PANTRY_FIXTURES_DIR) + "/backend/" + name; }
 
 std::string db_name(const ::testing::TestParamInfo<Db>& info) {
@@ -120,6 +133,8 @@ void ServerTest::SetUp() {
   options_.log_requests = false;
   options_.drain_timeout_ms = 2000;
   options_.clock = [this] { return now_.load(); };
+  options_.identity_public_key = identity_keys().public_key;
+  options_.store_public_key = store_keys().public_key;
 }
 
 void ServerTest::start() {

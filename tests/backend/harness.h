@@ -3,6 +3,7 @@
 #pragma once
 
 #include "backend/server.h"
+#include "wire/detail_ed25519.h"
 
 #include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
@@ -85,6 +86,11 @@ class SignedInTest : public ServerTest {
 };
 
 std::string fixture(const std::string& name);
+// Key pairs of the test identity provider and store (the servers trust their public keys),
+// and one nobody trusts; made once per test program.
+const wire::KeyPair& identity_keys();
+const wire::KeyPair& store_keys();
+const wire::KeyPair& stranger_keys();
 std::string db_name(const ::testing::TestParamInfo<Db>& info);
 
 }  // namespace backend_test

@@ -13,8 +13,8 @@ class LoginTest : public ServerTest {
     ServerTest::SetUp();
     if (!IsSkipped()) start();
   }
-  std::string identity(const std::string& sub, std::string_view provider, const std::string& secret = "pantry-local-identity-secret") {
-    return wire::sign_identity_token({sub, std::string(provider), now(), now() + 600}, secret);
+  std::string identity(const std::string& sub, std::string_view provider, const std::string& key = identity_keys().private_key) {
+    return wire::sign_identity_token({sub, std::string(provider), now(), now() + 600}, key);
   }
 };
 
@@ -48,12 +48,12 @@ TEST_P(LoginTest, SignedTokensLogInAndForgedOnesAreRefused) {
 
   struct Case { const char* path; std::string body; long status; };
   const Case cases[] = {
-      {"/api/users/login", form({{"google_token", identity("ann", wire::kProviderAccount, "guessed")}}), 401},
+      {"/api/users/login", form({{"google_token", identity("ann", wire::kProviderAccount, stranger_keys().private_key)}}), 401},
       {"/api/users/login", form({{"google_token", identity("ann", wire::kProviderSocial)}}), 401},
       {"/api/users/loginfb", form({{"fb_token", identity("ann", wire::kProviderAccount)}}), 401},
       {"/api/users/login", form({{"google_token", "not-a-token"}}), 401},
       {"/api/users/login", form({{"google_token", wire::sign_identity_token({"ann", "account", now() - 700, now() - 100},
-                                                                           "pantry-local-identity-secret")}}), 401},
+                                                                           identity_keys().private_key)}}), 401},
       {"/api/users/login", form({{"fb_token", identity("ann", wire::kProviderAccount)}}), 400},
       {"/api/users/guest", form({{"guestid", ""}}), 400},
       {"/api/users/guest", "guestid=%zz", 400},

@@ -13,6 +13,7 @@
 #include "backend/server.h"
 #include "engine/engine.h"
 #include "engine/log/log.h"
+#include "engine/services/identity_provider.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/ui/register.h"
@@ -45,7 +46,12 @@ class ServerFixture : public ::testing::Test {
     engine::log::to_nothing();
     folder = std::make_unique<test_support::TempFolder>("pantry-e2e");
     dir = folder->path();
+    // One identity provider for every device, as a platform's account service is.
+    std::string key_error;
+    identity = engine::services::IdentityProvider::open(dir / "identity", &key_error);
+    ASSERT_TRUE(identity) << key_error;
     backend::ServerOptions so;
+    so.identity_public_key = identity->public_key();
     so.listen = "127.0.0.1:0";
     so.db = "sqlite:" + (dir / "server.db").string();
     so.content_dir = PANTRY_CONTENT_DIR;
@@ -83,11 +89,14 @@ class ServerFixture : public ::testing::Test {
     s.api_base_url = "http://127.0.0.1:" + std::to_string(server->port()) + "/";
     s.device_id = device;
     s.account = account;
+    s.password = account.empty() ? "" : "pw-" + account;
+    s.identity = identity;
     return s;
   }
 
   std::unique_ptr<test_support::TempFolder> folder;
   fs::path dir;
+  std::shared_ptr<engine::services::IdentityProvider> identity;
   std::unique_ptr<backend::Server> server;
 };
 

@@ -4,6 +4,7 @@
 
 #include "engine/net/http_client.h"
 #include "engine/services/identity.h"
+#include "engine/services/identity_provider.h"
 #include "game/core/player_data.h"
 #include "game/ui/ui_manager.h"
 #include "tests/game/server/session_fixture.h"
@@ -18,6 +19,7 @@ using testing_support::ServerSession;
 Settings with_account(const std::string& name) {
   Settings s;
   s.account = name;
+  s.password = "pw-" + name;
   return s;
 }
 
@@ -69,7 +71,7 @@ TEST(LoginScriptTest, AutomaticLoginFollowsTheStoredKind) {
       continue;
     }
     std::string why;
-    auto claims = wire::verify_identity_token(value, wire::kDefaultIdentitySecret, unix_now(), &why);
+    auto claims = wire::verify_identity_token(value, s.Login().f_Identity().public_key(), unix_now(), &why);
     ASSERT_TRUE(claims) << why;
     EXPECT_EQ(claims->sub, "ann");
     EXPECT_EQ(claims->provider, c.provider);
