@@ -188,6 +188,7 @@ bool Server::start(std::string* error) {
   lo.host = host;
   lo.port = port;
   lo.threads = threads;
+  lo.store_threads = so.pool_size;  // one connection each
   lo.max_body_bytes = std::size_t(cfg.max_body_bytes);
   lo.idle_timeout = std::chrono::seconds(o.idle_timeout_seconds);
   lo.header_timeout = std::chrono::seconds(o.header_timeout_seconds);

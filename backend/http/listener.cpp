@@ -27,8 +27,18 @@ namespace {
 class Session;
 }
 
+// One connection thread: its own io_context and its own listening socket on the shared port
+// (SO_REUSEPORT), so that the kernel spreads new connections over the threads and a connection
+// never changes thread. The caps and the session list stay process-wide in Impl.
+struct EventLoop {
+  net::io_context ioc{1};
+  tcp::acceptor acceptor{ioc};
+  net::steady_timer accept_pause{ioc};
+  std::thread thread;
+};
+
 struct Listener::Impl {
-  // declared first so that sessions released with the io_context can still unregister
+  // declared first so that sessions released with the io_contexts can still unregister
   std::mutex mutex;
   std::condition_variable drained;
   std::set<Session*> sessions;
@@ -36,26 +46,27 @@ struct Listener::Impl {
 
   ListenerOptions options;
   const Router& router;
-  net::io_context ioc;
-  tcp::acceptor acceptor;
-  net::steady_timer accept_pause;
-  std::vector<std::thread> threads;
+  std::vector<std::unique_ptr<EventLoop>> loops;
+  // Requests that reach the database run here; declared after the loops so that it is gone
+  // (joined) before their io_contexts.
+  std::unique_ptr<net::thread_pool> store_threads;
   std::atomic<bool> stopping{false};
   uint16_t bound_port = 0;
   int connection_limit = 0;
 
-  Impl(ListenerOptions o, const Router& r)
-      : options(std::move(o)), router(r), ioc(std::max(1, options.threads)), acceptor(net::make_strand(ioc)),
-        accept_pause(acceptor.get_executor()) {}
-  void accept();
-  void on_accept(beast::error_code ec, tcp::socket socket);
+  Impl(ListenerOptions o, const Router& r) : options(std::move(o)), router(r) {
+    for (int i = 0; i < std::max(1, options.threads); ++i) loops.push_back(std::make_unique<EventLoop>());
+  }
+  bool listen(const tcp::endpoint& endpoint, std::string* error);
+  void accept(EventLoop& loop);
+  void on_accept(EventLoop& loop, beast::error_code ec, tcp::socket socket);
   // Counts the connection in; false (and nothing counted) when a limit is reached.
   bool admit(const std::string& address);
   void release(const std::string& address);
   void refused(std::string_view reason) {
     if (options.metrics) options.metrics->refusal(reason);
   }
-  void run();
+  void run(EventLoop& loop);
 };
 
 std::string printable(std::string_view text, std::size_t max) {
@@ -188,14 +199,31 @@ class Session : public std::enable_shared_from_this<Session> {
       return close();
     if (ec) return refuse(400, "malformed_request", "the request is malformed");
     auto& req = parser_->get();
-    Request request;
-    request.method = std::string(req.method_string());
-    request.path = path_of(req.target());
-    request.body = std::move(req.body());
-    request.authorization = std::string(req[bhttp::field::authorization]);
-    request.content_type = std::string(req[bhttp::field::content_type]);
-    request.remote_address = address_;
-    Response out = server_.router.handle(request);
+    auto request = std::make_shared<Request>();
+    request->method = std::string(req.method_string());
+    request->path = path_of(req.target());
+    request->body = std::move(req.body());
+    request->authorization = std::string(req[bhttp::field::authorization]);
+    request->content_type = std::string(req[bhttp::field::content_type]);
+    request->remote_address = address_;
+    if (server_.router.quick(*request)) return answer(*request, server_.router.handle(*request));
+    // The answer comes back to this connection's thread; nothing else touches the session meanwhile.
+    net::post(*server_.store_threads, [self = shared_from_this(), request] {
+      auto out = std::make_shared<Response>(handle_guarded(self->server_.router, *request));
+      net::post(self->stream_.get_executor(), [self, request, out] { self->answer(*request, *out); });
+    });
+  }
+
+  static Response handle_guarded(const Router& router, const Request& request) {
+    try {
+      return router.handle(request);
+    } catch (...) {
+      return error_response(500, "internal error");
+    }
+  }
+
+  void answer(const Request& request, const Response& out) {
+    auto& req = parser_->get();
     keep_alive_ = req.keep_alive() && !server_.stopping;
     send(request.method, request.path, out, req.version());
   }
@@ -289,19 +317,19 @@ void Listener::Impl::release(const std::string& address) {
   if (it != per_address.end() && --it->second <= 0) per_address.erase(it);
 }
 
-void Listener::Impl::accept() {
-  acceptor.async_accept(net::make_strand(ioc),
-                        [this](beast::error_code ec, tcp::socket socket) { on_accept(ec, std::move(socket)); });
+void Listener::Impl::accept(EventLoop& loop) {
+  loop.acceptor.async_accept(
+      [this, &loop](beast::error_code ec, tcp::socket socket) { on_accept(loop, ec, std::move(socket)); });
 }
 
-void Listener::Impl::on_accept(beast::error_code ec, tcp::socket socket) {
-  if (stopping || !acceptor.is_open()) return;
+void Listener::Impl::on_accept(EventLoop& loop, beast::error_code ec, tcp::socket socket) {
+  if (stopping || !loop.acceptor.is_open()) return;
   if (ec) {
     // Out of descriptors or memory: pause instead of spinning, then accept again.
     refused("accept_failed");
-    accept_pause.expires_after(std::chrono::milliseconds(50));
-    accept_pause.async_wait([this](beast::error_code) {
-      if (!stopping && acceptor.is_open()) accept();
+    loop.accept_pause.expires_after(std::chrono::milliseconds(50));
+    loop.accept_pause.async_wait([this, &loop](beast::error_code) {
+      if (!stopping && loop.acceptor.is_open()) accept(loop);
     });
     return;
   }
@@ -314,15 +342,15 @@ void Listener::Impl::on_accept(beast::error_code ec, tcp::socket socket) {
     beast::error_code ignored;
     socket.close(ignored);
   }
-  accept();
+  accept(loop);
 }
 
 // One request can only ever end its own connection: an exception out of a handler unwinds
 // that handler, which releases its connection, and the thread goes back to serving the rest.
-void Listener::Impl::run() {
+void Listener::Impl::run(EventLoop& loop) {
   for (;;) {
     try {
-      ioc.run();
+      loop.ioc.run();
       return;
     } catch (const std::exception& e) {
       refused("exception");
@@ -350,7 +378,45 @@ int fit_to_descriptors(int wanted) {
 }
 }  // namespace
 
+// Each loop listens on the same address with SO_REUSEPORT. A first socket bound without it
+// makes sure that no other process listens there already: that one would otherwise share the
+// port and take part of the connections.
+bool Listener::Impl::listen(const tcp::endpoint& endpoint, std::string* error) {
+  using reuse_port = net::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>;
+  beast::error_code ec;
+  uint16_t port = endpoint.port();
+  {
+    tcp::acceptor probe(loops.front()->ioc);
+    probe.open(endpoint.protocol(), ec);
+    if (!ec) probe.set_option(net::socket_base::reuse_address(true), ec);
+    if (!ec) probe.bind(endpoint, ec);
+    if (!ec) port = probe.local_endpoint(ec).port();
+  }
+  const tcp::endpoint at(endpoint.address(), port);
+  for (auto& loop : loops) {
+    if (ec) break;
+    auto& a = loop->acceptor;
+    a.open(at.protocol(), ec);
+    if (!ec) a.set_option(net::socket_base::reuse_address(true), ec);
+    if (!ec) a.set_option(reuse_port(true), ec);
+    if (!ec) a.bind(at, ec);
+    if (!ec) a.listen(net::socket_base::max_listen_connections, ec);
+  }
+  if (ec) {
+    beast::error_code ignored;
+    for (auto& loop : loops) loop->acceptor.close(ignored);
+    if (error) *error = "cannot listen on " + options.host + ":" + std::to_string(options.port) + ": " + ec.message();
+    return false;
+  }
+  bound_port = port;
+  return true;
+}
+
 bool Listener::start(std::string* error) {
+  if (impl_->store_threads || impl_->stopping) {
+    if (error) *error = "the listener has been started already";
+    return false;
+  }
   beast::error_code ec;
   const auto address = net::ip::make_address(impl_->options.host, ec);
   if (ec) {
@@ -358,20 +424,12 @@ bool Listener::start(std::string* error) {
     return false;
   }
   impl_->connection_limit = fit_to_descriptors(std::max(1, impl_->options.max_connections));
-  const tcp::endpoint endpoint(address, impl_->options.port);
-  auto& a = impl_->acceptor;
-  a.open(endpoint.protocol(), ec);
-  if (!ec) a.set_option(net::socket_base::reuse_address(true), ec);
-  if (!ec) a.bind(endpoint, ec);
-  if (!ec) a.listen(net::socket_base::max_listen_connections, ec);
-  if (ec) {
-    if (error) *error = "cannot listen on " + impl_->options.host + ":" + std::to_string(impl_->options.port) + ": " +
-                        ec.message();
-    return false;
+  if (!impl_->listen(tcp::endpoint(address, impl_->options.port), error)) return false;
+  impl_->store_threads = std::make_unique<net::thread_pool>(std::size_t(std::max(1, impl_->options.store_threads)));
+  for (auto& loop : impl_->loops) {
+    impl_->accept(*loop);
+    loop->thread = std::thread([this, l = loop.get()] { impl_->run(*l); });
   }
-  impl_->bound_port = a.local_endpoint().port();
-  impl_->accept();
-  for (int i = 0; i < std::max(1, impl_->options.threads); ++i) impl_->threads.emplace_back([this] { impl_->run(); });
   return true;
 }
 
@@ -380,13 +438,15 @@ uint16_t Listener::port() const { return impl_->bound_port; }
 int Listener::max_connections() const { return impl_->connection_limit; }
 
 void Listener::stop(std::chrono::milliseconds drain) {
-  if (impl_->threads.empty()) return;
+  if (!impl_->store_threads) return;
   impl_->stopping = true;
-  net::post(impl_->acceptor.get_executor(), [this] {
-    beast::error_code ignored;
-    impl_->acceptor.close(ignored);
-    impl_->accept_pause.cancel();
-  });
+  for (auto& loop : impl_->loops) {
+    net::post(loop->ioc, [l = loop.get()] {
+      beast::error_code ignored;
+      l->acceptor.close(ignored);
+      l->accept_pause.cancel();
+    });
+  }
   {
     std::unique_lock lock(impl_->mutex);
     std::vector<std::shared_ptr<Session>> live;
@@ -400,9 +460,12 @@ void Listener::stop(std::chrono::milliseconds drain) {
     lock.lock();
     impl_->drained.wait_for(lock, drain, [this] { return impl_->sessions.empty(); });
   }
-  impl_->ioc.stop();
-  for (auto& t : impl_->threads) t.join();
-  impl_->threads.clear();
+  for (auto& loop : impl_->loops) loop->ioc.stop();
+  for (auto& loop : impl_->loops)
+    if (loop->thread.joinable()) loop->thread.join();
+  // requests still at the database finish; their answers stay queued on the stopped loops
+  impl_->store_threads->join();
+  impl_->store_threads.reset();
 }
 
 }  // namespace backend::http

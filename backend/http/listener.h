@@ -1,5 +1,7 @@
-// The HTTP/1.1 front: an asynchronous listener with keep-alive connections on a pool of
-// threads. Requests are handed to the router; one log line per request.
+// The HTTP/1.1 front: an asynchronous listener with keep-alive connections. Each connection
+// thread has its own event loop and listening socket (SO_REUSEPORT); requests that reach the
+// database are handed to a separate pool of store threads, so that a slow query holds up no
+// connection. One log line per request.
 //
 // Limits that keep one client from stopping the server: connections in total and per remote
 // address (beyond them a connection is closed at once), the time a request header may take,
@@ -22,7 +24,8 @@ class Metrics;
 struct ListenerOptions {
   std::string host = "127.0.0.1";
   uint16_t port = 0;
-  int threads = 2;
+  int threads = 2;        // connection threads
+  int store_threads = 4;  // threads that run the requests reaching the database
   std::size_t max_body_bytes = 1 << 20;
   std::size_t max_header_bytes = 16 * 1024;
   int max_connections = 10000;  // lowered to fit the process's descriptor limit

@@ -14,9 +14,14 @@ Response error_response(int status, std::string_view message) {
   return {status, j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
 }
 
-void Router::add(std::string method, std::string path, bool needs_token, Handler handler) {
+void Router::add(std::string method, std::string path, bool needs_token, Handler handler, Work work) {
   paths_.insert(path);
-  routes_[{std::move(method), std::move(path)}] = Route{needs_token, std::move(handler)};
+  routes_[{std::move(method), std::move(path)}] = Route{needs_token, std::move(handler), work};
+}
+
+bool Router::quick(const Request& request) const {
+  auto it = routes_.find(std::make_pair(request.method, request.path));
+  return it == routes_.end() || it->second.work == Work::Quick;
 }
 
 std::string_view Router::route_label(std::string_view path) const {

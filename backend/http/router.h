@@ -41,9 +41,16 @@ Response error_response(int status, std::string_view message);
 
 class Router {
  public:
-  void add(std::string method, std::string path, bool needs_token, Handler handler);
+  // Where an endpoint runs: Store endpoints on the listener's store threads, so that a
+  // database wait never holds up a connection thread; Quick ones (no database, nothing that
+  // blocks) on the connection's own thread.
+  enum class Work { Store, Quick };
+  void add(std::string method, std::string path, bool needs_token, Handler handler, Work work = Work::Store);
   void set_authenticator(Authenticator a) { authenticator_ = std::move(a); }
   Response handle(const Request& request) const;
+  // Whether the request can be answered on the connection's thread: a Quick endpoint, or no
+  // endpoint at all (404 and 405 need no database).
+  bool quick(const Request& request) const;
   // The path when a route has it, else "unmatched": a label of bounded variety for counters.
   std::string_view route_label(std::string_view path) const;
 
@@ -51,6 +58,7 @@ class Router {
   struct Route {
     bool needs_token = true;
     Handler handler;
+    Work work = Work::Store;
   };
   std::map<std::pair<std::string, std::string>, Route, std::less<>> routes_;
   std::set<std::string, std::less<>> paths_;
