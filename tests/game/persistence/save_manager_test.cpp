@@ -132,6 +132,26 @@ TEST(SaveManager, LoadedSectionsBuildBackTheSameRecords) {
   EXPECT_EQ(w.player().m_LastLogin, at("2026-12-22T10:00:00Z"));
 }
 
+TEST(SaveManager, TheWholeSaveReadsBackAsItWasWritten) {
+  SaveWorld w;
+  const auto authored_quests = nlohmann::ordered_json::parse(f_ToJson(w.saves().f_SaveGame()))["m_Quest"];
+  w.saves().f_LoadData(fixture("save_data.json"));
+  auto want = nlohmann::ordered_json::parse(fixture("save_data.json"));
+  auto got = nlohmann::ordered_json::parse(f_ToJson(w.saves().f_SaveGame()));
+  // Stamped when the save is built: the day of this save (the 22nd).
+  want["m_LastTimeLogin"] = 22;
+  // The collection flags are grown to the catalogue's length with zeros.
+  const auto& flags = got["m_CookalogCollect"];
+  ASSERT_GE(flags.size(), want["m_CookalogCollect"].size());
+  for (size_t i = 0; i < flags.size(); ++i)
+    EXPECT_EQ(flags[i], i < want["m_CookalogCollect"].size() ? want["m_CookalogCollect"][i] : nlohmann::ordered_json(0)) << i;
+  want["m_CookalogCollect"] = flags;
+  // A save without quests keeps the authored ones.
+  EXPECT_EQ(got["m_Quest"], authored_quests);
+  want["m_Quest"] = got["m_Quest"];
+  pantry_test::expect_same_json(want, got);
+}
+
 TEST(SaveManager, EmptyAndUnreadableSectionsChangeNothing) {
   SaveWorld w;
   auto& s = w.saves();

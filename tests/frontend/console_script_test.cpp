@@ -1,0 +1,64 @@
+// `pantry console` as a player's script runs it: the real program with its embedded game
+// server, a new guest account, a first action, then a second run on the same data folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/device/atomic_file.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ConsoleRun {
+  int status = -1;
+  std::vector<std::string> lines;  // stdout, one answer a line
+};
+
+ConsoleRun run_console(const test_support::TempFolder& dir, const std::string& name, const std::string& script) {
+  const fs::path in = dir.path() / (name + ".txt"), out = dir.path() / (name + ".out");
+  std::ofstream(in) << script;
+  const std::string command = "'" + std::string(PANTRY_BINARY_DIR) + "/pantry-game' console --data '" +
+                              (dir.path() / "data").string() + "' --seed 1 < '" + in.string() + "' > '" +
+                              out.string() + "' 2> '" + (dir.path() / (name + ".err")).string() + "'";
+  ConsoleRun r;
+  r.status = std::system(command.c_str());
+  std::istringstream text(engine::read_file(out).value_or(""));
+  for (std::string line; std::getline(text, line);) r.lines.push_back(line);
+  return r;
+}
+
+TEST(ConsoleScript, ANewGuestPlaysAndTheNextRunComesBackHome) {
+  test_support::TempFolder dir;
+  const ConsoleRun first = run_console(dir, "first",
+                                "wait 6\nlogin guest\nwait 6\n"
+                                "type Register/TabUserName/Name Marigold\ntap Register/TabUserName/OK\nwait 5\n"
+                                "tap Skip tutorial\nwait 4\ngo Mining\nstrike\nwait 1\nstate\nquit\n");
+  ASSERT_EQ(first.status, 0);
+  ASSERT_EQ(first.lines.size(), 13u);
+  EXPECT_EQ(first.lines[1], "accepted the privacy policy; pressed Register/TabLogin/Guest");
+  for (size_t i : {0u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u}) EXPECT_EQ(first.lines[i], "ok") << "line " << i;
+  EXPECT_EQ(first.lines.back(), "bye");
+  const auto played = nlohmann::json::parse(first.lines[11]);
+  EXPECT_EQ(played["area"], "Mining");
+  EXPECT_EQ(played["username"], "Marigold");
+  EXPECT_EQ(played["loginData"], "guest");
+  EXPECT_LT(played["m_CurrEnergy"].get<float>(), played["m_MaxEnergy"].get<float>());  // the strike cost energy
+
+  const ConsoleRun second = run_console(dir, "second", "wait 8\nwait 5\nstate\nquit\n");
+  ASSERT_EQ(second.status, 0);
+  ASSERT_EQ(second.lines.size(), 4u);
+  const auto back = nlohmann::json::parse(second.lines[2]);
+  EXPECT_EQ(back["area"], "Home");  // a returning guest signs in by itself and goes home
+  EXPECT_EQ(back["username"], "Marigold");
+  EXPECT_EQ(back["m_CurrEnergy"], played["m_CurrEnergy"]);
+  EXPECT_EQ(back["m_Receh"], played["m_Receh"]);
+}
+
+}  // namespace
