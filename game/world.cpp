@@ -134,7 +134,7 @@ void World::leave_area() {
     std::vector<std::string> names = areas_loaded();
     if (names.empty() && !managers_->game_manager->f_Loading()) return;
     for (const auto& n : names) scenes.unload(n);
-    engine_.frame(1.0f / 60);
+    engine_.frame(verbs::kFrame);
   }
   engine::log::warn("quitting while an area is still loaded");
 }
@@ -142,7 +142,7 @@ void World::leave_area() {
 void World::await_uploads() {
   auto& loop = engine_.loop();
   const double until = loop.realtime() + kQuitUploadWait;
-  while (managers_->api_manager->f_RequestsInFlight() > 0 && loop.realtime() < until) engine_.frame(1.0f / 60);
+  while (managers_->api_manager->f_RequestsInFlight() > 0 && loop.realtime() < until) engine_.frame(verbs::kFrame);
   if (managers_->api_manager->f_RequestsInFlight() > 0) engine::log::warn("quitting with uploads not answered");
 }
 

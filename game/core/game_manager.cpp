@@ -321,6 +321,8 @@ engine::Routine Game_Manager::f_LanguageRoutine(int p_Index) {
   auto& strings = world_.engine().strings();
   co_await engine::until([&strings] { return strings.initialised(); });
   strings.select(p_Index);
+  // Every text bound to a table shows the new language at once.
+  strings.refresh_tree(world_.engine().stage());
   m_IsLocal = false;
 }
 

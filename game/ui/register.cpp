@@ -27,6 +27,19 @@ T& child(engine::Widget& parent, const std::string& name) {
 
 using engine::add_button;
 
+// A button whose label is the entry `key` of the "Register" locale table.
+engine::Button& add_button(World& world, engine::Widget& parent, const std::string& name, const std::string& key,
+                           std::function<void()> on_click) {
+  engine::Button& b = add_button(parent, name, "", std::move(on_click));
+  world.engine().strings().bind(*b.find_as<engine::Text>("Label"), "Register", key);
+  return b;
+}
+
+// The name of locale `index` as the locale list spells it ("Español").
+std::string locale_name(const engine::Strings& strings, size_t index, const char* fallback) {
+  return index < strings.locales().size() ? strings.locales()[index].name : fallback;
+}
+
 size_t utf8_length(const std::string& s) {
   size_t n = 0;
   for (unsigned char c : s)
@@ -65,36 +78,37 @@ void Register::f_Build() {
   m_ImageLoadingLogin = &child<engine::Image>(*m_LoadingLogin, "Spinner");
   m_ImageLoadingLogin->sprite = "loading";
 
+  const engine::Strings& strings = world_.engine().strings();
   m_Lang = &child<engine::Panel>(root, "Lang");
-  add_button(*m_Lang, "English", "English", [this] {
+  add_button(*m_Lang, "English", locale_name(strings, 0, "English"), [this] {
     if (Game_Manager::m_Instance) Game_Manager::m_Instance->f_SetLanguage(0);
   });
-  add_button(*m_Lang, "Spanish", "Espanol", [this] {
+  add_button(*m_Lang, "Spanish", locale_name(strings, 1, "Español"), [this] {
     if (Game_Manager::m_Instance) Game_Manager::m_Instance->f_SetLanguage(1);
   });
   m_RectLocal = &child<engine::Widget>(*m_Lang, "Marker");
-  add_button(*m_Lang, "OK", "OK", [this] { f_YesLang(); });
+  add_button(world_, *m_Lang, "OK", "OK", [this] { f_YesLang(); });
   m_Lang->set_active(false);
 
   m_Register = &child<engine::Panel>(root, "Panel");
   m_AcceptPrivacyPolicy = &child<engine::Toggle>(*m_Register, "Privacy");
-  m_AcceptPrivacyPolicy->add<engine::Text>("Label").text = "I accept the privacy policy";
-  m_Priv = &add_button(*m_Register, "PrivacyPolicy", "Privacy Policy", [this] { f_Priv(); });
-  add_button(*m_Register, "Accept", "Accept", [this] {
+  strings.bind(m_AcceptPrivacyPolicy->add<engine::Text>("Label"), "Register", "AcceptPrivacy");
+  m_Priv = &add_button(world_, *m_Register, "PrivacyPolicy", "PrivacyPolicy", [this] { f_Priv(); });
+  add_button(world_, *m_Register, "Accept", "Accept", [this] {
     play_click(world_);
     if (LoginScript::m_Instance) LoginScript::m_Instance->f_AcceptPrivacyPolicy();
   });
 
   m_TabLogin = &child<engine::Panel>(root, "TabLogin");
-  add_button(*m_TabLogin, "Google", "Sign in with Google", [this] {
+  add_button(world_, *m_TabLogin, "Google", "Google", [this] {
     play_click(world_);
     if (LoginScript::m_Instance) LoginScript::m_Instance->SignInWithGoogle();
   });
-  add_button(*m_TabLogin, "Facebook", "Log in with Facebook", [this] {
+  add_button(world_, *m_TabLogin, "Facebook", "Facebook", [this] {
     play_click(world_);
     if (LoginScript::m_Instance) LoginScript::m_Instance->SignInWithFacebook();
   });
-  add_button(*m_TabLogin, "Guest", "Play as Guest", [this] {
+  add_button(world_, *m_TabLogin, "Guest", "Guest", [this] {
     play_click(world_);
     if (LoginScript::m_Instance) LoginScript::m_Instance->f_LoginWithGuest();
   });
@@ -103,33 +117,36 @@ void Register::f_Build() {
   m_TabUserName = &child<engine::Panel>(root, "TabUserName");
   m_InputName = &child<engine::InputField>(*m_TabUserName, "Name");
   m_InputName->character_limit = 16;
-  m_BtnNameOk = &add_button(*m_TabUserName, "OK", "OK", [this] { f_SetUserName(); });
+  strings.bind(child<engine::Text>(*m_TabUserName, "Title"), "Register", "ChooseName");
+  m_BtnNameOk = &add_button(world_, *m_TabUserName, "OK", "OK", [this] { f_SetUserName(); });
   m_NameTooShort = &child<engine::Panel>(*m_TabUserName, "Notice");
   m_NameTooShortText = &child<engine::Text>(*m_NameTooShort, "Text");
-  m_NameTooShortText->text = "Username Must Be At Least 6 Characters";
+  strings.bind(*m_NameTooShortText, "Register", "NameTooShort");
   m_NameTooShort->set_active(false);
   m_TabUserName->set_active(false);
 
   m_AccountPrompt = &child<engine::Panel>(root, "AccountPrompt");
-  child<engine::Text>(*m_AccountPrompt, "Title").text = "Account name";
+  strings.bind(child<engine::Text>(*m_AccountPrompt, "Title"), "Register", "AccountName");
   m_AccountName = &child<engine::InputField>(*m_AccountPrompt, "Name");
   m_AccountPassword = &child<engine::InputField>(*m_AccountPrompt, "Password");
   m_AccountPassword->masked = true;
-  add_button(*m_AccountPrompt, "OK", "OK", [this] {
+  add_button(world_, *m_AccountPrompt, "OK", "OK", [this] {
     if (m_AccountName->text.empty() || m_AccountPassword->text.empty()) return;
     m_AccountPrompt->set_active(false);
     engine::services::Credentials who{m_AccountName->text, std::exchange(m_AccountPassword->text, {})};
     if (auto answer = std::exchange(m_AccountAnswer, nullptr)) answer(who);
   });
-  add_button(*m_AccountPrompt, "Cancel", "Cancel", [this] {
+  add_button(world_, *m_AccountPrompt, "Cancel", "Cancel", [this] {
     m_AccountPrompt->set_active(false);
     m_AccountPassword->text.clear();
     if (auto answer = std::exchange(m_AccountAnswer, nullptr)) answer({});
   });
   m_AccountPrompt->set_active(false);
 
-  add_button(root, "Login", "Login", [this] { f_TabLogin(); });
+  add_button(world_, root, "Login", "Login", [this] { f_TabLogin(); });
+  // Sign-in diagnostics (server answers, service messages): kept for the log, never shown.
   m_InfoText = &child<engine::Text>(root, "Info");
+  m_InfoText->set_active(false);
   m_TextVersi = &child<engine::Text>(root, "Version");
   m_LoadingLogin->set_active(false);
 }
@@ -265,8 +282,9 @@ void Register::f_ShowUserName() { m_TabUserName->set_active(true); }
 void Register::f_ShowNameNotice(int p_ErrorCode) {
   m_BtnNameOk->usable = true;
   m_NameTooShort->set_active(true);
-  if (p_ErrorCode == 1) m_NameTooShortText->text = "Illegal Input";
-  else if (p_ErrorCode == 3) m_NameTooShortText->text = "Username Already Taken";
+  auto& strings = world_.engine().strings();
+  if (p_ErrorCode == 1) strings.bind(*m_NameTooShortText, "Register", "IllegalInput");
+  else if (p_ErrorCode == 3) strings.bind(*m_NameTooShortText, "Register", "NameTaken");
 }
 
 void Register::f_AskAccount(std::function<void(const engine::services::Credentials&)> answer) {
