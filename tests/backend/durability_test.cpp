@@ -1,4 +1,5 @@
-// A pantry-server killed with SIGKILL in the middle of writes keeps every write it answered.
+// A pantry-server killed with SIGKILL in the middle of writes keeps every write it answered:
+// on SQLite the next server on the file finds them, on PostgreSQL another node does.
 #include "tests/backend/harness.h"
 
 #include <poll.h>
@@ -74,10 +75,13 @@ bool wait_until_up(const Http& http) {
   return false;
 }
 
-TEST(Durability, AnsweredWritesSurviveSigkill) {
+class Durability : public ::testing::TestWithParam<Db> {};
+
+TEST_P(Durability, AnsweredWritesSurviveSigkill) {
   const std::string binary = std::string(PANTRY_BINARY_DIR) + "/pantry-server";
   if (access(binary.c_str(), X_OK) != 0) GTEST_SKIP() << "pantry-server is not built";
-  TestDatabase db(Db::Sqlite);
+  TestDatabase db(GetParam());
+  if (!db.available()) GTEST_SKIP() << "PANTRY_TEST_PG is not set; PostgreSQL cases skipped";
   ServerProcess first;
   ASSERT_NO_FATAL_FAILURE(spawn_server(db.url(), first));
   const pid_t pid = first.pid;
@@ -124,6 +128,8 @@ TEST(Durability, AnsweredWritesSurviveSigkill) {
   waitpid(second, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "SIGTERM stops cleanly";
 }
+
+INSTANTIATE_TEST_SUITE_P(Db, Durability, ::testing::Values(Db::Sqlite, Db::Postgres), db_name);
 
 }  // namespace
 }  // namespace backend_test
