@@ -8,6 +8,7 @@
 #include "engine/device/quit_signal.h"
 #include "engine/engine.h"
 #include "engine/media/skeleton.h"
+#include "frontend/button_texts.h"
 #include "frontend/rich_text.h"
 #include "game/world.h"
 
@@ -29,19 +30,10 @@ bool is_button_label(const engine::Widget& w) {
 
 // The other shown texts of a button after its label (a count, an amount, a price), by name.
 std::string button_texts(const engine::Button& b, const rich_text::SpriteName& sprites) {
-  std::string out, label = b.label();
-  bool first = true;
-  std::vector<const engine::Widget*> stack{&b};
-  while (!stack.empty()) {
-    const engine::Widget* w = stack.back();
-    stack.pop_back();
-    if (!w->active()) continue;
-    if (auto* t = dynamic_cast<const engine::Text*>(w); t && w != &b) {
-      if (!first && !t->text.empty()) out += " " + t->name() + " " + quoted(rich_text::plain(t->text, sprites, " / "));
-      first = false;
-    }
-    for (auto it = w->children().rbegin(); it != w->children().rend(); ++it) stack.push_back(it->get());
-  }
+  std::string out;
+  const auto texts = frontend::button_texts(b);
+  for (size_t i = 1; i < texts.size(); ++i)
+    out += " " + texts[i].name + " " + quoted(rich_text::plain(texts[i].text, sprites, " / "));
   return out;
 }
 
@@ -171,6 +163,10 @@ engine::Widget* Console::find_button(const std::string& target, std::string* why
   collect_buttons(engine_.stage(), buttons);
   for (auto* b : buttons)
     if (b->label() == target) matches.push_back(b);
+  // A label in another letter case names the button when nothing matches as written.
+  if (matches.empty())
+    for (auto* b : buttons)
+      if (game::verbs::same_word(b->label(), target)) matches.push_back(b);
   if (matches.empty()) {
     *why = "no visible button '" + target + "'";
     return nullptr;

@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/media/skeleton.h"
+#include "frontend/button_texts.h"
 
 namespace frontend::terminal {
 
@@ -100,19 +101,8 @@ class Builder {
 
   void button(int depth, const engine::Button& b) {
     const Style style = b.usable ? Style::Button : Style::Disabled;
-    std::string inner = rich_text::plain(b.label(), sprites_);
-    bool first = true;
-    std::vector<const engine::Widget*> stack{&b};
-    while (!stack.empty()) {
-      const engine::Widget* w = stack.back();
-      stack.pop_back();
-      if (!w->active()) continue;
-      if (auto* t = dynamic_cast<const engine::Text*>(w); t && w != &b) {
-        if (!first && !t->text.empty()) inner += " " + rich_text::plain(t->text, sprites_);
-        first = false;
-      }
-      for (auto it = w->children().rbegin(); it != w->children().rend(); ++it) stack.push_back(it->get());
-    }
+    std::string inner;
+    for (const auto& t : button_texts(b)) inner += (inner.empty() ? "" : " ") + rich_text::plain(t.text, sprites_);
     add(row_at(depth), "[" + inner + "]", style);
   }
 

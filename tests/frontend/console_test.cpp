@@ -53,6 +53,12 @@ TEST_F(ConsoleFixture, TapByPathOrUniqueLabel) {
   EXPECT_EQ(run("tap Nowhere"), "error: no visible button 'Nowhere'\n");
 }
 
+TEST_F(ConsoleFixture, CommandsAndLabelsInAnyLetterCase) {
+  EXPECT_EQ(run("TAP go MINING"), "ok\n");
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(run("Wait 0"), "ok\n");
+}
+
 TEST_F(ConsoleFixture, LookShowsOnlyVisibleWidgetsWithPaths) {
   std::string look = run("look");
   EXPECT_NE(look.find("UI/Map/Mining  button \"Go mining\"\n"), std::string::npos);
