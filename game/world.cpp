@@ -17,8 +17,11 @@
 #include "game/items/master_data.h"
 #include "game/items/side_inventory.h"
 #include "game/persistence/save_manager.h"
+#include "game/progression/planner_console.h"
+#include "game/progression/planner_manager.h"
 #include "game/progression/quest_catalogue.h"
 #include "game/progression/quest_manager.h"
+#include "game/progression/quest_tracker.h"
 #include "game/server/api_manager.h"
 #include "game/server/login_script.h"
 #include "game/ui/register.h"
@@ -37,6 +40,8 @@ struct World::Managers {
   std::unique_ptr<Currency_Manager> currency_manager;
   std::unique_ptr<Quest_Manager> quest_manager;
   std::unique_ptr<UI_Manager> ui_manager;
+  std::unique_ptr<QuestTracker> quest_tracker;
+  std::unique_ptr<PlannerManager> planner_manager;
   std::unique_ptr<API_Manager> api_manager;
   std::unique_ptr<Register> register_screen;
   std::unique_ptr<LoginScript> login_script;
@@ -96,6 +101,9 @@ void World::build() {
                                                     *m.player_data, *m.inventory, *m.save_manager,
                                                     *m.currency_manager);
   m.ui_manager = std::make_unique<UI_Manager>(*this);
+  m.quest_tracker = std::make_unique<QuestTracker>(engine_, *m.quest_manager, *m.save_manager, *m.ui_manager);
+  m.planner_manager = std::make_unique<PlannerManager>(engine_, *m.game_manager, *m.player_data, *m.quest_manager,
+                                                        *m.quest_tracker, *m.save_manager, *m.ui_manager);
   m.api_manager = std::make_unique<API_Manager>(*this);
   m.register_screen = std::make_unique<Register>(*this);
   connect_interface(*m.api_manager, *m.save_manager, *m.register_screen, *m.ui_manager, m.connections);
@@ -110,6 +118,7 @@ void World::build() {
   register_login_console(*this);
   register_core_console(*this);
   register_farming(*this);
+  register_planner_console(*this, *m.planner_manager, *m.quest_manager, *m.player_data);
 }
 
 void World::shutdown() {

@@ -221,17 +221,12 @@ void Game_Manager::f_OpenTabGame(int p_Index) {
       toggle(panel);
       if (Inventory::m_Instance) Inventory::m_Instance->f_CheckItem();
       break;
-    case 9:
-    case 13:
-      toggle(panel);
-      if (tutorial && Quest_Manager::m_Instance)
-        Quest_Manager::m_Instance->f_CheckQuestIsDone(e_Goaltype::Opentab, 1, "", 1);
-      break;
     default:
       toggle(panel);
       break;
   }
   if (m_Hooks.open_tab) m_Hooks.open_tab(p_Index);
+  tab_toggled.emit(p_Index);
   if (panel) f_ESC(panel);
 }
 

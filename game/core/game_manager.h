@@ -10,6 +10,7 @@
 
 #include "engine/loop/connection.h"
 #include "engine/loop/routine.h"
+#include "engine/loop/signal.h"
 #include "engine/ui/widget.h"
 #include "game/items/enumerator.h"
 #include "game/progression/quest_goal.h"
@@ -75,6 +76,9 @@ class Game_Manager {
     std::function<bool()> energy_ad_loaded;                    // the energy-refill advertisement is ready
     std::function<void(int p_Weight, const std::string& p_Name, const std::string& p_Icon)> show_fish;
   } m_Hooks;
+
+  // A panel of f_OpenTabGame was toggled (index 1 .. 13), after its own behaviour.
+  engine::Signal<int> tab_toggled;
 
   // --- time
   float f_CurrTime() const;

@@ -2,6 +2,14 @@
 
 namespace game {
 
+std::string amount_text(float p_Value) {
+  if (p_Value == static_cast<float>(static_cast<long long>(p_Value))) return std::to_string(static_cast<long long>(p_Value));
+  std::string s = std::to_string(p_Value);
+  s.erase(s.find_last_not_of('0') + 1);
+  if (!s.empty() && s.back() == '.') s.pop_back();
+  return s;
+}
+
 void c_QuestGoal::f_QuestProgress(e_Goaltype p_Type, float m_Amount, const std::string& p_Name,
                                   const std::vector<LootDatabase_Scriptable>& p_Items) {
   if (p_Type != m_GoalType) return;

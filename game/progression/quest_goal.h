@@ -63,6 +63,10 @@ class c_QuestGoal {
 
 using e_Goaltype = c_QuestGoal::e_Goaltype;
 
+// A progress figure as the quest texts write it: a whole number without decimals, else
+// its shortest decimal form ("3", "2.5").
+std::string amount_text(float p_Value);
+
 class c_Quest {
  public:
   int32_t m_IdLocal = 0;

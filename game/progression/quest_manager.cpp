@@ -24,13 +24,6 @@ constexpr int kHouseQuestLevels[] = {4, 9, 13, 14};
 // BetterLife quests to finish before the villa's post claim opens.
 constexpr int kVillaQuests = 3;
 
-std::string amount_text(float v) {
-  if (v == static_cast<float>(static_cast<long long>(v))) return std::to_string(static_cast<long long>(v));
-  std::string s = std::to_string(v);
-  s.erase(s.find_last_not_of('0') + 1);
-  return s;
-}
-
 }  // namespace
 
 Quest_Manager::Quest_Manager(World& world, QuestCatalogue catalogue, Game_Manager& game, Player_Data& player,
@@ -67,6 +60,7 @@ void Quest_Manager::f_CheckQuestIsDone(e_Goaltype p_Type, float m_Amount, const 
     f_QuestIsDone(list, p_Type, m_Amount, p_Name, e_TypeQuest::OfferWall);
   }
   f_UpdateTutorial();
+  m_ReportApplied.emit();
 }
 
 bool Quest_Manager::f_QuestIsDone(std::vector<c_Quest*>& p_Quest, e_Goaltype p_Type, float m_Amount,

@@ -84,6 +84,7 @@ class Quest_Manager {
   engine::Signal<const c_Quest&> m_LevelReached;      // after the level is counted
   engine::Signal<> m_PlannerListRebuilt;              // the planner button shows
   engine::Signal<> m_ClaimsChanged;                   // a claim was confirmed or refused
+  engine::Signal<> m_ReportApplied;                   // a report went through its list
   engine::Signal<bool, const std::string&> m_TutorialQuest;  // panel shown, its progress text
   // Every goal that receives a report: the special event's two checks plug in here.
   engine::Signal<const c_Quest&> m_GoalReported;

@@ -122,5 +122,24 @@ TEST(Claims, ARefusedClaimGrantsNothingAndCanBeMadeAgain) {
   EXPECT_EQ(t.player().m_RewardPlannerCount, 1);
 }
 
+TEST(Claims, TheClaimButtonOfAPlannerRowAsksOnceWhileTheAnswerIsOnItsWay) {
+  ClaimSession t({make_quest(1, e_Goaltype::Mineral, {2, 5, 5})});
+  t.s.Reg().f_Jump(1);  // home, as a returning player
+  t.s.engine.run_for(1.5);
+  t.qm().f_CheckQuestIsDone(e_Goaltype::Mineral, 2, "Copper Ore", 1);
+  auto verb = [&](const std::string& name, std::vector<std::string> args) { return t.s.world.verbs().run(name, args); };
+  auto opened = verb("planner", {});
+  ASSERT_TRUE(opened.ok) << opened.message;
+  EXPECT_FALSE(verb("claim", {"2"}).ok) << "no such row";
+  ASSERT_TRUE(verb("claim", {"1"}).ok);
+  EXPECT_FALSE(verb("claim", {"1"}).ok) << "the first claim is still on its way";
+  ASSERT_TRUE(t.until([&] { return t.additions().size() >= 2; }));
+  t.settle();
+  EXPECT_EQ(t.additions().size(), 2u);
+  EXPECT_EQ(t.player().m_AnanasToken, 3);
+  EXPECT_EQ(t.qm().f_Find(1)->m_Reward, 0);
+  EXPECT_FALSE(t.s.engine.stage().find("UI/Planner/Panels/MiningMaster/Rows/Row0/Claim")->active());
+}
+
 }  // namespace
 }  // namespace game

@@ -21,6 +21,7 @@ inline c_Quest make_quest(int id, e_Goaltype goal, std::vector<int32_t> targets,
   q.m_Goal.m_MaxLevel = static_cast<int32_t>(q.m_Goal.m_RequiredGol.size()) - 1;
   q.m_Goal.m_RequiredAmount = q.m_Goal.m_RequiredGol.front();
   q.m_Goal.m_AmountReward = 1;
+  q.m_Goal.m_IdLocalization = id;
   q.m_Goal.m_IsReset = reset;
   return q;
 }
