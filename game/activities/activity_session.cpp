@@ -132,6 +132,9 @@ void Activity_Session::f_LoadPlayerLevel() {
       // A stored level outside 1..10 (damaged save) is brought back into range.
       m.m_Level = std::clamp(p->m_PlayerLevelMastery[i], 1, Mastery_Class::kMaxLevel);
       for (auto& s : m.m_Skills) s.m_Level = m.m_Level;
+      // Passive buffs are not saved: they apply again at the loaded level, not only at the
+      // next level-up (which never comes at level 10).
+      m.f_BuffPasif();
     }
     if (has(p->m_CurrExpPlayer, i)) m.m_Experience = static_cast<float>(std::max(0, p->m_CurrExpPlayer[i]));
   }
