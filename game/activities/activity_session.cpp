@@ -68,6 +68,21 @@ void Activity_Session::load_display() {
   data("m_DataCarpantry", p->m_DataCarpantry);
   data("m_DataFarming", p->m_DataFarming);
   data("m_DataFishing", p->m_DataFishing);
+  // The third block of the mining and farming tables is the market's sale bonus by level.
+  check_sale_bonus("m_DataMining", p->m_DataMining);
+  check_sale_bonus("m_DataFarming", p->m_DataFarming);
+}
+
+void Activity_Session::check_sale_bonus(const char* p_Key, const std::vector<int32_t>& p_Table) {
+  for (size_t i = kSaleBonusFirst; i < kSaleBonusFirst + 10 && i < p_Table.size(); ++i) {
+    const int32_t v = p_Table[i];
+    const int32_t previous = i > kSaleBonusFirst ? p_Table[i - 1] : 0;
+    if (v < 0 || v > kMaxSaleBonus || v < previous)
+      throw engine::ContentError(kDisplayFile, p_Key,
+                                 "sale bonus of level " + std::to_string(i - kSaleBonusFirst + 1) + " is " +
+                                     std::to_string(v) + "%: it must rise with the level from 0 to " +
+                                     std::to_string(kMaxSaleBonus) + "%");
+  }
 }
 
 void Activity_Session::f_SkillInfo(int p_Index, engine::Text& p_Text) {

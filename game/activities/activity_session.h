@@ -68,10 +68,15 @@ class Activity_Session {
   static std::string cooldown_text(float p_Seconds);
 
   static constexpr const char* kDisplayFile = "activities/display.json";
+  // The sale-bonus block of a display table (entries 20 to 29, levels 1 to 10) and its
+  // largest value in percent of the unit price.
+  static constexpr size_t kSaleBonusFirst = 20;
+  static constexpr int32_t kMaxSaleBonus = 50;
   // Reads the description lines, and the display data arrays the player state lacks.
   void load_display();
 
  private:
+  static void check_sale_bonus(const char* p_Key, const std::vector<int32_t>& p_Table);
   engine::Engine& engine_;
   std::unique_ptr<engine::Widget> popup_template_;
   std::vector<Activity_Manager*> no_activities_;

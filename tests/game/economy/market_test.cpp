@@ -2,9 +2,15 @@
 // sales through the sell page's buttons, side items bought on the buy page.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "../activities/session_fixture.h"
+#include "game/activities/activity_session.h"
 #include "game/economy/manage_market.h"
 #include "game/economy/market.h"
 #include "game/economy/market_side.h"
@@ -127,6 +133,37 @@ TEST(Market, MasteryBonusPerUnitAtTheFarmingStall) {
     m.f_Inflasi();
     EXPECT_EQ(m.m_PriceInflasi, c.bonus) << "stall " << c.stall << " level " << c.level;
   }
+}
+
+// The shipped tables: the mining bonus stays a bonus at every level (it once doubled the
+// price from level 8), and a table that would do so does not load.
+TEST(Market, TheShippedMiningBonusStaysBelowHalfThePrice) {
+  Stalls s;
+  Market& m = s.market();
+  for (int level = 1; level <= 10; ++level) {
+    s.player().m_PlayerLevelMastery[0] = level;
+    EXPECT_LE(m.f_InflasiMineral(100), Activity_Session::kMaxSaleBonus) << level;
+  }
+  EXPECT_EQ(m.f_InflasiMineral(100), 30);
+}
+
+TEST(Market, ASaleBonusTableThatDoublesThePriceDoesNotLoad) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("pantry-bonus-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::copy(PANTRY_CONTENT_DIR, dir, fs::copy_options::recursive);
+  auto j = nlohmann::json::parse(std::ifstream(dir / "activities/display.json"));
+  j["m_DataMining"][27] = 100;
+  std::ofstream(dir / "activities/display.json") << j.dump();
+  engine::EngineOptions o;
+  o.content_dir = dir;
+  o.fixed_time = engine::parse_iso8601("2026-12-22T10:00:00Z");
+  engine::Engine e(o);
+  World w(e, Settings{});
+  EXPECT_FALSE(w.ok());
+  EXPECT_NE(w.error().find("display.json"), std::string::npos) << w.error();
+  EXPECT_NE(w.error().find("m_DataMining"), std::string::npos) << w.error();
+  fs::remove_all(dir);
 }
 
 TEST(Market, TinyCategorySalePlaysNoCoinSound) {
