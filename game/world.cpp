@@ -160,7 +160,7 @@ void World::add_state(StateWriter writer) { state_writers_.push_back(std::move(w
 std::string World::state_json() const {
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
   for (const auto& w : state_writers_) w(j);
-  return j.dump();
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace game

@@ -78,8 +78,8 @@ inline std::string make_store_receipt_text(const StoreReceipt& r, std::string_vi
   nlohmann::ordered_json payload;
   payload["json"] = data;
   nlohmann::ordered_json receipt;
-  receipt["Payload"] = payload.dump();
-  return receipt.dump();
+  receipt["Payload"] = payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return receipt.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 namespace detail {

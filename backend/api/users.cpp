@@ -3,6 +3,7 @@
 #include "backend/api/answer.h"
 #include "backend/api/services.h"
 #include "backend/api/user_record.h"
+#include "backend/http/form.h"
 
 namespace backend::api {
 namespace {
@@ -30,11 +31,19 @@ http::Response name_error(int status, int code, std::string_view message) {
   return answer(j, status);
 }
 
+// Letters of any script: ASCII letters, digits and '_', and every other well-formed character
+// but the C1 controls and the no-break space. The length counts characters, not bytes.
 bool legal_name(const GameConfig& cfg, const std::string& name) {
-  if (name.size() < cfg.username_min || name.size() > cfg.username_max) return false;
-  for (unsigned char c : name)
-    if (!std::isalnum(c) && c != '_') return false;
-  return true;
+  if (!http::is_text(name)) return false;
+  size_t chars = 0;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = name[i];
+    if ((c & 0xC0) == 0x80) continue;  // inside a character
+    ++chars;
+    if (c < 0x80 && !std::isalnum(c) && c != '_') return false;
+    if (c == 0xC2 && static_cast<unsigned char>(name[i + 1]) <= 0xA0) return false;
+  }
+  return chars >= cfg.username_min && chars <= cfg.username_max;
 }
 
 http::Response set_username(Services& s, const http::Request& req, int64_t account) {

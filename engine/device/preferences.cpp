@@ -31,7 +31,7 @@ void Preferences::save() const {
   if (file_.empty()) return;
   nlohmann::json j = nlohmann::json::object();
   for (auto& [k, v] : values_) std::visit([&, key = k](const auto& x) { j[key] = x; }, v);
-  write_file_atomic(file_, j.dump(2), true);  // it holds the sign-in's device credential
+  write_file_atomic(file_, j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace), true);  // it holds the sign-in's device credential
 }
 
 bool Preferences::has_key(const std::string& key) const { return values_.count(key) > 0; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/text/utf8.h"
+
 namespace engine {
 
 Widget::Widget(std::string name) : name_(std::move(name)) {}
@@ -191,7 +193,9 @@ void Dropdown::select(int index) {
 }
 
 void InputField::type(std::string t) {
-  if (character_limit > 0 && t.size() > character_limit) t.resize(character_limit);
+  // Typed text is kept well-formed and cut between characters, never inside one.
+  t = utf8::repaired(t);
+  if (character_limit > 0) t = std::string(utf8::prefix(t, character_limit));
   text = std::move(t);
   if (on_changed) on_changed(text);
   if (on_end_edit) on_end_edit(text);

@@ -209,7 +209,7 @@ class InputField : public WidgetOf<InputField> {
   using WidgetOf::WidgetOf;
   std::string_view kind() const override { return "InputField"; }
   std::string text;
-  size_t character_limit = 0;  // 0: no limit
+  size_t character_limit = 0;  // in characters (not bytes); 0: no limit
   bool usable = true;
   bool masked = false;  // a password: renderers show dots, never the text
   std::function<void(const std::string&)> on_changed;

@@ -109,7 +109,8 @@ template <class T>
 std::string write_record(const T& record) {
   nlohmann::ordered_json j;
   write_value(record, j);
-  return j.dump();
+  // Text that is not UTF-8 goes out with replacement characters rather than aborting.
+  return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 #define PANTRY_RECORD(T)                                                           \

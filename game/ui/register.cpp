@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/log/log.h"
+#include "engine/text/utf8.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/server/api_manager.h"
@@ -38,13 +39,6 @@ engine::Button& add_button(World& world, engine::Widget& parent, const std::stri
 // The name of locale `index` as the locale list spells it ("Español").
 std::string locale_name(const engine::Strings& strings, size_t index, const char* fallback) {
   return index < strings.locales().size() ? strings.locales()[index].name : fallback;
-}
-
-size_t utf8_length(const std::string& s) {
-  size_t n = 0;
-  for (unsigned char c : s)
-    if ((c & 0xC0) != 0x80) ++n;
-  return n;
 }
 
 void play_click(World& world) { world.engine().audio().play("click4"); }
@@ -202,7 +196,7 @@ void Register::f_GoTo(const std::string& m_Url) { world_.engine().device().open_
 void Register::f_SetUserName() {
   play_click(world_);
   m_NameInput = m_InputName->text;
-  if (utf8_length(m_NameInput) < kMinNameLength) {
+  if (engine::utf8::length(m_NameInput) < kMinNameLength) {
     m_NameTooShort->set_active(true);
     return;
   }

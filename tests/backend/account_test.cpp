@@ -43,6 +43,19 @@ TEST_P(AccountTest, UserNamesAreUniqueIgnoringCase) {
   EXPECT_EQ(http_->post_form("/api/users/guest", form({{"guestid", "device-A"}})).json()["data"]["username"], "Farmer_Joe");
 }
 
+// Names in other scripts count their characters, not their bytes.
+TEST_P(AccountTest, UserNamesInOtherScriptsAreAccepted) {
+  auto set = [&](const std::string& name) {
+    return http_->put("/api/users/username", nlohmann::json{{"username", name}}.dump(), token_).status;
+  };
+  EXPECT_EQ(set("日本語のなまえ"), 200);
+  EXPECT_EQ(set("Ñandú_01"), 200);
+  EXPECT_EQ(set("Александра"), 200);
+  EXPECT_EQ(set("日本語"), 400);                       // three characters, nine bytes: too short
+  EXPECT_EQ(set("日本語のなまえ日本語のなまえ日本語のなまえ"), 400);  // 21 characters
+  EXPECT_EQ(set("名前\u00a0です"), 400);
+}
+
 TEST_P(AccountTest, OneTimeClaimsAndTheirRupy) {
   auto claim = [&](const std::string& item) { return http_->post_form("/api/items/claim", form({{"item", item}}), token_).status; };
   EXPECT_EQ(claim("fb_rupy"), 200);

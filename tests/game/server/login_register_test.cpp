@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <nlohmann/json.hpp>
 
 #include "engine/net/http_client.h"
 #include "engine/services/identity.h"
@@ -129,6 +130,33 @@ TEST(RegisterTest, WhereTheLoginMoves) {
     EXPECT_EQ(s.Reg().m_IndexJump, c.index);
     EXPECT_EQ(Player_Data::m_Instance->m_FirstLogin, c.first_login_after);
     EXPECT_TRUE(s.Reg().m_IsJump);
+  }
+}
+
+// Names in several scripts at and past the 16-character limit reach the server whole.
+TEST(RegisterTest, NamesInAnyScriptAreCutBetweenCharactersAndSent) {
+  struct Case {
+    std::string typed, sent;
+  } cases[] = {
+      {"日本語のなまえ", "日本語のなまえ"},
+      {"日本語のなまえ日本語のなまえ日本語", "日本語のなまえ日本語のなまえ日本"},
+      {"Ñandú Ñandú Ñandú Ñandú", "Ñandú Ñandú Ñand"},
+      {"Александра Петровна", "Александра Петро"},
+      {"😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀", "😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    RecordingServer server;
+    server.set_handler([](const RecordingServer::Request&) { return RecordingServer::Reply{200, "{}", {}}; });
+    ServerSession s(server);
+    auto& reg = s.Reg();
+    reg.m_TabUserName->set_active(true);
+    reg.m_InputName->type(c.typed);
+    EXPECT_EQ(reg.m_InputName->text, c.sent);
+    reg.m_TabUserName->find_as<engine::Button>("OK")->click();
+    ASSERT_TRUE(testing_support::pump_until(s.engine, [&] { return server.count() > 0; }));
+    const auto body = nlohmann::json::parse(server.requests().back().body);
+    EXPECT_EQ(body["username"], c.sent);
   }
 }
 

@@ -69,6 +69,11 @@ TEST(ServerRecords, NumbersThatDoNotFitTheirFieldRefuseTheRecord) {
   EXPECT_EQ(v.data.priceAmountMicros, 9000000000000);
 }
 
+TEST(ServerRecords, TextThatIsNotUtf8IsWrittenWithReplacementCharacters) {
+  const std::string text = write_record(UserSetUsername_Base{"ab\xE6\x97"});
+  EXPECT_EQ(text, "{\"username\":\"ab\xEF\xBF\xBD\"}");
+}
+
 TEST(ServerRecords, WritingGivesEveryFieldInDeclarationOrder) {
   EXPECT_EQ(write_record(EmptyJson{}), "{}");
   EXPECT_EQ(write_record(EvenProgress_Base{3}), R"({"amount":3})");
