@@ -92,6 +92,10 @@ void Activity_Systems::register_console(World& world) {
   engine::Engine& e = world.engine();
   world.add_verb({"strike", {}, "strike the rock or tree (tap the node)", [&e](const verbs::Args&) { return strike(e); }});
   world.add_verb({"skill", {}, "use the activity's skill (tap the skill button)", [&e](const verbs::Args&) {
+                    const Activity_Manager* m = Activity_Manager::m_Instance;
+                    const Skill_Class* first = m ? m->m_Mastery.first_skill() : nullptr;
+                    // While it cools down the button is greyed out with the time left on it.
+                    if (first && first->m_CurrentCooldown > 0) return refused(e, "SkillCooling");
                     return verbs::tap(e, skill_button(), "the skill button");
                   }});
   world.add_verb({"bait", {{"N", verbs::Type::Int}}, "choose bait N (tap its bait button)",

@@ -40,6 +40,16 @@ TEST(AreaVerbs, AStrikeTheRockIgnoresSaysWhy) {
   EXPECT_EQ(tired.message, "Not enough energy.");
 }
 
+TEST(AreaVerbs, ASkillCoolingDownSaysSo) {
+  Session s;
+  s.enter("Mining", e_Activities::Mining);
+  const auto used = s.world.verbs().run("skill", {});
+  EXPECT_TRUE(used.ok) << used.message;
+  const auto again = s.world.verbs().run("skill", {});
+  EXPECT_FALSE(again.ok);
+  EXPECT_EQ(again.message, "The skill is still cooling down.");
+}
+
 TEST(AreaVerbs, FishingWithoutBaitSaysSo) {
   Session s;
   s.enter("Fishing", e_Activities::Fishing);
