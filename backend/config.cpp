@@ -89,6 +89,26 @@ void read_limits(const json& root, GameConfig& c) {
       integer_or(l, "new_guests_per_address_per_hour", w, c.new_guests_per_address_per_hour, 1);
   c.username_min = size_t(integer(l, "username_min_length", w, 1));
   c.username_max = size_t(integer(l, "username_max_length", w, int64_t(c.username_min)));
+  c.event_points_per_second = integer_or(l, "event_points_per_second", w, c.event_points_per_second, 1);
+  c.event_points_burst = integer_or(l, "event_points_burst", w, c.event_points_burst, 1);
+}
+
+void read_earned_rewards(const json& root, GameConfig& c) {
+  if (root.contains("bottle_offers")) {
+    const json& list = root["bottle_offers"];
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::string w = "bottle_offers[" + std::to_string(i) + "]";
+      BottleOffer o{text(list[i], "source", w), integer(list[i], "count", w, 1), integer(list[i], "price", w, 1)};
+      if (o.source != "IAP10" && o.source != "IAP30" && o.source != "IAP60")
+        throw ConfigError(w + ".source: must be IAP10, IAP30 or IAP60");
+      c.bottle_offers.push_back(o);
+    }
+  }
+  if (root.contains("daily_reward_days"))
+    for (const auto& [code, day] : root["daily_reward_days"].items()) {
+      json wrapper = {{"v", day}};
+      c.daily_reward_days[code] = integer(wrapper, "v", "daily_reward_days." + code, 1);
+    }
 }
 
 void read_rewards(const json& root, GameConfig& c) {
@@ -198,6 +218,29 @@ std::optional<int64_t> parse_utc_time(const std::string& s) {
   return int64_t(timegm(&tm));
 }
 
+bool load_quest_levels(const std::string& path, GameConfig& config, std::string* error) {
+  std::ifstream in(path);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  const json root = json::parse(buffer.str(), nullptr, false);
+  if (!in || !root.is_object() || !root.contains("quests") || !root["quests"].is_array()) {
+    if (error) *error = "cannot read the quest catalogue " + path;
+    return false;
+  }
+  try {
+    for (const json& q : root["quests"]) {
+      if (!q.is_object() || !q.contains("m_Title") || !q["m_Title"].is_string() || !q.contains("m_Goal")) continue;
+      const json& goals = q["m_Goal"].value("m_RequiredGol", json::array());
+      QuestLevels levels{q.value("m_IdLocal", int64_t(0)), int64_t(goals.size()) - 1};
+      if (levels.max_level > 0) config.quests[q["m_Title"].get<std::string>()] = levels;
+    }
+  } catch (const json::exception& e) {
+    if (error) *error = path + ": " + e.what();
+    return false;
+  }
+  return true;
+}
+
 std::optional<GameConfig> load_game_config(const std::string& path, std::string* error) {
   std::ifstream in(path);
   if (!in) {
@@ -227,6 +270,7 @@ std::optional<GameConfig> load_game_config(const std::string& path, std::string*
     read_events(root, c);
     read_campaigns(root, c);
     read_products(root, c);
+    read_earned_rewards(root, c);
     return c;
   } catch (const std::exception& e) {
     if (error) *error = path + ": " + e.what();

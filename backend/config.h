@@ -67,6 +67,19 @@ struct Product {
   std::string currency_code = "USD";
 };
 
+// A shop offer of energy bottles paid with Rupy: `source` is the addition's `from`.
+struct BottleOffer {
+  std::string source;  // "IAP10", "IAP30" or "IAP60"
+  int64_t count = 0;
+  int64_t price = 0;   // Rupy
+};
+
+// What a quest's levels are worth: one Ananas token and one ten-minute bottle per level.
+struct QuestLevels {
+  int64_t id = 0;
+  int64_t max_level = 0;
+};
+
 struct GameConfig {
   std::string package_name;
   int day_utc_offset_minutes = 0;
@@ -79,6 +92,14 @@ struct GameConfig {
   int64_t max_log_length = 256;
   int64_t max_tokens_per_account = 10;
   int64_t new_guests_per_address_per_hour = 30;
+  // event points (scores and counter contributions) an account may report: a bucket that fills
+  // at this rate up to the burst, bounded by what gathering with the energy economy yields
+  int64_t event_points_per_second = 5;
+  int64_t event_points_burst = 3000;
+  std::vector<BottleOffer> bottle_offers;
+  // daily-login rewards (Rupy codes and bottle sources) -> the login_count day that grants them
+  std::map<std::string, int64_t> daily_reward_days;
+  std::map<std::string, QuestLevels> quests;  // by title (the planner reward's source)
   size_t username_min = 6, username_max = 20;
   std::map<std::string, RupyCode> rupy_codes;
   std::map<std::string, AmountSource> amount_sources;
@@ -96,6 +117,8 @@ struct GameConfig {
 
 // Reads and checks the file; on failure returns nullopt with a message naming the entry.
 std::optional<GameConfig> load_game_config(const std::string& path, std::string* error);
+// Reads the quest catalogue (content/quests/quests.json) into config.quests.
+bool load_quest_levels(const std::string& path, GameConfig& config, std::string* error);
 
 // Parses "2026-01-05T00:00:00Z" (UTC only).
 std::optional<int64_t> parse_utc_time(const std::string& text);

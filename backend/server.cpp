@@ -141,6 +141,7 @@ bool Server::start(std::string* error) {
   const std::string config_path = first_set({o.config_file, content + "/server/config.json"});
   auto config = load_game_config(config_path, error);
   if (!config) return false;
+  if (!load_quest_levels(content + "/quests/quests.json", *config, error)) return false;
   impl_->config = std::move(*config);
   const GameConfig& cfg = impl_->config;
 
@@ -177,6 +178,8 @@ bool Server::start(std::string* error) {
   impl_->services.reset(new api::Services{*impl_->store, cfg, clock, keys.identity, keys.store,
                                           keys.accept_sandbox, std::move(master)});
   impl_->services->new_guests = std::make_unique<api::RateLimit>(cfg.new_guests_per_address_per_hour, 3600);
+  impl_->services->pending_spends = std::make_unique<api::PendingSpends>();
+  impl_->services->event_points = std::make_unique<api::PointBudget>(cfg.event_points_per_second, cfg.event_points_burst);
   api::add_all_routes(impl_->router, *impl_->services);
   api::add_operation_routes(impl_->router, *impl_->store, impl_->metrics);
   impl_->router.set_authenticator([s = impl_->services.get()](std::string_view token) -> std::optional<int64_t> {

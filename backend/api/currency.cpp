@@ -1,5 +1,7 @@
 // Subtracting and adding the server-held currencies. A subtraction never goes below zero; an
-// addition is accepted only from a known reward code or source, within its amount and limit.
+// addition is accepted only from a known reward code or source, within its amount and limit,
+// and only when what earns it is known here: the daily reward of the account's login day, a
+// bottle offer paid by the Rupy just spent, the levels of a quest of the catalogue.
 #include "backend/api/answer.h"
 #include "backend/api/event_calendar.h"
 #include "backend/api/milestones.h"
@@ -38,6 +40,7 @@ http::Response subtract(Services& s, const http::Request& req, int64_t account) 
   auto amount = parse_amount(f.find("amount")->second, 0, s.config.max_amount);
   if (!amount) return http::error_response(400, "amount must be a whole number from 0");
   const store::Balance b = s.store.subtract(account, *currency, *amount, "spend", s.now());
+  if (b.ok && *currency == Currency::Rupy && *amount > 0) s.pending_spends->spent(account, *amount, s.now());
   return currency_answer(*currency, b.value, b.ok ? kSubtracted : kSubtractRefused);
 }
 
@@ -51,6 +54,13 @@ http::Response add_with(Services& s, int64_t account, Currency c, int64_t amount
                         const store::ClaimRule& rule) {
   const store::Balance b = s.store.add(account, c, amount, source, s.now(), &rule);
   return currency_answer(c, b.value, b.ok ? kAdded : kAddRefused);
+}
+
+bool allows(const AmountSource& src, Currency c, int64_t amount) {
+  if (amount > src.max_amount) return false;
+  for (const auto& name : src.currencies)
+    if (name == store::currency_name(c)) return true;
+  return false;
 }
 
 // "event" + rank + "st": the Rupy of the caller's final rank in the last finished event, once.
@@ -74,33 +84,79 @@ http::Response add_milestone(Services& s, int64_t account, Currency c, int64_t a
   return refuse(s, account, c);
 }
 
+// A daily-login reward belongs to one day of the account's seven-day round (its own limit
+// keeps it to once that day). The client marks the day claimed in a request sent alongside,
+// which may arrive first, so the mark is not asked for.
+bool is_todays_daily_reward(Services& s, int64_t account, const std::string& code) {
+  auto day = s.config.daily_reward_days.find(code);
+  if (day == s.config.daily_reward_days.end()) return true;  // not a daily reward
+  return s.store.daily_login(account, s.today()).login_count == day->second;
+}
+
+// Grants `amount` units one by one, each counted against `rule` (whose limit is the most
+// ever earned), so that a request can never take more than is left.
+http::Response add_units(Services& s, int64_t account, Currency c, int64_t amount, const std::string& source,
+                         const store::ClaimRule& rule) {
+  if (s.store.claim_count(account, rule.code, rule.period) + amount > rule.limit) return refuse(s, account, c);
+  store::Balance b{false, 0};
+  for (int64_t i = 0; i < amount; ++i) {
+    const store::Balance one = s.store.add(account, c, 1, source, s.now(), &rule);
+    if (!one.ok) break;
+    b = one;
+  }
+  return b.ok ? currency_answer(c, b.value, kAdded) : refuse(s, account, c);
+}
+
+// Ananas of a planner reward: one per level of the quest whose title is the source.
+http::Response add_quest_ananas(Services& s, int64_t account, Currency c, int64_t amount, const std::string& title) {
+  auto quest = s.config.quests.find(title);
+  if (quest == s.config.quests.end() || !allows(s.config.planner_ananas, c, amount)) return refuse(s, account, c);
+  return add_units(s, account, c, amount, "planner:" + title,
+                   {"quest_ananas:" + std::to_string(quest->second.id), 0, quest->second.max_level});
+}
+
+// The ten-minute bottles of quest rewards: never more than the quest levels already paid.
+http::Response add_quest_bottles(Services& s, int64_t account, Currency c, int64_t amount) {
+  int64_t levels_paid = 0;
+  for (const auto& [title, quest] : s.config.quests)
+    levels_paid += s.store.claim_count(account, "quest_ananas:" + std::to_string(quest.id), 0);
+  return add_units(s, account, c, amount, "Quest", {"quest_bottles", 0, levels_paid});
+}
+
+// A bottle offer of the shop: paid by the account's Rupy subtraction of its price just before.
+bool paid_offer(Services& s, int64_t account, const std::string& from, int64_t count) {
+  for (const BottleOffer& o : s.config.bottle_offers)
+    if (o.source == from && o.count == count) return s.pending_spends->consume(account, o.price, s.now());
+  return false;
+}
+
+bool is_offer_source(const GameConfig& cfg, const std::string& from) {
+  for (const BottleOffer& o : cfg.bottle_offers)
+    if (o.source == from) return true;
+  return false;
+}
+
 http::Response add_rupy(Services& s, int64_t account, const std::string& code) {
   if (code.rfind("event", 0) == 0 && code.size() > 7 && code.ends_with("st")) return add_event_rupy(s, account, code);
   auto it = s.config.rupy_codes.find(code);
   if (it == s.config.rupy_codes.end() || it->second.per == Per::EventReward) return refuse(s, account, Currency::Rupy);
   const RupyCode& rule = it->second;
+  if (!is_todays_daily_reward(s, account, code)) return refuse(s, account, Currency::Rupy);
   if (rule.per == Per::CampaignMilestone) return add_milestone(s, account, Currency::Rupy, 0, "rupy:" + code);
   return add_with(s, account, Currency::Rupy, rule.amount, "rupy:" + code,
                   {"rupy:" + code, period_of(rule.per, s), rule.limit});
-}
-
-bool allows(const AmountSource& src, Currency c, int64_t amount) {
-  if (amount > src.max_amount) return false;
-  for (const auto& name : src.currencies)
-    if (name == store::currency_name(c)) return true;
-  return false;
 }
 
 http::Response add_by_amount(Services& s, int64_t account, Currency c, int64_t amount, const std::string& from) {
   auto it = s.config.amount_sources.find(from);
   if (it == s.config.amount_sources.end()) {
     // Ananas of a planner reward come with the reward's title as their source.
-    const AmountSource& planner = s.config.planner_ananas;
-    if (from.empty() || from.size() > 64 || !allows(planner, c, amount)) return refuse(s, account, c);
-    return add_with(s, account, c, amount, "planner:" + from, {"planner", period_of(planner.per, s), planner.limit});
+    return add_quest_ananas(s, account, c, amount, from);
   }
   const AmountSource& src = it->second;
-  if (!allows(src, c, amount)) return refuse(s, account, c);
+  if (!allows(src, c, amount) || !is_todays_daily_reward(s, account, from)) return refuse(s, account, c);
+  if (from == "Quest") return add_quest_bottles(s, account, c, amount);
+  if (is_offer_source(s.config, from) && !paid_offer(s, account, from, amount)) return refuse(s, account, c);
   if (src.per == Per::CampaignMilestone) return add_milestone(s, account, c, amount, from);
   if (src.per == Per::EventReward) {
     auto place = final_place(s, account);

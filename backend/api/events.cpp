@@ -42,11 +42,15 @@ std::variant<int64_t, http::Response> read_progress(Services& s, const http::Req
   return amount;
 }
 
-http::Response put_event(Services& s, const http::Request& req) {
+// Points beyond what the account's play could have gathered since its last reports.
+http::Response too_many_points() { return http::error_response(429, "more event points than play can have earned"); }
+
+http::Response put_event(Services& s, const http::Request& req, int64_t account) {
   auto amount = read_progress(s, req, "amount");
   if (auto* err = std::get_if<http::Response>(&amount)) return *err;
   auto e = shown_event(s);
   if (!e) return http::error_response(409, "no event is running");
+  if (!s.event_points->take(account, std::get<int64_t>(amount), s.now())) return too_many_points();
   s.store.add_event_counter(e->key, std::get<int64_t>(amount));
   return done("progress added");
 }
@@ -56,6 +60,7 @@ http::Response put_score(Services& s, const http::Request& req, int64_t account)
   if (auto* err = std::get_if<http::Response>(&amount)) return *err;
   auto e = shown_event(s);
   if (!e) return http::error_response(409, "no event is running");
+  if (!s.event_points->take(-account, std::get<int64_t>(amount), s.now())) return too_many_points();
   s.store.add_score(e->key, account, std::get<int64_t>(amount), s.now());
   return done("score added");
 }
@@ -105,7 +110,8 @@ http::Response post_reward(Services& s, const http::Request& req, int64_t accoun
 
 void add_event_routes(http::Router& r, Services& s) {
   r.add("GET", "/api/events", true, [&s](const http::Request&, const http::Caller&) { return get_event(s); });
-  r.add("PUT", "/api/events", true, [&s](const http::Request& req, const http::Caller&) { return put_event(s, req); });
+  r.add("PUT", "/api/events", true,
+        [&s](const http::Request& req, const http::Caller& c) { return put_event(s, req, c.account); });
   r.add("GET", "/api/leaderboard", true, [&s](const http::Request&, const http::Caller&) { return leaderboard(s); });
   r.add("GET", "/api/leaderboard/user", true,
         [&s](const http::Request&, const http::Caller& c) { return user_score(s, c.account); });

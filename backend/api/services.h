@@ -2,6 +2,7 @@
 // Each group adds its routes to the router.
 #pragma once
 
+#include "backend/api/grant_guards.h"
 #include "backend/api/rate_limit.h"
 #include "backend/config.h"
 #include "backend/http/router.h"
@@ -27,6 +28,8 @@ struct Services {
   bool accept_sandbox_receipts = false;
   std::string master_data;  // the master-data answer, as JSON text
   std::unique_ptr<RateLimit> new_guests;  // guest accounts created, by remote address
+  std::unique_ptr<PendingSpends> pending_spends;  // the Rupy each account spent last
+  std::unique_ptr<PointBudget> event_points;     // event points each account may still report
 
   int64_t now() const { return clock(); }
   // The server day: days since the epoch in the configured zone.

@@ -28,18 +28,15 @@ TEST_P(CurrencyTest, RewardCodesAreWorthTheirAmountWithinTheirLimits) {
   EXPECT_EQ(first, nlohmann::json({{"current_rupy", 10}, {"status", 0}}));
   EXPECT_EQ(add({{"add_item", "tutorial2"}})["status"], 1) << "one-time codes pay once";
   EXPECT_EQ(add({{"add_item", "tutorial1"}})["current_rupy"], 15);
-  EXPECT_EQ(add({{"add_item", "daily2"}})["current_rupy"], 18);
-  EXPECT_EQ(add({{"add_item", "daily2"}})["status"], 1) << "daily codes pay once per server day";
-  advance(86400);
-  EXPECT_EQ(add({{"add_item", "daily2"}})["current_rupy"], 21);
+  EXPECT_EQ(add({{"add_item", "daily2"}})["status"], 1) << "the seventh login day's reward on the first";
   for (int i = 0; i < 3; ++i) EXPECT_EQ(add({{"add_item", "ads3"}})["status"], 0);
   EXPECT_EQ(add({{"add_item", "ads3"}})["status"], 1) << "advertisement codes are bounded per day";
   for (const char* refused : {"rupy", "tutorial3", "event1st", "campaignx", ""})
     EXPECT_EQ(add({{"add_item", refused}})["status"], 1) << refused;
-  EXPECT_EQ(add({{"add_item", "review"}, {"amount", "500"}})["current_rupy"], 33) << "the amount of a code is the server's";
+  EXPECT_EQ(add({{"add_item", "review"}, {"amount", "500"}})["current_rupy"], 27) << "the amount of a code is the server's";
 
   auto v = http_->get("/api/users/validatecurrency", token_).json()["data"];
-  EXPECT_EQ(v["rupy_count"], 33);
+  EXPECT_EQ(v["rupy_count"], 27);
 
   // every change is in the ledger with its source, and nothing a refused code asked for
   std::string error;
@@ -51,9 +48,8 @@ TEST_P(CurrencyTest, RewardCodesAreWorthTheirAmountWithinTheirLimits) {
   for (const auto& e : store->ledger(*account))
     ledger.push_back(e.currency + " " + std::to_string(e.delta) + " -> " + std::to_string(e.balance) + " " + e.source);
   EXPECT_EQ(ledger, (std::vector<std::string>{"rupy 10 -> 10 rupy:tutorial2", "rupy 5 -> 15 rupy:tutorial1",
-                                              "rupy 3 -> 18 rupy:daily2", "rupy 3 -> 21 rupy:daily2",
-                                              "rupy 3 -> 24 rupy:ads3", "rupy 3 -> 27 rupy:ads3",
-                                              "rupy 3 -> 30 rupy:ads3", "rupy 3 -> 33 rupy:review"}));
+                                              "rupy 3 -> 18 rupy:ads3", "rupy 3 -> 21 rupy:ads3",
+                                              "rupy 3 -> 24 rupy:ads3", "rupy 3 -> 27 rupy:review"}));
 }
 
 TEST_P(CurrencyTest, AdditionsByAmountComeOnlyFromKnownSourcesWithinBounds) {
@@ -61,8 +57,8 @@ TEST_P(CurrencyTest, AdditionsByAmountComeOnlyFromKnownSourcesWithinBounds) {
             nlohmann::json({{"status", 0}, {"current_minute10", 1}}));
   EXPECT_EQ(add({{"add_item", "minute10"}, {"amount", "1"}, {"from", "Daily1"}})["status"], 1);
   EXPECT_EQ(add({{"add_item", "minute60"}, {"amount", "1"}, {"from", "Tutorial"}})["current_minute60"], 1);
-  EXPECT_EQ(add({{"add_item", "ananas"}, {"amount", "1"}, {"from", "Fish Master"}})["current_ananas"], 1)
-      << "planner rewards name their title";
+  EXPECT_EQ(add({{"add_item", "ananas"}, {"amount", "1"}, {"from", "Fill the cart: ores"}})["current_ananas"], 1)
+      << "planner rewards name their quest's title";
   struct Case { const char* item; const char* amount; const char* from; };
   const Case refused[] = {
       {"minute10", "50", "Quest"},        // above the source's bound
