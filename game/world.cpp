@@ -54,8 +54,9 @@ struct World::Managers {
 namespace {
 
 // The interface follows what the server connection and the saves report.
-void connect_interface(API_Manager& api, SaveManager& saves, Register& reg, UI_Manager& ui,
+void connect_interface(API_Manager& api, SaveManager& saves, Register& reg, UI_Manager& ui, Inventory& inventory,
                        std::vector<engine::Connection>& c) {
+  c.push_back(inventory.cookalog_entry_collected.connect([&ui](const std::string& name) { ui.f_PopUpCollected(name); }));
   c.push_back(saves.whole_save_read.connect([&reg] { reg.m_IndexJump = 1; }));  // home, as a returning player
   c.push_back(api.start_up_received.connect([&api, &reg, &ui] {
     reg.f_StartUpReceived(api.m_UserData.data.username);
@@ -96,17 +97,18 @@ void World::build() {
                                                 std::move(catalogue.m_DataPlants), catalogue.m_Bug1);
   m.side_inventory = std::make_unique<Side_Inventory>(*this);
   m.save_manager = std::make_unique<SaveManager>(*this);
+  m.connections.push_back(m.side_inventory->side_items_changed.connect([s = m.save_manager.get()] { s->f_SaveMarket(); }));
   m.currency_manager = std::make_unique<Currency_Manager>(*this);
   m.quest_manager = std::make_unique<Quest_Manager>(*this, QuestCatalogue::load(engine_.content()), *m.game_manager,
                                                     *m.player_data, *m.inventory, *m.save_manager,
                                                     *m.currency_manager);
-  m.ui_manager = std::make_unique<UI_Manager>(*this);
+  m.ui_manager = std::make_unique<UI_Manager>(*this, *m.game_manager, *m.inventory);
   m.quest_tracker = std::make_unique<QuestTracker>(engine_, *m.quest_manager, *m.save_manager, *m.ui_manager);
   m.planner_manager = std::make_unique<PlannerManager>(engine_, *m.game_manager, *m.player_data, *m.quest_manager,
                                                         *m.quest_tracker, *m.save_manager, *m.ui_manager);
   m.api_manager = std::make_unique<API_Manager>(*this);
   m.register_screen = std::make_unique<Register>(*this);
-  connect_interface(*m.api_manager, *m.save_manager, *m.register_screen, *m.ui_manager, m.connections);
+  connect_interface(*m.api_manager, *m.save_manager, *m.register_screen, *m.ui_manager, *m.inventory, m.connections);
   m.register_screen->m_Hooks.refresh_quests = [q = m.quest_manager.get()] {
     q->f_UpdateQuest();
     q->f_ActivatePlanner();

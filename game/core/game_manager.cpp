@@ -76,7 +76,7 @@ Game_Manager::Game_Manager(World& world) : world_(world), m_Routines(world.engin
   eng.scenes().load_additive(kUIScene);
   m_IndexTutorial = 0;
   eng.device().vibration_initialised = true;
-  m_DropPool = std::make_unique<Item_Drops>(world);
+  m_DropPool = std::make_unique<Item_Drops>(world, m_GameActivity);
   m_UpdateConn = eng.loop().on_update([this](float dt) { f_Update(dt); });
   m_PauseConn = eng.loop().on_pause([this](bool paused) { f_OnPause(paused); });
 }

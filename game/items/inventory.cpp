@@ -3,9 +3,7 @@
 #include <algorithm>
 
 #include "engine/log/log.h"
-#include "game/core/game_manager.h"
 #include "game/progression/quest_manager.h"
-#include "game/ui/ui_manager.h"
 
 namespace game {
 
@@ -86,17 +84,9 @@ void Inventory::f_PopUpFoodex(const LootDatabase_Scriptable& p_Item) {
   for (size_t i = 0; i < m_Items.size(); ++i) {
     if (m_Items[i].m_LootName != p_Item.m_LootName || m_CookalogCollect[i] != 0) continue;
     m_CookalogCollect[i] = 1;
-    f_PoopUp(p_Item.m_LootName);
+    cookalog_entry_collected.emit(p_Item.m_LootName);
     if (Quest_Manager::m_Instance) Quest_Manager::m_Instance->f_CheckQuestIsDone(e_Goaltype::Cookalog, 1, "", 1);
-    if (CookalogUpdateCallBack) CookalogUpdateCallBack();
   }
-}
-
-void Inventory::f_PoopUp(const std::string& p_name) {
-  auto* gm = Game_Manager::m_Instance;
-  auto* ui = UI_Manager::m_Instance;
-  if (!gm || !ui || !ui->m_PopUpCollect) return;
-  gm->f_PopUp(p_name, "", ui->m_PopUpCollect, engine::Color{}, 2.3f, true, true, false);
 }
 
 void Inventory::f_CheckItem() {

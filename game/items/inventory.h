@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/loop/signal.h"
 #include "game/items/definitions.h"
 
 namespace game {
@@ -67,7 +68,8 @@ class Inventory {
   c_ItemInventory m_ItemInventory;                // root: m_Inventorys are the stacks
   std::vector<ItemStack> m_ItemsShort;            // filtered view for the screens
   std::vector<int32_t> m_CookalogCollect;         // one flag per catalogue entry
-  std::function<void()> CookalogUpdateCallBack;   // may be empty
+  // A catalogue entry was collected for the first time (its name): the interface shows it.
+  engine::Signal<const std::string&> cookalog_entry_collected;
 
   // The price table stacks are priced from (the master data's). Never null: an empty
   // table until one is bound.
@@ -82,7 +84,6 @@ class Inventory {
   bool f_AddInventory(const std::string& p_name, int32_t p_Amount, int32_t p_Weight);
   // Sets the collection flag on the first arrival, announces it and reports it.
   void f_PopUpFoodex(const LootDatabase_Scriptable& p_Item);
-  void f_PoopUp(const std::string& p_name);
   // Removes stacks whose amount is below 1.
   void f_CheckItem();
   // Re-prices every stack from the current table.

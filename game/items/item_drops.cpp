@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "engine/engine.h"
-#include "game/core/game_manager.h"
 #include "game/world.h"
 
 namespace game {
 
-Item_Drops::Item_Drops(World& world) : world_(world), m_Routines(world.engine().loop()) {
+Item_Drops::Item_Drops(World& world, const e_Activities& p_Area)
+    : world_(world), area_(p_Area), m_Routines(world.engine().loop()) {
   auto& loop = world.engine().loop();
   m_FixedConn = loop.on_fixed_update([this](float step) { f_FixedStep(step); });
   m_FrameConn = loop.on_update([this](float dt) { f_Frame(dt); });
@@ -114,9 +114,7 @@ void Item_Drops::f_FixedStep(float step) {
 
 void Item_Drops::f_Frame(float) {
   if (m_Icons.empty()) return;
-  auto* gm = Game_Manager::m_Instance;
-  auto area = gm ? gm->m_GameActivity : e_Activities::Register;
-  float speed = (area == e_Activities::Farming || area == e_Activities::Breeding) ? 500.0f : 50.0f;
+  const float speed = (area_ == e_Activities::Farming || area_ == e_Activities::Breeding) ? 500.0f : 50.0f;
   for (auto& i : m_Icons) {
     if (!i->m_Widget->active()) continue;
     i->m_SideMove = speed;

@@ -9,6 +9,7 @@
 #include "engine/loop/connection.h"
 #include "engine/loop/routine.h"
 #include "engine/ui/widget.h"
+#include "game/items/enumerator.h"
 
 namespace game {
 
@@ -29,7 +30,8 @@ class Item_Drops {
     bool m_Returning = false;  // the 1-second wait before going back to the pool
   };
 
-  explicit Item_Drops(World& world);
+  // `p_Area` is the owner's current area (icons fly faster on the farm and in the pens).
+  Item_Drops(World& world, const e_Activities& p_Area);
   ~Item_Drops();
   Item_Drops(const Item_Drops&) = delete;
   Item_Drops& operator=(const Item_Drops&) = delete;
@@ -53,6 +55,7 @@ class Item_Drops {
   engine::Widget* f_Target() const;
 
   World& world_;
+  const e_Activities& area_;
   std::vector<std::unique_ptr<Icon>> m_Icons;
   engine::RoutineGroup m_Routines;
   engine::Connection m_FixedConn, m_FrameConn;

@@ -14,8 +14,7 @@ void Item::f_Show(const ItemStack& p_Stack) {
   }
   m_Item = p_Stack;
   m_Widget->set_active(true);
-  const auto* inv = Inventory::m_Instance;
-  const auto* def = inv ? inv->f_FindItem(p_Stack->m_ItemName) : nullptr;
+  const auto* def = m_Catalogue ? m_Catalogue->f_FindItem(p_Stack->m_ItemName) : nullptr;
   m_Picture->sprite = def ? def->m_LootImage : p_Stack->m_Image;
   m_Picture->color = engine::Color{1, 1, 1, 1};
   m_Size = p_Stack->m_Amount;
@@ -41,13 +40,15 @@ void Item::f_Refresh() {
   m_PointerMark->set_active(m_Pointer);
 }
 
-Item_Slot::Item_Slot(World& world, engine::Widget& p_Panel) : world_(world) {
+Item_Slot::Item_Slot(World& world, const Inventory& p_Inventory, engine::Widget& p_Panel)
+    : world_(world), inventory_(p_Inventory) {
   m_Instance = this;
   auto& slots = p_Panel.add<engine::Panel>("Slots");
   for (int i = 0; i < kSlots; ++i) {
     auto item = std::make_unique<Item>();
     auto& b = slots.add<engine::Button>("Slot" + std::to_string(i));
     item->m_Widget = &b;
+    item->m_Catalogue = &inventory_;
     item->m_Picture = &b.add<engine::Image>("Icon");
     item->m_NameText = &b.add<engine::Text>("Name");
     item->m_AmountText = &b.add<engine::Text>("Amount");
@@ -82,8 +83,7 @@ void Item_Slot::f_ShowList(const std::vector<ItemStack>& p_Stacks) {
 void Item_Slot::f_ShowDescription(const ItemStack& p_Stack) {
   if (!p_Stack) return;
   auto& strings = world_.engine().strings();
-  const auto* inv = Inventory::m_Instance;
-  const auto* def = inv ? inv->f_FindItem(p_Stack->m_ItemName) : nullptr;
+  const auto* def = inventory_.f_FindItem(p_Stack->m_ItemName);
   m_DesImage->sprite = def ? def->m_LootImage : p_Stack->m_Image;
   std::string rarity(rarity_name(p_Stack->m_Rarity));
   std::string di = p_Stack->m_Type == e_TypeNode::Fish

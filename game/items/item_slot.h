@@ -24,6 +24,7 @@ class Item {
   engine::Text* m_NameText = nullptr;
   engine::Text* m_PriceText = nullptr;
   engine::Image* m_PointerMark = nullptr;
+  const Inventory* m_Catalogue = nullptr;  // where the stacks' pictures are looked up
 
   void f_Show(const ItemStack& p_Stack);
   void f_Clear();
@@ -37,7 +38,7 @@ class Item_Slot {
   static constexpr int kSlots = 40;
 
   // Builds the screen under `p_Parent` (the panel "Inventory"); it starts hidden.
-  Item_Slot(World& world, engine::Widget& p_Panel);
+  Item_Slot(World& world, const Inventory& p_Inventory, engine::Widget& p_Panel);
   ~Item_Slot();
   Item_Slot(const Item_Slot&) = delete;
   Item_Slot& operator=(const Item_Slot&) = delete;
@@ -58,6 +59,7 @@ class Item_Slot {
 
  private:
   World& world_;
+  const Inventory& inventory_;
   engine::Connection m_UpdateConn;
 };
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "game/persistence/save_manager.h"
 
 namespace game {
 
@@ -14,25 +13,19 @@ Side_Inventory::~Side_Inventory() {
   if (m_Insatnce == this) m_Insatnce = nullptr;
 }
 
-namespace {
-void save_market() {
-  if (SaveManager::m_Instance) SaveManager::m_Instance->f_SaveMarket();
-}
-}  // namespace
-
 void Side_Inventory::f_AddSideItem(const SideItem_Scriptable& p_Item, int32_t p_Amount, e_SideTypeItem p_Type) {
   auto it = std::find_if(m_SideItem.begin(), m_SideItem.end(),
                          [&](const SideItem& s) { return s.m_Type == p_Type && s.m_ItemId == p_Item.m_ItemId; });
   if (it != m_SideItem.end()) it->m_Amount += p_Amount;
   else m_SideItem.emplace_back(p_Item, p_Amount);
-  save_market();
+  side_items_changed.emit();
 }
 
 void Side_Inventory::f_SubtractInventory(int32_t p_Amount, int32_t p_id, e_SideTypeItem p_Type) {
   for (auto& s : m_SideItem)
     if (s.m_ItemId == p_id && s.m_Type == p_Type) s.m_Amount -= p_Amount;
   f_UpdateInventory();
-  save_market();
+  side_items_changed.emit();
 }
 
 void Side_Inventory::f_UpdateInventory() {

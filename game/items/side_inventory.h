@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/loop/signal.h"
 #include "game/items/definitions.h"
 
 namespace game {
@@ -35,11 +36,13 @@ class Side_Inventory {
   Side_Inventory& operator=(const Side_Inventory&) = delete;
 
   std::vector<SideItem> m_SideItem;
+  // A stack was added to or taken from (the market section of the save holds them).
+  engine::Signal<> side_items_changed;
 
-  // Adds to the first stack of that id and kind or appends one; saves the market section.
+  // Adds to the first stack of that id and kind or appends one.
   void f_AddSideItem(const SideItem_Scriptable& p_Item, int32_t p_Amount, e_SideTypeItem p_Type);
-  // Subtracts from every stack of that id and kind, removes empty stacks, saves the market
-  // section. Callers check the amount first.
+  // Subtracts from every stack of that id and kind, removes empty stacks.
+  // Callers check the amount first.
   void f_SubtractInventory(int32_t p_Amount, int32_t p_id, e_SideTypeItem p_Type);
   // Removes stacks whose amount is 0 or less.
   void f_UpdateInventory();

@@ -45,7 +45,8 @@ using engine::add_button;
 
 }  // namespace
 
-UI_Manager::UI_Manager(World& world) : world_(world), m_Routines(world.engine().loop()) {
+UI_Manager::UI_Manager(World& world, Game_Manager& p_Game, Inventory& p_Inventory)
+    : world_(world), game_(p_Game), inventory_(p_Inventory), m_Routines(world.engine().loop()) {
   m_Instance = this;
   m_UpdateConn = world.engine().loop().on_update([this](float) { f_UpdateEnergy(); });
 }
@@ -152,7 +153,7 @@ void UI_Manager::f_BuildWidgets(engine::Widget& ui) {
   static constexpr const char* kTabNames[5] = {"Ores", "Logs", "Fish", "Crops", "Produce"};
   for (int k = 0; k < 5; ++k) add_button(tabs, kTabNames[k], kTabNames[k], [this, k] { f_ShortItemUI(k); });
   add_button(inv, "Close", "Close inventory", [this] { f_OpenInventory(); });
-  m_ItemSlot = std::make_unique<Item_Slot>(world_, inv);
+  m_ItemSlot = std::make_unique<Item_Slot>(world_, inventory_, inv);
 
   auto& out = ui.add<engine::Panel>("EnergyRunsOut");
   out.set_active(false);
@@ -253,7 +254,7 @@ void UI_Manager::f_OpenInventory() {
   auto* p = Player_Data::m_Instance;
   if (!p || !p->m_FirstLogin) {
     if (m_Inventory) m_Inventory->set_active(!m_Inventory->active());
-    if (Inventory::m_Instance) Inventory::m_Instance->f_CheckItem();
+    inventory_.f_CheckItem();
     f_AllItemUI();
     if (m_ItemSlot) m_ItemSlot->f_ClearDescription();
     world_.engine().audio().play("click4");
@@ -264,15 +265,14 @@ void UI_Manager::f_OpenInventory() {
 
 void UI_Manager::f_AllItemUI() {
   m_IndexTabBtn = 5;
-  if (m_ItemSlot && Inventory::m_Instance) m_ItemSlot->f_ShowList(Inventory::m_Instance->f_Stacks());
+  if (m_ItemSlot) m_ItemSlot->f_ShowList(inventory_.f_Stacks());
 }
 
 void UI_Manager::f_ShortItemUI(int p_Type) {
-  auto* inv = Inventory::m_Instance;
   m_IndexTabBtn = p_Type;
-  if (!inv || !m_ItemSlot || inv->f_Stacks().empty()) return;
-  inv->f_ShortItems(static_cast<e_TypeNode>(p_Type));
-  m_ItemSlot->f_ShowList(inv->m_ItemsShort);
+  if (!m_ItemSlot || inventory_.f_Stacks().empty()) return;
+  inventory_.f_ShortItems(static_cast<e_TypeNode>(p_Type));
+  m_ItemSlot->f_ShowList(inventory_.m_ItemsShort);
 }
 
 void UI_Manager::f_RefillEnergy() {
@@ -311,6 +311,10 @@ void UI_Manager::f_PopUpYouNeed(int, const std::string& p_Key, const std::string
 }
 
 void UI_Manager::f_Loading() { m_Routines.start(f_LoadingSign()); }
+
+void UI_Manager::f_PopUpCollected(const std::string& p_Name) {
+  if (m_PopUpCollect) game_.f_PopUp(p_Name, "", m_PopUpCollect, engine::Color{}, 2.3f, true, true, false);
+}
 
 void UI_Manager::f_ShowBadConnection() {
   if (!m_BadConnection) return;

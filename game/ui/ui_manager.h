@@ -21,6 +21,8 @@ class SceneContents;
 namespace game {
 
 class World;
+class Game_Manager;
+class Inventory;
 class Item_Slot;
 
 class UI_Manager {
@@ -28,7 +30,7 @@ class UI_Manager {
   static UI_Manager* m_Instance;
   static constexpr int kTabCount = 14;  // f_OpenTabGame panels 1..13
 
-  explicit UI_Manager(World& world);
+  UI_Manager(World& world, Game_Manager& p_Game, Inventory& p_Inventory);
   ~UI_Manager();
   UI_Manager(const UI_Manager&) = delete;
   UI_Manager& operator=(const UI_Manager&) = delete;
@@ -111,6 +113,8 @@ class UI_Manager {
   void f_Loading();
   // The notice that the server could not be reached.
   void f_ShowBadConnection();
+  // The pop-up of a catalogue entry collected for the first time.
+  void f_PopUpCollected(const std::string& p_Name);
   // The main menu's loading steps after the start-up reads, with the version check.
   void f_NewMainMenuScreen();
   void f_CheckVersion(const std::string& p_ServerVersion);
@@ -126,6 +130,8 @@ class UI_Manager {
   void f_LoadStep(float p_Bar, const char* p_Key);
   engine::Routine f_LoadingSign();
   World& world_;
+  Game_Manager& game_;
+  Inventory& inventory_;
   engine::RoutineGroup m_Routines;
   engine::Connection m_UpdateConn;
   std::vector<std::function<void(engine::Widget&)>> m_Builders;

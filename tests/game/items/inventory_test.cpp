@@ -36,7 +36,7 @@ TEST(Inventory, FirstArrivalIsAnnouncedAndCountedOnce) {
   CoreWorld w;
   auto& inv = w.inventory();
   int callbacks = 0;
-  inv.CookalogUpdateCallBack = [&] { ++callbacks; };
+  engine::Connection heard = inv.cookalog_entry_collected.connect([&](const std::string&) { ++callbacks; });
   inv.f_AddInventory("Moonstone", 1, 1);
   inv.f_AddInventory("Moonstone", 4, 1);
   EXPECT_EQ(inv.m_CookalogCollect[inv.f_ItemIndex("Moonstone")], 1);
