@@ -1,6 +1,6 @@
-// pantry-game: the game. `play` is for a person: a window where a display is available
-// and a window front end is built, else the full-screen terminal view (`--terminal`
-// forces it). `console` is the line protocol for scripts.
+// pantry-game: the game. `play` is for a person: a window where a display is available,
+// else the full-screen terminal view (`--terminal` forces it). `console` is the line
+// protocol for scripts; it can render the screen to PNG files without any display.
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
@@ -20,6 +20,8 @@
 #include "engine/services/store_sandbox.h"
 #include "frontend/console/console.h"
 #include "frontend/terminal/terminal.h"
+#include "frontend/window/screen.h"
+#include "frontend/window/window.h"
 #include "game/world.h"
 
 #if __has_include("backend/server.h")
@@ -41,6 +43,7 @@ std::filesystem::path default_data_dir() {
 struct Options {
   std::string mode = "play";
   bool terminal = false;
+  std::string screenshot_dir;
   std::string data;
   uint64_t seed = 0;
   std::string time;
@@ -51,28 +54,38 @@ struct Options {
 
 enum class FrontEnd { Console, Terminal, Window };
 
-bool display_available() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
-    if (const char* v = std::getenv(name); v && *v) return true;
-  return false;
-}
-
 FrontEnd pick_front_end(const Options& o) {
   if (o.mode == "console") return FrontEnd::Console;
-  if (!o.terminal && display_available()) return FrontEnd::Window;
+  if (!o.terminal && frontend::window::display_available()) return FrontEnd::Window;
   return FrontEnd::Terminal;
 }
 
 // The line protocol: prompts and shows the screen after each command on a terminal.
-void run_console(engine::Engine& engine, game::World& world) {
+// Screenshots render off screen; the renderer is made on the first one.
+void run_console(engine::Engine& engine, game::World& world, const std::string& screenshot_dir = {}) {
   frontend::Console c(engine, world, std::cout);
+  std::unique_ptr<frontend::window::Screen> screen;
+  const auto started = std::chrono::steady_clock::now();
+  c.set_shooter(
+      [&](const std::string& file, std::string* error) {
+        try {
+          if (!screen) screen = std::make_unique<frontend::window::Screen>(engine.content());
+        } catch (const std::exception& e) {
+          *error = e.what();
+          return false;
+        }
+        double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        return screen->shot(engine.stage(), file, t, error);
+      },
+      screenshot_dir);
   c.run(std::cin, isatty(STDIN_FILENO) != 0);
 }
 
-void run_front_end(FrontEnd front_end, engine::Engine& engine, game::World& world) {
+void run_front_end(FrontEnd front_end, engine::Engine& engine, game::World& world, const Options& o) {
   switch (front_end) {
     case FrontEnd::Window:
-      // The window front end opens here once it is built; until then `play` stays in the terminal.
+      if (frontend::window::run_window(engine, world, {}) == 0) return;
+      std::cerr << "pantry: the window did not open; playing in the terminal\n";
       [[fallthrough]];
     case FrontEnd::Terminal:
       if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
@@ -83,7 +96,7 @@ void run_front_end(FrontEnd front_end, engine::Engine& engine, game::World& worl
       run_console(engine, world);
       return;
     case FrontEnd::Console:
-      run_console(engine, world);
+      run_console(engine, world, o.screenshot_dir);
       return;
   }
 }
@@ -106,6 +119,7 @@ int main(int argc, char** argv) {
   auto* console = app.add_subcommand("console", "drive the game with text commands on standard input");
   add_common(play);
   add_common(console);
+  console->add_option("--screenshot", o.screenshot_dir, "write the screen after every command to DIR/NNNN.png");
   play->add_flag("--terminal", o.terminal, "the full-screen terminal view even where a window could open");
   CLI11_PARSE(app, argc, argv);
   if (console->parsed()) o.mode = "console";
@@ -180,7 +194,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine::install_quit_signals();
-  run_front_end(pick_front_end(o), engine, world);
+  run_front_end(pick_front_end(o), engine, world, o);
   // However the run ended (quit, end of input, a signal), what the player did is kept.
   world.shutdown();
   return 0;

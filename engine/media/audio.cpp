@@ -11,11 +11,14 @@ void Audio::play_on(const std::string& player_name, const std::string& clip, boo
   s.playing = true;
   played.push_back(clip);
   if (played.size() > 512) played.erase(played.begin(), played.begin() + 256);
+  if (output_ && !s.mute) output_->start(player_name, s, master_volume);
 }
 
 void Audio::stop(const std::string& player_name) {
   auto it = players_.find(player_name);
-  if (it != players_.end()) it->second.playing = false;
+  if (it == players_.end()) return;
+  it->second.playing = false;
+  if (output_) output_->stop(player_name);
 }
 
 bool Audio::playing(const std::string& player_name) const {

@@ -1,6 +1,7 @@
 #pragma once
-// Audio players by name with volume, pitch and loop, and a master volume. The desktop
-// backend is silent and records what plays.
+// Audio players by name with volume, pitch and loop, and a master volume. It records
+// what plays; an output (the window's sound device) makes it heard, and without one
+// the game is silent (console, tests).
 #include <map>
 #include <string>
 #include <vector>
@@ -15,8 +16,19 @@ struct AudioSource {
   bool mute = false;
 };
 
+// Where played clips go to be heard.
+class AudioOutput {
+ public:
+  virtual ~AudioOutput() = default;
+  virtual void start(const std::string& player_name, const AudioSource& source, float master_volume) = 0;
+  virtual void stop(const std::string& player_name) = 0;
+};
+
 class Audio {
  public:
+  // The output stays attached until replaced or cleared (nullptr); it must outlive that.
+  void set_output(AudioOutput* output) { output_ = output; }
+
   // The player of that name (created on first use).
   AudioSource& player(const std::string& name) { return players_[name]; }
   bool has_player(const std::string& name) const { return players_.count(name) > 0; }
@@ -32,6 +44,7 @@ class Audio {
 
  private:
   std::map<std::string, AudioSource> players_;
+  AudioOutput* output_ = nullptr;
 };
 
 }  // namespace engine

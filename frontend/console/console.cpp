@@ -1,6 +1,7 @@
 #include "frontend/console/console.h"
 
 #include <cmath>
+#include <cstdio>
 #include <iomanip>
 #include <iostream>
 #include <sstream>
@@ -118,6 +119,8 @@ void Console::add_builtins() {
                    engine_.frame(game::verbs::kFrame);
                    return Result{};
                  }});
+  builtins_.add({"shot", {{"FILE", Type::Text}}, "write the current screen to a PNG file",
+                 [this](const Args& a) { return shot(a.text(0)); }});
   builtins_.add({"state", {}, "one line of JSON with the game's state",
                  [this, said](const Args&) { return said(world_.state_json()); }});
   for (const bool pause : {true, false})
@@ -220,11 +223,32 @@ bool Console::execute(const std::string& text) {
   const game::verbs::Line line(text);
   if (line.words.empty() || line.words[0].starts_with("#")) return true;
   const Result r = call(line);
+  shot_after_command();
   if (!r.ok) out_ << "error: " << r.message << "\n";
   else if (r.message.empty()) out_ << "ok\n";
   else out_ << r.message << (r.message.back() == '\n' ? "" : "\n");
   out_.flush();
   return !quit_ && !engine_.device().quit_requested && !engine::quit_signalled();
+}
+
+void Console::set_shooter(Shooter shooter, std::string folder) {
+  shooter_ = std::move(shooter);
+  shot_folder_ = std::move(folder);
+}
+
+Console::Result Console::shot(const std::string& file) {
+  std::string why = "no renderer in this run";
+  if (shooter_ && shooter_(file, &why)) return {};
+  return game::verbs::fail("no screenshot: " + why);
+}
+
+void Console::shot_after_command() {
+  ++commands_;
+  if (!shooter_ || shot_folder_.empty()) return;
+  char name[32];
+  std::snprintf(name, sizeof name, "/%04d.png", commands_);
+  std::string why;
+  if (!shooter_(shot_folder_ + name, &why)) out_ << "error: no screenshot: " << why << "\n";
 }
 
 void Console::run(std::istream& in, bool interactive) {

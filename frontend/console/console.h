@@ -1,5 +1,6 @@
 #pragma once
 // The text renderer: reads one command per line, answers on the output stream.
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -42,17 +43,28 @@ class Console {
   // Every command with its usage line and help, one per line.
   std::string help() const;
 
+  // Renders the current screen to a PNG file; false with a message when it cannot.
+  using Shooter = std::function<bool(const std::string& file, std::string* error)>;
+  // Enables `shot FILE`; with a folder, the screen after every command is also written
+  // there as NNNN.png (the command's number).
+  void set_shooter(Shooter shooter, std::string folder = {});
+
  private:
   void add_builtins();
   const game::verbs::Verb* find(const std::string& name) const;
   Result type(const std::string& path, const std::string& text);
   engine::Widget* find_button(const std::string& target, std::string* why) const;
+  Result shot(const std::string& file);
+  void shot_after_command();
 
   engine::Engine& engine_;
   game::World& world_;
   std::ostream& out_;
   game::verbs::Table builtins_;  // the console's own commands, before the session's verbs
   bool quit_ = false;
+  Shooter shooter_;
+  std::string shot_folder_;
+  int commands_ = 0;
 };
 
 // Splits a command line into words; "double quotes" group words.

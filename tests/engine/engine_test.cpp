@@ -247,3 +247,26 @@ TEST(Widgets, BusyWidgetsAreReachedWhereverTheyLive) {
 }
 
 }  // namespace
+
+TEST(Audio, PlaysAndStopsReachTheOutput) {
+  struct Recorder : engine::AudioOutput {
+    std::vector<std::string> log;
+    void start(const std::string& player, const engine::AudioSource& s, float master) override {
+      log.push_back("start " + player + " " + s.clip + (s.loop ? " loop" : "") + " " + std::to_string(int(master * 10)));
+    }
+    void stop(const std::string& player) override { log.push_back("stop " + player); }
+  } out;
+  engine::Audio audio;
+  audio.play("click4");  // no output yet: only recorded
+  audio.set_output(&out);
+  audio.master_volume = 0.5f;
+  audio.play_on("BGM", "Mining", true);
+  audio.player("Reel").mute = true;
+  audio.play("Reel");
+  audio.stop("BGM");
+  audio.stop("nobody");
+  audio.set_output(nullptr);
+  audio.play("duit");
+  EXPECT_EQ(out.log, (std::vector<std::string>{"start BGM Mining loop 5", "stop BGM"}));
+  EXPECT_EQ(audio.played, (std::vector<std::string>{"click4", "Mining", "Reel", "duit"}));
+}

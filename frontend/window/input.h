@@ -1,0 +1,45 @@
+#pragma once
+// Turns pointer and key events on the logical screen into what a player does to the
+// widgets: a tap on a button presses it, on a toggle flips it, on a slider sets it, on a
+// dropdown picks the next option, on an input field starts typing into it. Typed text
+// is entered on Return or when the field loses focus, as one `type` of the console.
+#include <string>
+
+#include "frontend/window/layout.h"
+
+namespace engine {
+class Engine;
+class Widget;
+}  // namespace engine
+
+namespace frontend::window {
+
+class Pointer {
+ public:
+  explicit Pointer(engine::Engine& engine) : engine_(engine) {}
+
+  // Pointer (mouse or finger) events at logical coordinates.
+  void down(const Layout& layout, float x, float y);
+  void move(const Layout& layout, float x, float y);
+  void up(const Layout& layout, float x, float y);
+  // A key by its name ("Escape", "Return", "Backspace", ...).
+  void key(const std::string& name);
+  void text(const std::string& utf8);
+
+  const engine::Widget* pressed() const { return pressed_; }
+  const engine::Widget* focus() const { return focus_; }
+  const std::string& editing() const { return editing_; }
+  // Forgets widgets that are no longer laid out (closed panels).
+  void forget_gone(const Layout& layout);
+
+ private:
+  void activate(const Layout& layout, engine::Widget* w, float x);
+  void commit();
+
+  engine::Engine& engine_;
+  engine::Widget* pressed_ = nullptr;
+  engine::Widget* focus_ = nullptr;
+  std::string editing_;
+};
+
+}  // namespace frontend::window

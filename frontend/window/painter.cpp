@@ -1,0 +1,390 @@
+#include "frontend/window/painter.h"
+
+#include <SDL2/SDL.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/media/skeleton.h"
+#include "frontend/window/colour.h"
+#include "frontend/window/fonts.h"
+#include "frontend/window/scenery.h"
+#include "frontend/window/sprites.h"
+
+namespace frontend::window {
+
+namespace {
+
+constexpr int kRound = 64, kCorner = 24;  // the nine-slice source and its corner
+constexpr float kPi = 3.14159265f;
+
+Uint8 byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255); }
+
+engine::Color darker(engine::Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+bool is_default_white(engine::Color c) { return c.r >= 0.999f && c.g >= 0.999f && c.b >= 0.999f; }
+
+SDL_FRect frect(const Rect& r) { return {r.x, r.y, r.w, r.h}; }
+
+void read_colour(const nlohmann::json& j, const char* key, engine::Color& out) {
+  if (auto it = j.find(key); it != j.end() && it->is_string())
+    if (auto c = colour(it->get<std::string>())) out = *c;
+}
+
+}  // namespace
+
+Look Look::read(const nlohmann::json& table) {
+  Look l;
+  const nlohmann::json look = table.value("look", nlohmann::json::object());
+  read_colour(look, "ink", l.ink);
+  read_colour(look, "light_ink", l.light_ink);
+  read_colour(look, "card", l.card);
+  read_colour(look, "outline", l.outline);
+  read_colour(look, "bar", l.bar);
+  read_colour(look, "chip", l.chip);
+  read_colour(look, "button", l.button);
+  read_colour(look, "button_edge", l.button_edge);
+  read_colour(look, "disabled", l.disabled);
+  read_colour(look, "fill", l.fill);
+  read_colour(look, "track", l.track);
+  read_colour(look, "dim", l.dim);
+  read_colour(look, "field", l.field);
+  read_colour(look, "fade", l.fade);
+  read_colour(look, "accent", l.accent);
+  read_colour(look, "soil", l.soil);
+  l.inline_sprites = look.value("inline_sprites", std::vector<std::string>{});
+  l.figure_fallback = look.value("figure_fallback", l.figure_fallback);
+  return l;
+}
+
+Painter::Painter(SDL_Renderer* r, Fonts& fonts, Sprites& sprites, Scenery& scenery, Look look)
+    : r_(r), fonts_(fonts), sprites_(sprites), scenery_(scenery), look_(std::move(look)) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kRound, kRound, 32, SDL_PIXELFORMAT_ARGB8888);
+  auto* px = static_cast<Uint32*>(s->pixels);
+  const float rad = kCorner;
+  for (int y = 0; y < kRound; ++y)
+    for (int x = 0; x < kRound; ++x) {
+      float cx = std::clamp(x + 0.5f, rad, kRound - rad), cy = std::clamp(y + 0.5f, rad, kRound - rad);
+      float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy) - rad;
+      px[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, 255, 255, 255, byte(0.5f - d));
+    }
+  round_ = SDL_CreateTextureFromSurface(r_, s);
+  SDL_SetTextureBlendMode(round_, SDL_BLENDMODE_BLEND);
+  SDL_FreeSurface(s);
+}
+
+Painter::~Painter() { SDL_DestroyTexture(round_); }
+
+double Painter::since(const engine::Widget* w, const std::string& what) {
+  auto& s = seen_[w];
+  if (s.frame + 1 < frame_ || s.what != what) s.since = time_;
+  s.what = what;
+  s.frame = frame_;
+  return time_ - s.since;
+}
+
+void Painter::rect(const Rect& r, engine::Color c) {
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(r_, byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+  SDL_FRect f = frect(r);
+  SDL_RenderFillRectF(r_, &f);
+}
+
+void Painter::panel(const Rect& r, engine::Color c, float radius, bool outline) {
+  if (r.w <= 0 || r.h <= 0) return;
+  if (outline) panel({r.x - 2, r.y - 2, r.w + 4, r.h + 4}, look_.outline, radius + 2, false);
+  float k = std::min({radius, r.w / 2, r.h / 2});
+  SDL_SetTextureColorMod(round_, byte(c.r), byte(c.g), byte(c.b));
+  SDL_SetTextureAlphaMod(round_, byte(c.a));
+  const float xs[4] = {r.x, r.x + k, r.x + r.w - k, r.x + r.w};
+  const float ys[4] = {r.y, r.y + k, r.y + r.h - k, r.y + r.h};
+  const int us[4] = {0, kCorner, kRound - kCorner, kRound};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      SDL_Rect src{us[i], us[j], us[i + 1] - us[i], us[j + 1] - us[j]};
+      SDL_FRect dst{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+      if (dst.w > 0 && dst.h > 0) SDL_RenderCopyF(r_, round_, &src, &dst);
+    }
+}
+
+void Painter::sprite(const std::string& name, Rect r, engine::Color tint, double angle, bool flip) {
+  SDL_Texture* t = sprites_.texture(r_, fonts_, name);
+  if (!t) return;
+  // Pictures keep their square shape, centred in the box.
+  float s = std::min(r.w, r.h);
+  SDL_FRect dst{r.x + (r.w - s) / 2, r.y + (r.h - s) / 2, s, s};
+  SDL_SetTextureColorMod(t, byte(tint.r), byte(tint.g), byte(tint.b));
+  SDL_SetTextureAlphaMod(t, byte(tint.a));
+  if (angle == 0 && !flip) SDL_RenderCopyF(r_, t, nullptr, &dst);
+  else SDL_RenderCopyExF(r_, t, nullptr, &dst, angle, nullptr, flip ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+}
+
+void Painter::text_line(const std::string& s, int size, float x, float y, engine::Color c, bool shadow) {
+  int w = 0, h = 0;
+  SDL_Texture* t = fonts_.line(r_, s, size, &w, &h);
+  if (!t) return;
+  if (shadow) {
+    SDL_SetTextureColorMod(t, 20, 30, 50);
+    SDL_SetTextureAlphaMod(t, byte(0.55f * c.a));
+    SDL_FRect d{x + 1.5f, y + 2, static_cast<float>(w), static_cast<float>(h)};
+    SDL_RenderCopyF(r_, t, nullptr, &d);
+  }
+  SDL_SetTextureColorMod(t, byte(c.r), byte(c.g), byte(c.b));
+  SDL_SetTextureAlphaMod(t, byte(c.a));
+  SDL_FRect d{x, y, static_cast<float>(w), static_cast<float>(h)};
+  SDL_RenderCopyF(r_, t, nullptr, &d);
+}
+
+bool Painter::light_ground(const Layout& layout, const Box& b) const {
+  auto light_style = [](const std::string& s) {
+    return s == "card" || s == "modal" || s == "chip" || s == "dialog" || s == "slot" || s == "tab";
+  };
+  if (!b.style.empty() && b.style != "none") return light_style(b.style);
+  for (const engine::Widget* p = b.widget->parent(); p; p = p->parent()) {
+    if (dynamic_cast<const engine::Button*>(p)) {
+      const Box* pb = layout.box_of(p);
+      return !(pb && (pb->style == "object" || pb->style == "none"));
+    }
+    const Box* pb = layout.box_of(p);
+    if (!pb || pb->style.empty() || pb->style == "none") continue;
+    return light_style(pb->style);
+  }
+  return false;
+}
+
+void Painter::text(const Layout& layout, const Box& b) {
+  if (b.style == "chip") panel(b.rect, look_.chip, b.rect.h / 2, false);
+  if (b.rule && !b.rule->sprite.empty()) sprite(b.rule->sprite, Rect{b.rect.x, b.rect.y, b.rect.h, b.rect.h}.inset(3), {1, 1, 1, 1});
+  if (b.lines.empty()) return;
+  const bool light = light_ground(layout, b);
+  const float lh = fonts_.line_height(b.font);
+  float total = lh * b.lines.size();
+  // Texts sit in the middle of their box, vertically.
+  float y = b.rect.y + std::max(0.0f, (b.rect.h - total) / 2);
+  for (const auto& line : b.lines) {
+    const Rect& tr = b.text_rect;
+    float x = b.align == "center" ? tr.x + (tr.w - line.width) / 2
+              : b.align == "right" ? tr.x + tr.w - line.width
+                                   : tr.x;
+    // Pieces of one colour go out as one texture.
+    std::string run;
+    engine::Color colour;
+    float run_w = 0;
+    auto flush = [&] {
+      if (run.empty()) return;
+      engine::Color c = is_default_white(colour) ? (light ? look_.ink : look_.light_ink) : colour;
+      text_line(run, b.font, x, y, c, !light);
+      x += run_w;
+      run.clear();
+      run_w = 0;
+    };
+    for (const auto& p : line.pieces) {
+      if (p.sprite >= 0) {
+        flush();
+        if (p.sprite < static_cast<int>(look_.inline_sprites.size()))
+          sprite(look_.inline_sprites[p.sprite], {x, y, p.width, lh}, {1, 1, 1, 1});
+        x += p.width;
+        continue;
+      }
+      if (!run.empty() && !(colour == p.color)) flush();
+      colour = p.color;
+      run += p.text;
+      run_w += p.width;
+    }
+    flush();
+    y += lh;
+  }
+}
+
+void Painter::button(const Box& b) {
+  auto* btn = static_cast<const engine::Button*>(b.widget);
+  Rect r = b.rect;
+  if (b.style == "object" || b.style == "none") {
+    if (pressed == btn) panel(r, {1, 1, 1, 0.18f}, 24, false);
+    if (!btn->sprite.empty()) sprite(btn->sprite, r.inset(6), {1, 1, 1, btn->usable ? 1.0f : 0.5f});
+    return;
+  }
+  const bool down = pressed == btn && btn->usable;
+  engine::Color face = !btn->usable ? look_.disabled
+                       : b.style == "slot" ? look_.card
+                       : b.style == "tab" ? look_.chip
+                       : b.style == "plot" ? look_.soil
+                                          : look_.button;
+  engine::Color edge = btn->usable ? darker(face, 0.78f) : darker(look_.disabled, 0.85f);
+  if (b.style.empty() && btn->usable) edge = look_.button_edge;
+  const float lift = down ? 1 : 5;
+  panel({r.x, r.y + 4, r.w, r.h - 4}, edge, 16, true);
+  panel({r.x, r.y + (5 - lift), r.w, r.h - 5}, down ? darker(face, 0.92f) : face, 16, false);
+  // A soft shine across the top half.
+  panel({r.x + 6, r.y + (5 - lift) + 3, r.w - 12, (r.h - 5) * 0.38f}, {1, 1, 1, 0.22f}, 12, false);
+  if (!btn->sprite.empty()) sprite(btn->sprite, {r.x, r.y + 6, r.w, 48}, {1, 1, 1, btn->usable ? 1.0f : 0.5f});
+  if (b.rule && !b.rule->sprite.empty()) {
+    float s = std::min(r.h - 14, r.w * 0.45f);
+    sprite(b.rule->sprite, {r.x + 8, r.y + (5 - lift) + (r.h - 5 - s) / 2, s, s}, {1, 1, 1, btn->usable ? 1.0f : 0.5f});
+  }
+}
+
+void Painter::image(const Box& b) {
+  auto* img = static_cast<const engine::Image*>(b.widget);
+  const std::string& name = !img->sprite.empty() ? img->sprite : (b.rule ? b.rule->sprite : std::string());
+  if (img->fill < 1 || name.empty() || b.style == "bar") {
+    if (b.rect.h > b.rect.w * 1.5f && name.empty()) {
+      // an upright gauge fills from the bottom
+      panel(b.rect, look_.track, 8, false);
+      float h = b.rect.h * std::clamp(img->fill, 0.0f, 1.0f);
+      panel({b.rect.x, b.rect.y + b.rect.h - h, b.rect.w, h}, look_.fill, 8, false);
+      return;
+    }
+    panel(b.rect, look_.track, b.rect.h / 2, false);
+    float w = b.rect.w * std::clamp(img->fill, 0.0f, 1.0f);
+    engine::Color c = is_default_white(img->color) ? look_.fill : img->color;
+    if (w > 1) panel({b.rect.x, b.rect.y, w, b.rect.h}, c, b.rect.h / 2, false);
+    return;
+  }
+  engine::Color tint = img->color;
+  double angle = 0;
+  if (name == "loading") angle = std::fmod(time_ * 240, 360.0);
+  sprite(name, b.rect, tint, angle);
+}
+
+void Painter::figure(const Box& b) {
+  auto* sk = static_cast<const engine::Skeleton*>(b.widget);
+  if (sk->skin.empty()) return;
+  const engine::Skeleton::Track* t = sk->track(0);
+  std::string anim = t ? t->animation : "idle";
+  double age = since(sk, anim) * sk->time_scale;
+  std::string name = sprites_.has(sk->skin) ? sk->skin : look_.figure_fallback;
+  Rect r = b.rect;
+  double angle = 0;
+  float lift = 0, squash = 1;
+  auto has = [&anim](const char* w) { return anim.find(w) != std::string::npos; };
+  if (has("strike") || has("hit") || has("chop") || has("swing") || has("attack")) {
+    double p = std::fmod(age * 3, 1.0);
+    angle = p < 0.35 ? -35 * (p / 0.35) : -35 + 50 * std::min(1.0, (p - 0.35) / 0.2);
+    if (p > 0.55) angle = 15 * (1 - (p - 0.55) / 0.45);
+  } else if (has("cast") || has("throw")) {
+    angle = -25 * std::sin(std::min(age * 4, kPi * 1.0));
+  } else if (has("reel") || has("pull") || has("fight") || has("bite")) {
+    angle = 8 * std::sin(age * 18);
+  } else if (has("walk") || has("run") || has("jump") || has("happy") || has("win") || has("eat")) {
+    lift = static_cast<float>(std::fabs(std::sin(age * 7)) * r.h * 0.08f);
+  } else if (has("damage") || has("break") || has("shake")) {
+    r.x += static_cast<float>(std::sin(age * 50) * 5 * std::max(0.0, 1 - age * 3));
+  } else {
+    squash = static_cast<float>(1 + 0.025 * std::sin(age * 2.5));
+  }
+  // A soft shadow on the ground under the figure.
+  panel({r.x + r.w * 0.2f, r.y + r.h * 0.86f, r.w * 0.6f, r.h * 0.1f}, {0, 0, 0, 0.18f}, r.h * 0.05f, false);
+  float h = r.h * squash;
+  sprite(name, {r.x, r.y + (r.h - h) - lift, r.w, h}, {1, 1, 1, 1}, angle);
+}
+
+void Painter::fade(const Box& b) {
+  double age = since(b.widget, "fade");
+  float a = static_cast<float>(std::min(1.0, age / 0.35));
+  engine::Color c = look_.fade;
+  c.a = a;
+  rect({0, 0, Layout::kWidth, Layout::kHeight}, c);
+}
+
+void Painter::draw_box(const Layout& layout, const Box& b) {
+  SDL_Rect clip{static_cast<int>(b.clip.x), static_cast<int>(b.clip.y), static_cast<int>(std::ceil(b.clip.w)),
+                static_cast<int>(std::ceil(b.clip.h))};
+  SDL_RenderSetClipRect(r_, &clip);
+  const engine::Widget& w = *b.widget;
+  if (b.modal) rect({0, 0, Layout::kWidth, Layout::kHeight}, look_.dim);
+  if (b.style == "scene" && b.rule) {
+    if (SDL_Texture* t = scenery_.texture(r_, fonts_, sprites_, b.rule->scene)) {
+      SDL_FRect d = frect(b.rect);
+      SDL_RenderCopyF(r_, t, nullptr, &d);
+    }
+  } else if (b.style == "fade") {
+    return fade(b);
+  } else if (b.style == "card" || b.style == "modal" || b.style == "dialog") {
+    panel({b.rect.x + 4, b.rect.y + 7, b.rect.w, b.rect.h}, {0, 0, 0, 0.2f}, 22, false);
+    panel(b.rect, look_.card, 22, true);
+  } else if (b.style == "bar") {
+    panel(b.rect, look_.bar, 20, false);
+  } else if (b.style == "plot" && !dynamic_cast<const engine::Button*>(&w)) {
+    panel(b.rect, look_.soil, 16, true);
+  } else if (b.style == "chip" && !dynamic_cast<const engine::Text*>(&w)) {
+    panel(b.rect, look_.chip, b.rect.h / 2, false);
+  } else if (b.style == "face") {
+    if (auto* a = dynamic_cast<const engine::Animator*>(&w)) {
+      int face = a->ints.count("face") ? a->ints.at("face") : 0;
+      float bob = static_cast<float>(std::sin(time_ * 3) * 2);
+      panel(b.rect, look_.chip, b.rect.h / 2, true);
+      sprite("face_" + std::to_string(face), Rect{b.rect.x, b.rect.y + bob, b.rect.w, b.rect.h}.inset(4), {1, 1, 1, 1});
+    }
+    return;
+  }
+  if (b.rule && !b.rule->sprite.empty() && !dynamic_cast<const engine::Image*>(&w) &&
+      !dynamic_cast<const engine::Button*>(&w) && !dynamic_cast<const engine::Text*>(&w))
+    sprite(b.rule->sprite, b.rect, {1, 1, 1, 1});
+  if (dynamic_cast<const engine::Button*>(&w)) return button(b);
+  if (dynamic_cast<const engine::Text*>(&w)) return text(layout, b);
+  if (dynamic_cast<const engine::Image*>(&w)) return image(b);
+  if (dynamic_cast<const engine::Skeleton*>(&w)) return figure(b);
+  if (auto* s = dynamic_cast<const engine::Slider*>(&w)) {
+    float k = s->max > s->min ? (s->value - s->min) / (s->max - s->min) : 0;
+    k = std::clamp(k, 0.0f, 1.0f);
+    Rect track{b.rect.x, b.rect.y + b.rect.h * 0.25f, b.rect.w, b.rect.h * 0.5f};
+    panel(track, look_.track, track.h / 2, true);
+    if (k > 0) panel({track.x, track.y, track.w * k, track.h}, look_.fill, track.h / 2, false);
+    if (s->usable && s->on_changed) panel({track.x + track.w * k - b.rect.h / 2, b.rect.y, b.rect.h, b.rect.h}, look_.card, b.rect.h / 2, true);
+    return;
+  }
+  if (auto* t = dynamic_cast<const engine::Toggle*>(&w)) {
+    Rect box{b.rect.x, b.rect.y + (b.rect.h - 36) / 2, 36, 36};
+    panel(box, t->usable ? look_.field : look_.disabled, 8, true);
+    if (t->is_on) panel(box.inset(7), look_.fill, 6, false);
+    return;
+  }
+  if (auto* f = dynamic_cast<const engine::InputField*>(&w)) {
+    panel(b.rect, f->usable ? look_.field : look_.disabled, 12, true);
+    bool focused = focus == f;
+    if (focused) panel(b.rect.inset(-3), {look_.accent.r, look_.accent.g, look_.accent.b, 0.35f}, 14, false);
+    if (focused) panel(b.rect, look_.field, 12, true);
+    std::string shown = focused ? focus_text : f->text;
+    if (f->masked) {
+      // a password shows as dots, one per character
+      size_t chars = 0;
+      for (unsigned char c : shown) chars += (c & 0xC0) != 0x80;
+      shown.clear();
+      for (size_t i = 0; i < chars; ++i) shown += "\xE2\x80\xA2";
+    }
+    int w = 0, h = 0;
+    float tw = fonts_.width(shown, Layout::kBodyFont);
+    // The end of a long text stays in view.
+    while (tw > b.rect.w - 28 && !shown.empty()) {
+      shown.erase(0, 1);
+      while (!shown.empty() && (static_cast<unsigned char>(shown[0]) & 0xC0) == 0x80) shown.erase(0, 1);
+      tw = fonts_.width(shown, Layout::kBodyFont);
+    }
+    float lh = fonts_.line_height(Layout::kBodyFont);
+    float ty = b.rect.y + (b.rect.h - lh) / 2;
+    if (fonts_.line(r_, shown, Layout::kBodyFont, &w, &h)) text_line(shown, Layout::kBodyFont, b.rect.x + 12, ty, look_.ink, false);
+    if (focused && std::fmod(time_, 1.0) < 0.6) rect({b.rect.x + 13 + tw, ty + 3, 2, lh - 6}, look_.ink);
+    return;
+  }
+  if (auto* d = dynamic_cast<const engine::Dropdown*>(&w)) {
+    panel(b.rect, d->usable ? look_.field : look_.disabled, 12, true);
+    std::string shown = d->value >= 0 && d->value < static_cast<int>(d->options.size()) ? d->options[d->value] : "";
+    float lh = fonts_.line_height(Layout::kBodyFont);
+    text_line(shown + "  \xE2\x96\xBE", Layout::kBodyFont, b.rect.x + 12, b.rect.y + (b.rect.h - lh) / 2, look_.ink, false);
+    return;
+  }
+}
+
+void Painter::draw(const Layout& layout, double time) {
+  time_ = time;
+  ++frame_;
+  SDL_SetRenderDrawColor(r_, 30, 60, 90, 255);
+  SDL_RenderClear(r_);
+  for (const Box& b : layout.boxes()) draw_box(layout, b);
+  SDL_RenderSetClipRect(r_, nullptr);
+  // Forget widgets that are gone.
+  for (auto it = seen_.begin(); it != seen_.end();) it = it->second.frame + 2 < frame_ ? seen_.erase(it) : std::next(it);
+}
+
+}  // namespace frontend::window

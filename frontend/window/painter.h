@@ -1,0 +1,78 @@
+#pragma once
+// Draws a computed layout with an SDL renderer: panels, texts, pictures, buttons and
+// the rest, the area backdrops, animated figures, the energy face and fades. Reads the
+// widgets, never changes them.
+#include <map>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+
+#include "frontend/window/layout.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace frontend::window {
+
+class Fonts;
+class Sprites;
+class Scenery;
+
+// Colours and inline pictures of the look, from the layout table's "look".
+struct Look {
+  engine::Color ink{0.23f, 0.16f, 0.12f, 1}, light_ink{1, 1, 1, 1}, card{1, 0.97f, 0.9f, 1},
+      outline{0.35f, 0.24f, 0.17f, 1}, bar{0.13f, 0.45f, 0.68f, 0.88f}, chip{1, 1, 1, 0.9f},
+      button{1, 0.8f, 0.29f, 1}, button_edge{0.85f, 0.53f, 0.15f, 1}, disabled{0.78f, 0.76f, 0.72f, 1},
+      fill{0.36f, 0.77f, 0.42f, 1}, track{0.2f, 0.2f, 0.25f, 0.35f}, dim{0.05f, 0.08f, 0.2f, 0.45f},
+      field{1, 1, 1, 1}, fade{0.04f, 0.06f, 0.18f, 1}, accent{0.14f, 0.55f, 0.8f, 1},
+      soil{0.6f, 0.42f, 0.26f, 1};
+  std::vector<std::string> inline_sprites;  // <sprite=N> draws the Nth
+  std::string figure_fallback = "figure";
+  static Look read(const nlohmann::json& table);
+};
+
+class Painter {
+ public:
+  Painter(SDL_Renderer* r, Fonts& fonts, Sprites& sprites, Scenery& scenery, Look look);
+  ~Painter();
+  Painter(const Painter&) = delete;
+  Painter& operator=(const Painter&) = delete;
+
+  // Draws one frame; `time` is real seconds, for animations.
+  void draw(const Layout& layout, double time);
+
+  const engine::Widget* pressed = nullptr;  // the button under a held mouse or finger
+  const engine::Widget* focus = nullptr;    // the input field being typed into
+  std::string focus_text;                   // what is typed there so far
+
+ private:
+  void draw_box(const Layout& layout, const Box& b);
+  void panel(const Rect& r, engine::Color c, float radius, bool outline);
+  void rect(const Rect& r, engine::Color c);
+  void text(const Layout& layout, const Box& b);
+  void text_line(const std::string& s, int size, float x, float y, engine::Color c, bool shadow);
+  void sprite(const std::string& name, Rect r, engine::Color tint, double angle = 0, bool flip = false);
+  void button(const Box& b);
+  void image(const Box& b);
+  void figure(const Box& b);
+  void fade(const Box& b);
+  bool light_ground(const Layout& layout, const Box& b) const;
+  double since(const engine::Widget* w, const std::string& what);
+
+  SDL_Renderer* r_;
+  Fonts& fonts_;
+  Sprites& sprites_;
+  Scenery& scenery_;
+  Look look_;
+  SDL_Texture* round_ = nullptr;  // a white rounded square for nine-slice panels
+  double time_ = 0;
+  struct Seen {
+    std::string what;
+    double since = 0;
+    uint64_t frame = 0;
+  };
+  std::map<const engine::Widget*, Seen> seen_;
+  uint64_t frame_ = 0;
+};
+
+}  // namespace frontend::window

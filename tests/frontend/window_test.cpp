@@ -1,0 +1,338 @@
+// The window renderer on the shipped content, without a display: every area and the
+// main panels laid out and rendered to PNG in both locales, with the checks a player
+// would make by eye (buttons on screen, apart and reachable, texts inside their boxes).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+
+#include "engine/content/content.h"
+#include "engine/log/log.h"
+#include "engine/media/skeleton.h"
+#include "frontend/window/fonts.h"
+#include "frontend/window/input.h"
+#include "frontend/window/layout.h"
+#include "frontend/window/screen.h"
+#include "frontend/window/sound.h"
+#include "frontend/window/sprites.h"
+#include <SDL2/SDL.h>
+#include "game/core/game_manager.h"
+#include "tests/game/activities/session_fixture.h"
+
+namespace frontend::window {
+namespace {
+
+namespace fs = std::filesystem;
+using game::e_Activities;
+
+struct Case {
+  const char* name;
+  std::function<void(game::testing::Session&)> setup;
+};
+
+void verb(game::testing::Session& s, const std::string& name, std::vector<std::string> args) {
+  auto r = s.world.verbs().run(name, args);
+  ASSERT_TRUE(r.ok) << name << ": " << r.message;
+}
+
+void tap(game::testing::Session& s, const std::string& path) {
+  auto* b = s.engine.stage().find_as<engine::Button>(path);
+  ASSERT_NE(b, nullptr) << path;
+  b->click();
+  s.engine.run_for(0.5);
+}
+
+// Enters an area as a signed-in player: the sign-in screen is gone.
+void go(game::testing::Session& s, const char* area, e_Activities a) {
+  if (auto* r = s.engine.stage().child("Register")) r->set_active(false);
+  s.enter(area, a);
+  if (auto* main = s.engine.stage().find("UI/Main")) main->set_active(true);
+}
+
+// One table over every screen worth looking at.
+const std::vector<Case>& cases() {
+  static const std::vector<Case> k = {
+      {"register", [](auto& s) { s.enter("Register", e_Activities::Register); }},
+      {"home", [](auto& s) { go(s, "Home", e_Activities::Home); }},
+      {"pier", [](auto& s) { go(s, "Pier", e_Activities::Pier); }},
+      {"mining", [](auto& s) {
+         go(s, "Mining", e_Activities::Mining);
+         verb(s, "strike", {});
+         s.engine.run_for(0.3);
+       }},
+      {"carpentry", [](auto& s) { go(s, "Carpentry", e_Activities::Carpentry); }},
+      {"fishing", [](auto& s) { go(s, "Fishing", e_Activities::Fishing); }},
+      {"farming", [](auto& s) { go(s, "Farming", e_Activities::Farming); }},
+      {"breeding", [](auto& s) { go(s, "Breeding", e_Activities::Breeding); }},
+      {"market", [](auto& s) { go(s, "Market", e_Activities::Market); }},
+      {"market-stall", [](auto& s) {
+         go(s, "Market", e_Activities::Market);
+         verb(s, "stall", {"3"});
+         s.engine.run_for(0.5);
+       }},
+      {"map", [](auto& s) {
+         go(s, "Home", e_Activities::Home);
+         tap(s, "UI/Main/MapButton");
+       }},
+      {"inventory", [](auto& s) {
+         go(s, "Mining", e_Activities::Mining);
+         tap(s, "UI/Main/InventoryButton");
+       }},
+  };
+  return k;
+}
+
+struct WindowScreens : ::testing::TestWithParam<std::tuple<size_t, int>> {
+  static void SetUpTestSuite() { engine::log::to_nothing(); }
+  static void TearDownTestSuite() { engine::log::to_stderr(); }
+};
+
+std::string case_name(const ::testing::TestParamInfo<std::tuple<size_t, int>>& info) {
+  std::string n = cases()[std::get<0>(info.param)].name;
+  for (char& c : n)
+    if (c == '-') c = '_';
+  return n + (std::get<1>(info.param) ? "_es" : "_en");
+}
+
+// The buttons a player can use: visible, usable, and not under a modal panel.
+std::vector<const Box*> usable_buttons(const Layout& layout) {
+  size_t first = 0;
+  const auto& boxes = layout.boxes();
+  for (size_t i = 0; i < boxes.size(); ++i)
+    if (boxes[i].modal) first = i;
+  std::vector<const Box*> out;
+  for (size_t i = first; i < boxes.size(); ++i)
+    if (auto* b = dynamic_cast<engine::Button*>(boxes[i].widget); b && b->usable) out.push_back(&boxes[i]);
+  return out;
+}
+
+TEST_P(WindowScreens, LaidOutForAPlayerAndRendered) {
+  const auto& [index, locale] = GetParam();
+  const Case& c = cases()[index];
+  game::testing::Session s;
+  game::Game_Manager::m_Instance->f_SetLanguage(locale);
+  s.engine.run_for(0.5);
+  c.setup(s);
+  if (HasFatalFailure()) return;
+  Screen screen(s.engine.content());
+  screen.lay_out(s.engine.stage());
+  const Layout& layout = screen.layout();
+  const Rect whole{0, 0, Layout::kWidth, Layout::kHeight};
+  int buttons = 0;
+  for (const Box& b : layout.boxes()) {
+    const std::string path = b.widget->path();
+    if (dynamic_cast<engine::Button*>(b.widget)) {
+      ++buttons;
+      EXPECT_GT(b.rect.w, 0) << path;
+      EXPECT_GT(b.rect.h, 0) << path;
+      EXPECT_TRUE(b.rect.inside(whole)) << path << " at " << b.rect.x << "," << b.rect.y << " " << b.rect.w << "x" << b.rect.h;
+    }
+    if (auto* t = dynamic_cast<engine::Text*>(b.widget); t && !t->text.empty())
+      EXPECT_FALSE(b.overflow) << path << " \"" << t->text << "\" in " << b.rect.w << "x" << b.rect.h;
+  }
+  EXPECT_GT(buttons, 0);
+  auto usable = usable_buttons(layout);
+  for (size_t i = 0; i < usable.size(); ++i) {
+    const Box& a = *usable[i];
+    engine::Vec2 centre = a.rect.centre();
+    EXPECT_EQ(layout.hit(centre.x, centre.y), a.widget) << "a tap at the centre of " << a.widget->path() << " misses it";
+    for (size_t j = i + 1; j < usable.size(); ++j)
+      if (a.rect.intersects(usable[j]->rect) && a.clip.intersects(usable[j]->clip))
+        ADD_FAILURE() << a.widget->path() << " overlaps " << usable[j]->widget->path();
+  }
+  fs::path png = fs::path(PANTRY_BINARY_DIR) / "screens" / (case_name({GetParam(), 0}) + ".png");
+  std::string why;
+  ASSERT_TRUE(screen.shot(s.engine.stage(), png, 1.0, &why)) << why;
+  EXPECT_GT(fs::file_size(png), 10000u) << png;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllAreas, WindowScreens,
+                         ::testing::Combine(::testing::Range<size_t>(0, cases().size()), ::testing::Values(0, 1)),
+                         case_name);
+
+// Every picture the game names, in the widget trees of every area and in the
+// catalogues, has a picture in the sprite table.
+TEST(WindowSprites, EveryNameTheGameUsesHasAPicture) {
+  engine::log::to_nothing();
+  std::set<std::string> names;
+  std::function<void(const engine::Widget&)> walk = [&](const engine::Widget& w) {
+    if (auto* i = dynamic_cast<const engine::Image*>(&w); i && !i->sprite.empty()) names.insert(i->sprite);
+    if (auto* b = dynamic_cast<const engine::Button*>(&w); b && !b->sprite.empty()) names.insert(b->sprite);
+    if (auto* k = dynamic_cast<const engine::Skeleton*>(&w); k && !k->skin.empty()) names.insert(k->skin);
+    for (const auto& c : w.children()) walk(*c);
+  };
+  std::set<std::string> clips;
+  for (const Case& c : cases()) {
+    game::testing::Session s;
+    c.setup(s);
+    walk(s.engine.stage());
+    clips.insert(s.engine.audio().played.begin(), s.engine.audio().played.end());
+  }
+  // the catalogues' pictures, whether or not a screen shows them now
+  engine::Content content(PANTRY_CONTENT_DIR);
+  std::function<void(const nlohmann::json&, const std::string&)> scan = [&](const nlohmann::json& j, const std::string& key) {
+    if (j.is_object())
+      for (auto& [k, v] : j.items()) scan(v, k);
+    else if (j.is_array())
+      for (auto& v : j) scan(v, key);
+    else if (j.is_string() && (key.find("Image") != std::string::npos || key == "image"))
+      names.insert(j.get<std::string>());
+  };
+  for (const char* f : {"items.json", "items_plants.json", "items_side.json", "breeding/breeding.json", "activities/nodes.json"})
+    scan(content.load(f), "");
+  Sprites sprites(content.load("window/sprites.json"));
+  for (int i = 0; i <= 14; ++i) names.insert("house_" + std::to_string(i));
+  for (const auto& n : names) EXPECT_TRUE(sprites.has(n)) << "no picture for \"" << n << "\"";
+  EXPECT_GT(names.size(), 150u);
+  // and every clip those screens played has a sound file
+  const nlohmann::json sounds = content.load("window/sounds.json")["clips"];
+  EXPECT_GT(clips.size(), 3u);
+  for (const auto& c : clips) {
+    ASSERT_TRUE(sounds.contains(c)) << "no sound for \"" << c << "\"";
+    EXPECT_TRUE(fs::exists(content.dir() / "window" / sounds[c].get<std::string>())) << c;
+  }
+}
+
+// With the dummy sound device the sound output opens and plays what the game asks for.
+TEST(WindowSound, PlaysThroughTheDummyDevice) {
+  engine::log::to_nothing();
+  SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+  engine::Content content(PANTRY_CONTENT_DIR);
+  engine::Audio audio;
+  {
+    Sound sound(content);
+    ASSERT_TRUE(sound.ok());
+    audio.set_output(&sound);
+    audio.play("click4");
+    audio.play_on(Sound::kMusicPlayer, "Mining", true);
+    audio.play_on(Sound::kMusicPlayer, "Mining", true);  // the same music goes on
+    audio.play("no such clip");
+    audio.stop(Sound::kMusicPlayer);
+    audio.set_output(nullptr);
+  }
+  EXPECT_EQ(audio.played.size(), 4u);
+}
+
+// A tap reaches the widget under it through the same calls the console makes.
+TEST(WindowInput, TapsTogglesAndTypingGoThroughTheWidgets) {
+  engine::log::to_nothing();
+  game::testing::Session s;
+  go(s, "Home", e_Activities::Home);
+  Screen screen(s.engine.content());
+  screen.lay_out(s.engine.stage());
+  Pointer pointer(s.engine);
+  const Box* map = screen.layout().box_of(s.engine.stage().find("UI/Main/MapButton"));
+  ASSERT_NE(map, nullptr);
+  engine::Vec2 c = map->rect.centre();
+  // a press that slides off the button before it lets go does nothing
+  pointer.down(screen.layout(), c.x, c.y);
+  pointer.up(screen.layout(), 2, 2);
+  s.engine.run_for(0.2);
+  EXPECT_FALSE(s.engine.stage().find("UI/Map")->active());
+  pointer.down(screen.layout(), c.x, c.y);
+  pointer.up(screen.layout(), c.x, c.y);
+  s.engine.run_for(0.2);
+  EXPECT_TRUE(s.engine.stage().find("UI/Map")->active());
+  // a modal map takes taps away from what lies under it
+  screen.lay_out(s.engine.stage());
+  EXPECT_EQ(screen.layout().hit(c.x, c.y), nullptr);
+  // Escape is the back key when nothing is being typed into: it closes the map
+  pointer.key("Escape");
+  s.engine.run_for(0.2);
+  EXPECT_FALSE(s.engine.stage().find("UI/Map")->active());
+  // typing: the text goes in as one entry when Return is pressed
+  auto& field = s.engine.stage().add<engine::InputField>("Field");
+  field.character_limit = 4;
+  std::vector<std::string> ends;
+  field.on_end_edit = [&](const std::string& t) { ends.push_back(t); };
+  screen.lay_out(s.engine.stage());
+  const Box* fb = screen.layout().box_of(&field);
+  ASSERT_NE(fb, nullptr);
+  engine::Widget* under = screen.layout().hit(fb->rect.centre().x, fb->rect.centre().y);
+  EXPECT_EQ(under, &field) << (under ? under->path() : "nothing");
+  pointer.down(screen.layout(), fb->rect.centre().x, fb->rect.centre().y);
+  pointer.up(screen.layout(), fb->rect.centre().x, fb->rect.centre().y);
+  ASSERT_EQ(pointer.focus(), &field);
+  pointer.text("Ma");
+  pointer.text("\xC3\xB1o");  // "ño": two characters
+  pointer.text("x");          // over the limit
+  pointer.key("Backspace");
+  pointer.text("a");
+  EXPECT_TRUE(ends.empty());
+  pointer.key("Return");
+  EXPECT_EQ(ends, std::vector<std::string>{"Ma\xC3\xB1" "a"});
+  EXPECT_EQ(field.text, "Ma\xC3\xB1" "a");
+}
+
+TEST(WindowLayout, PanelsWithoutAnEntryShowAsReadableCards) {
+  engine::log::to_nothing();
+  game::testing::Session s;
+  go(s, "Home", e_Activities::Home);
+  auto& planner = s.engine.stage().find("UI")->add<engine::Panel>("SomeNewPanel");
+  planner.add<engine::Text>("Title").text =
+      "A long title for a panel nobody has placed yet, which must wrap inside its card and stay readable";
+  engine::add_button(planner, "A", "First");
+  engine::add_button(planner, "B", "Second");
+  Screen screen(s.engine.content());
+  screen.lay_out(s.engine.stage());
+  const Layout& l = screen.layout();
+  const Box* card = l.box_of(&planner);
+  ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(card->modal);
+  EXPECT_EQ(card->style, "card");
+  EXPECT_TRUE(card->rect.inside({0, 0, Layout::kWidth, Layout::kHeight}));
+  const Box* title = l.box_of(planner.find("Title"));
+  ASSERT_NE(title, nullptr);
+  EXPECT_GT(title->lines.size(), 1u);
+  EXPECT_FALSE(title->overflow);
+  const Box* a = l.box_of(planner.find("A"));
+  const Box* b = l.box_of(planner.find("B"));
+  ASSERT_TRUE(a && b);
+  EXPECT_FALSE(a->rect.intersects(b->rect));
+  EXPECT_EQ(l.hit(a->rect.centre().x, a->rect.centre().y), planner.find("A"));
+}
+
+TEST(WindowLayout, RulesMatchTheMostSpecificPattern) {
+  Layout l(nlohmann::json::parse(R"({"widgets": {
+    "UI/*/Close": {"font": 10}, "UI/Map/Close": {"font": 20}, "*/Nodes/*": {"font": 30}}})"));
+  EXPECT_EQ(l.match("UI/Map/Close")->font, 20);
+  EXPECT_EQ(l.match("UI/Inventory/Close")->font, 10);
+  EXPECT_EQ(l.match("Mining/Nodes/Mineral0")->font, 30);
+  EXPECT_EQ(l.match("Mining/Nodes"), nullptr);
+  EXPECT_EQ(l.match("UI/Map/Close/Label"), nullptr);
+  EXPECT_THROW(Layout(nlohmann::json::parse(R"({"widgets": {"A": {"pos": 3}}})")), engine::ContentError);
+  EXPECT_THROW(Layout(nlohmann::json::parse(R"({"nothing": 1})")), engine::ContentError);
+}
+
+// Words wrap at spaces; a word wider than the box breaks between characters, never
+// inside a UTF-8 sequence.
+TEST(WindowLayout, WrapsByWordsThenCharacters) {
+  struct Fixed : TextMeasure {
+    float width(const std::string& s, int) const override {
+      float n = 0;
+      for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+      return n * 10;
+    }
+    float line_height(int) const override { return 20; }
+  } m;
+  auto lines = Layout::wrap("one two three", {}, 75, 10, m);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].width, 70);
+  // markup: a line break, a colour that ends with its tag and an inline sprite as wide as a line is tall
+  lines = Layout::wrap("a<br><color=red>b</color> c<sprite=1>", {1, 1, 1, 1}, 200, 10, m);
+  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(lines[1].pieces.size(), 4u);
+  EXPECT_EQ(lines[1].pieces[0].color, (engine::Color{1, 0, 0, 1}));
+  EXPECT_EQ(lines[1].pieces[2].color, (engine::Color{1, 1, 1, 1}));
+  EXPECT_EQ(lines[1].pieces[3].sprite, 1);
+  EXPECT_EQ(lines[1].width, 50);
+  bool broke = false;
+  lines = Layout::wrap("\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1", {}, 30, 10, m, &broke);
+  EXPECT_TRUE(broke);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].pieces[0].text, "\xC3\xB1\xC3\xB1\xC3\xB1");
+}
+
+}  // namespace
+}  // namespace frontend::window
