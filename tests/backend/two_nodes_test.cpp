@@ -74,10 +74,20 @@ TEST_P(TwoNodesTest, ConcurrentSubtractionsOverBothNodesSpendExactlyTheBalance) 
 }
 
 TEST_P(TwoNodesTest, ADailyGrantIsGrantedOnceAcrossBothNodes) {
+  // daily2 is the seventh login day's reward: log in on six more days first
+  auto seventh_login_day = [&] {
+    for (int day = 0; day < 6; ++day) {
+      advance(86400);
+      http_->get("/api/users", token_);
+    }
+  };
+  seventh_login_day();
   EXPECT_EQ(concurrently(20, "/api/users/addcurrency", form({{"add_item", "daily2"}})), 1);
   EXPECT_EQ(rupy(0), 3);
   EXPECT_EQ(rupy(1), 3);
   advance(86400);
+  http_->get("/api/users", token_);
+  seventh_login_day();
   EXPECT_EQ(concurrently(20, "/api/users/addcurrency", form({{"add_item", "daily2"}})), 1);
   EXPECT_EQ(rupy(1), 6);
 }
