@@ -71,6 +71,12 @@ void connect_interface(API_Manager& api, SaveManager& saves, Register& reg, UI_M
   }));
 }
 
+// The start-up's answers, once the interface has shown them, set the currencies up (the
+// game manager's f_InitData follows at once).
+void connect_start_up(API_Manager& api, Currency_Manager& currency, std::vector<engine::Connection>& c) {
+  c.push_back(api.start_up_received.connect([&currency] { currency.f_InitCurrencies(); }));
+}
+
 }  // namespace
 
 World::World(engine::Engine& engine, Settings settings) : engine_(engine), settings_(std::move(settings)) {
@@ -109,6 +115,7 @@ void World::build() {
   m.api_manager = std::make_unique<API_Manager>(*this);
   m.register_screen = std::make_unique<Register>(*this);
   connect_interface(*m.api_manager, *m.save_manager, *m.register_screen, *m.ui_manager, *m.inventory, m.connections);
+  connect_start_up(*m.api_manager, *m.currency_manager, m.connections);
   m.register_screen->m_Hooks.refresh_quests = [q = m.quest_manager.get()] {
     q->f_UpdateQuest();
     q->f_ActivatePlanner();

@@ -63,12 +63,6 @@ constexpr SocialClaim kSocial[] = {{1, "fb_rupy"}, {1, "twitter_rupy"}, {1, "ig_
 
 Currency_Manager::Currency_Manager(World& world) : world_(world), m_Routines(world.engine().loop()) {
   m_Instance = this;
-  if (auto* gm = Game_Manager::m_Instance) {
-    gm->m_Hooks.init_data = [prev = gm->m_Hooks.init_data] {
-      if (prev) prev();
-      if (auto* c = Currency_Manager::m_Instance) c->f_InitCurrencies();
-    };
-  }
 }
 
 void Currency_Manager::f_InitCurrencies() {

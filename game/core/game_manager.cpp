@@ -140,7 +140,6 @@ void Game_Manager::ReturnTime() {
 // ---------------------------------------------------------------- start-up
 
 void Game_Manager::f_InitData() {
-  if (m_Hooks.init_data) m_Hooks.init_data();
   ReturnTime();
   if (auto* ui = UI_Manager::m_Instance) ui->f_UpdateCurrency();
   f_PlayerLevel();
@@ -225,7 +224,6 @@ void Game_Manager::f_OpenTabGame(int p_Index) {
       toggle(panel);
       break;
   }
-  if (m_Hooks.open_tab) m_Hooks.open_tab(p_Index);
   tab_toggled.emit(p_Index);
   if (panel) f_ESC(panel);
 }

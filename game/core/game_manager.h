@@ -69,8 +69,6 @@ class Game_Manager {
     std::function<bool()> tutorial_step_shown;                 // the tutorial manager's m_Tutorial
     std::function<void()> tutorial_continue;                   // after sleep during the first login
     std::function<void()> tutorial_bottle_used;                // close pointer, hide bottle pop-up
-    std::function<void(int p_Index)> open_tab;                 // further behaviour of a panel toggle
-    std::function<void()> init_data;                           // f_InitData's steps of later parts
     std::function<void()> schedule_energy_notification;        // on pause, energy <= 99
     std::function<void()> reset_notifications;                 // on resume
     std::function<bool()> energy_ad_loaded;                    // the energy-refill advertisement is ready

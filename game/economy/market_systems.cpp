@@ -64,13 +64,11 @@ Market_Systems::Market_Systems(World& world) {
                             [&world]() -> std::unique_ptr<engine::SceneContents> {
                               return std::make_unique<Market_Scene>(world);
                             });
-  if (Game_Manager* g = Game_Manager::m_Instance) {
-    g->m_Hooks.open_tab = [prev = g->m_Hooks.open_tab](int p_Index) {
-      if (prev) prev(p_Index);
+  if (Game_Manager* g = Game_Manager::m_Instance)
+    tab_toggled_ = g->tab_toggled.connect([](int p_Index) {
       if (p_Index == kMarketTab)
         if (Market* m = Market::m_Instance) m->f_OnOpened();
-    };
-  }
+    });
   if (API_Manager* api = API_Manager::m_Instance)
     request_failed_ = api->request_failed.connect([] {
       if (Market* m = Market::m_Instance) m->m_OnUpGrade = false;

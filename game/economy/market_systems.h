@@ -17,6 +17,7 @@ class Market_Systems {
   Market_Systems& operator=(const Market_Systems&) = delete;
 
  private:
+  engine::Connection tab_toggled_;     // opening the market tab
   engine::Connection request_failed_;  // a failed request ends the upgrade in progress
 };
 

@@ -58,9 +58,6 @@ class API_Manager {
 
   // Behaviours of other parts that the answers lead to; each may be empty.
   struct Hooks {
-    // Section loaders of the save manager, with the section's save_data text.
-    std::function<void(const std::string&)> load_farm, load_breeding, load_progress, load_market, load_extra;
-    std::function<void(const std::string&)> load_data;  // the whole save
     std::function<void()> connect_offerwall;            // OfferwallManager
     std::function<void()> start_mediation;              // MediationManager
     std::function<void()> transaction_failed;           // the premium shop's failed notice
