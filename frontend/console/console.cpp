@@ -107,7 +107,16 @@ void Console::add_builtins() {
                  }});
   builtins_.add({"look", {}, "show the visible panels, texts and buttons with their paths",
                  [this, said](const Args&) { return said(look()); }});
-  builtins_.add({"tap", {{"PATH|LABEL", Type::Text}}, "press a visible, usable button", [this](const Args& a) {
+  builtins_.add({"tap", {{"PATH|LABEL", Type::Text}}, "press a visible, usable button (or flip a toggle by its path)",
+                 [this](const Args& a) {
+                   if (auto* t = dynamic_cast<engine::Toggle*>(engine_.stage().find(a.text(0)))) {
+                     const std::string name = "'" + a.text(0) + "'";
+                     if (!t->active_in_hierarchy()) return game::verbs::fail(name + " is not visible");
+                     if (!t->usable) return game::verbs::fail(name + " is not usable now");
+                     t->set(!t->is_on);
+                     engine_.frame(game::verbs::kFrame);
+                     return Result{};
+                   }
                    std::string why;
                    engine::Widget* b = find_button(a.text(0), &why);
                    return b ? game::verbs::tap(engine_, b) : game::verbs::fail(why);

@@ -60,6 +60,7 @@ class Builder {
     flush();
     return std::move(rows_);
   }
+  std::vector<std::string> buttons() { return std::move(buttons_); }
 
  private:
   std::string word(const std::string& key) const { return engine_.strings().get("Terminal", key); }
@@ -103,7 +104,14 @@ class Builder {
     const Style style = b.usable ? Style::Button : Style::Disabled;
     std::string inner;
     for (const auto& t : button_texts(b)) inner += (inner.empty() ? "" : " ") + rich_text::plain(t.text, sprites_);
-    add(row_at(depth), "[" + inner + "]", style);
+    add(row_at(depth), number(b, b.usable) + "[" + inner + "]", style);
+  }
+
+  // The number a usable widget is tapped by, counted in the order drawn; none when unusable.
+  std::string number(const engine::Widget& w, bool usable) {
+    if (!usable) return {};
+    buttons_.push_back(w.path());
+    return std::to_string(buttons_.size());
   }
 
   static std::string bar(float fraction) {
@@ -124,11 +132,12 @@ class Builder {
     } else if (auto* t = dynamic_cast<const Text*>(&w)) {
       if (!t->text.empty() && !inside_button(w)) rich(depth, t->text, Style::Plain);
     } else if (auto* tg = dynamic_cast<const Toggle*>(&w)) {
-      add(row_at(depth), tg->is_on ? "[x]" : "[ ]", tg->usable ? Style::Button : Style::Disabled);
+      add(row_at(depth), number(*tg, tg->usable) + (tg->is_on ? "[x]" : "[ ]"), tg->usable ? Style::Button : Style::Disabled);
     } else if (auto* s = dynamic_cast<const Slider*>(&w)) {
       add(row_at(depth), bar(s->max > s->min ? (s->value - s->min) / (s->max - s->min) : 0), Style::Plain);
     } else if (auto* in = dynamic_cast<const InputField*>(&w)) {
-      add(row_at(depth), in->text.empty() ? "________" : in->text, in->usable ? Style::Input : Style::Disabled);
+      add(row_at(depth), number(*in, in->usable) + "[" + (in->text.empty() ? "________" : in->text) + "]",
+          in->usable ? Style::Input : Style::Disabled);
     } else if (auto* d = dynamic_cast<const Dropdown*>(&w)) {
       if (d->value >= 0 && d->value < static_cast<int>(d->options.size()))
         add(row_at(depth), "<" + d->options[d->value] + ">", Style::Button);
@@ -152,6 +161,7 @@ class Builder {
   engine::Engine& engine_;
   rich_text::SpriteName sprites_;
   std::vector<Row> rows_;
+  std::vector<std::string> buttons_;
   Row current_;
   bool open_ = false;
 };
@@ -163,6 +173,7 @@ Screen build_screen(engine::Engine& engine) {
   Screen s;
   s.status = b.status();
   s.body = b.body();
+  s.buttons = b.buttons();
   return s;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // What the terminal shows, built from the widget tree without curses so that it can be
 // tested: a status line (clock, energy, currencies, area) and the visible widgets as rows
-// a player reads (texts with their colours, buttons in brackets with their counts, bars,
-// input fields). No paths, no developer names.
+// a player reads (texts with their colours, buttons in brackets with their counts and a
+// number to tap them by, bars, input fields). No paths, no developer names.
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +33,9 @@ struct Row {
 struct Screen {
   Row status;
   std::vector<Row> body;
+  // The usable buttons, toggles and input fields shown, by path: the number drawn before one
+  // is its position + 1; typing that number taps it, or with a text after it fills the field.
+  std::vector<std::string> buttons;
 };
 
 Screen build_screen(engine::Engine& engine);

@@ -281,8 +281,15 @@ void Terminal::submit() {
     scroll_ = 0;
     return;
   }
-  const game::verbs::Line line(text);
+  game::verbs::Line line(text);
   if (line.words.empty()) return;
+  // A number names what the screen numbered: alone it taps, with a text it types into a field.
+  if (auto n = game::verbs::number(line.words[0]); n && *n >= 1 && *n <= static_cast<int>(buttons_.size())) {
+    const std::string& path = buttons_[static_cast<size_t>(*n - 1)];
+    const bool field = dynamic_cast<engine::InputField*>(engine_.stage().find(path)) != nullptr;
+    if (field) line = game::verbs::Line("type \"" + path + "\" " + (line.words.size() > 1 ? line.rest[1] : ""));
+    else if (line.words.size() == 1) line = game::verbs::Line("tap \"" + path + "\"");
+  }
   const game::verbs::Result r = console_->call(line);
   answer_.error = !r.ok;
   answer_.lines = split_lines(r.message.empty() ? "ok" : r.message);
@@ -291,13 +298,15 @@ void Terminal::submit() {
   if (console_->quit()) stop_ = true;
 }
 
-void Terminal::draw_rows(int top, int bottom) {
+void Terminal::draw_rows(const terminal::Screen& screen, int top, int bottom) {
   const size_t width = static_cast<size_t>(std::max(COLS - 1, 10));
   std::vector<std::vector<Span>> lines;
+  buttons_.clear();
   if (page_) {
     for (const auto& l : answer_.lines) lines.push_back({Span{l, std::nullopt, Style::Plain}});
   } else {
-    for (const Row& row : terminal::build_screen(engine_).body)
+    buttons_ = screen.buttons;
+    for (const Row& row : screen.body)
       for (auto& l : wrap(row, width)) {
         if (row.indent > 0) l.insert(l.begin(), Span{std::string(static_cast<size_t>(row.indent) * 2, ' '), {}, Style::Plain});
         lines.push_back(std::move(l));
@@ -315,14 +324,14 @@ void Terminal::draw_rows(int top, int bottom) {
 
 void Terminal::draw() {
   erase();
-  const auto status = terminal::build_screen(engine_).status;
+  const terminal::Screen screen = terminal::build_screen(engine_);
   move(0, 0);
   attrset(A_REVERSE);
   hline(' ', COLS);
-  for (const Span& s : status.spans) put(s.text, A_REVERSE | A_BOLD);
+  for (const Span& s : screen.status.spans) put(s.text, A_REVERSE | A_BOLD);
   const int answer_rows = page_ ? 0 : static_cast<int>(std::min(answer_.lines.size(), kShortAnswer));
   const int prompt = LINES - 1, hint = LINES - 2, answers_top = hint - answer_rows;
-  draw_rows(1, std::max(1, answers_top));
+  draw_rows(screen, 1, std::max(1, answers_top));
   for (int i = 0; i < answer_rows; ++i) {
     move(answers_top + i, 0);
     const attr_t a = answer_.error && has_colors() ? COLOR_PAIR(COLOR_RED) : A_NORMAL;

@@ -20,6 +20,8 @@ class Console;
 
 namespace terminal {
 
+struct Screen;
+
 // Turns elapsed wall time into whole frames of the fixed pace. A long stall (the process
 // suspended, a slow command) is not caught up beyond `kMaxCatchUp` seconds.
 class Pacer {
@@ -76,13 +78,14 @@ class Terminal {
   void submit();
   void step_frames(int frames);
   void draw();
-  void draw_rows(int top, int bottom);
+  void draw_rows(const terminal::Screen& screen, int top, int bottom);
 
   engine::Engine& engine_;
   game::World& world_;
   std::unique_ptr<std::ostringstream> sink_;  // the console prints nothing here: answers are drawn
   std::unique_ptr<Console> console_;
   terminal::LineEditor line_;
+  std::vector<std::string> buttons_;  // the numbered buttons of the last screen drawn, by path
   Answer answer_;
   bool page_ = false;  // a long answer covers the game view until dismissed
   int scroll_ = 0;

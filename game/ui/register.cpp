@@ -109,9 +109,9 @@ void Register::f_Build() {
   m_TabLogin->set_active(false);
 
   m_TabUserName = &child<engine::Panel>(root, "TabUserName");
+  strings.bind(child<engine::Text>(*m_TabUserName, "Title"), "Register", "ChooseName");
   m_InputName = &child<engine::InputField>(*m_TabUserName, "Name");
   m_InputName->character_limit = 16;
-  strings.bind(child<engine::Text>(*m_TabUserName, "Title"), "Register", "ChooseName");
   m_BtnNameOk = &add_button(world_, *m_TabUserName, "OK", "OK", [this] { f_SetUserName(); });
   m_NameTooShort = &child<engine::Panel>(*m_TabUserName, "Notice");
   m_NameTooShortText = &child<engine::Text>(*m_NameTooShort, "Text");

@@ -53,6 +53,14 @@ TEST_F(ConsoleFixture, TapByPathOrUniqueLabel) {
   EXPECT_EQ(run("tap Nowhere"), "error: no visible button 'Nowhere'\n");
 }
 
+TEST_F(ConsoleFixture, TapFlipsAToggleByItsPath) {
+  auto& t = engine.stage().find("UI")->add<engine::Toggle>("Privacy");
+  EXPECT_EQ(run("tap UI/Privacy"), "ok\n");
+  EXPECT_TRUE(t.is_on);
+  t.usable = false;
+  EXPECT_EQ(run("tap UI/Privacy"), "error: 'UI/Privacy' is not usable now\n");
+}
+
 TEST_F(ConsoleFixture, CommandsAndLabelsInAnyLetterCase) {
   EXPECT_EQ(run("TAP go MINING"), "ok\n");
   EXPECT_EQ(clicks, 1);

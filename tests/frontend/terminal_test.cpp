@@ -54,9 +54,10 @@ TEST_F(ScreenFixture, WidgetsReadAsAPlayerSeesThem) {
   auto& note = engine.stage().add<engine::Panel>("Notice");
   note.add<engine::Text>("Text").text = "You need <color=red>2</color> more<br>Next line";
   note.add<engine::Slider>("Bar").value = 0.5f;
+  engine::add_button(note, "Close", "Close", [] {});
 
   const auto rows = body();
-  const std::vector<std::string> expected = {"    [Radish 4]  33.4%", "  You need 2 more", "  Next line  [#####-----]"};
+  const std::vector<std::string> expected = {"    [Radish 4]  33.4%", "  You need 2 more", "  Next line  [#####-----]  1[Close]"};
   // The interface's own panels come first; the status line's widgets are not repeated.
   ASSERT_GE(rows.size(), expected.size()) << ::testing::PrintToString(rows);
   EXPECT_EQ(std::vector<std::string>(rows.end() - static_cast<long>(expected.size()), rows.end()), expected);
@@ -68,6 +69,18 @@ TEST_F(ScreenFixture, WidgetsReadAsAPlayerSeesThem) {
   EXPECT_EQ(need.spans[1].text, "2");
   EXPECT_EQ(need.spans[1].colour, (frontend::rich_text::Colour{255, 0, 0}));
   EXPECT_EQ(screen.body[screen.body.size() - 3].spans[0].style, Style::Disabled);
+  EXPECT_EQ(screen.buttons, (std::vector<std::string>{"Notice/Close"}));  // the disabled slot has no number
+}
+
+TEST_F(ScreenFixture, UsableButtonsTogglesAndFieldsAreNumberedInTheOrderDrawn) {
+  auto& tab = engine.stage().add<engine::Panel>("Register");
+  tab.add<engine::Toggle>("Privacy");
+  tab.add<engine::InputField>("Name").text = "Ana";
+  engine::add_button(tab, "OK", "OK", [] {});
+  engine::add_button(tab, "Off", "Off", [] {}).usable = false;
+  const auto screen = frontend::terminal::build_screen(engine);
+  EXPECT_EQ(frontend::terminal::text_of(screen.body.back()), "  1[ ]  2[Ana]  3[OK]  [Off]");
+  EXPECT_EQ(screen.buttons, (std::vector<std::string>{"Register/Privacy", "Register/Name", "Register/OK"}));
 }
 
 TEST(TerminalPacer, FramesFollowTheWallClockWithABoundedCatchUp) {
