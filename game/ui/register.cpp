@@ -322,7 +322,8 @@ void Register::f_StartUpReceived(const std::string& p_Username) {
 }
 
 bool Register::f_ShowLoadingFor(float p_Seconds) {
-  if (!m_LoadingLogin) return false;
+  // Past the register screen the overlay would show nothing: the interface shows it instead.
+  if (!m_LoadingLogin || !m_Root->active_in_hierarchy()) return false;
   m_Routines.start([](engine::Panel* p_Panel, float p_Seconds) -> engine::Routine {
     p_Panel->set_active(true);
     co_await engine::wait(p_Seconds);

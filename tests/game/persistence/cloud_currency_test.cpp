@@ -198,6 +198,22 @@ TEST(SaveOnline, OnePostThenTheOverlayForASecondOrOnlyALogLine) {
   }
 }
 
+// In the game, past the register screen, the confirmation shows where the player is.
+TEST(SaveOnline, InTheGameTheInterfaceShowsTheConfirmation) {
+  RecordingServer server;
+  server.route("POST", "/api/users/save", {200, "ok", {}});
+  ServerSession s(server);
+  s.engine.run_for(0.3);
+  // The jump into the game hid the register screen and showed the interface.
+  s.engine.stage().find("Register")->set_active(false);
+  UI_Manager::m_Instance->m_InterfaceRoot->set_active(true);
+  auto* sign = UI_Manager::m_Instance->m_LoadingSign;
+  ASSERT_NE(sign, nullptr);
+  SaveManager::m_Instance->f_SaveOnline(1);
+  ASSERT_TRUE(testing_support::pump_until(s.engine, [&] { return sign->active(); }));
+  EXPECT_TRUE(sign->active_in_hierarchy());
+}
+
 // ------------------------------------------------------------------------- currencies
 
 struct CurrencySession {
