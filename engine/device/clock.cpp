@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace engine {
 
@@ -70,6 +71,20 @@ std::optional<DateTime> parse_http_date(std::string_view text) {
   for (int m = 0; m < 12; ++m)
     if (std::strcmp(mon, kMonths[m]) == 0) return make(y, m + 1, d, h, mi, s, 0);
   return std::nullopt;
+}
+
+std::chrono::seconds Clock::utc_offset(DateTime t) const {
+  if (fixed_offset_) return *fixed_offset_;
+  if (!system_zone()) return std::chrono::seconds{0};
+  const std::time_t at = std::chrono::system_clock::to_time_t(t);
+  std::tm local{};
+  if (!localtime_r(&at, &local)) return std::chrono::seconds{0};
+  return std::chrono::seconds{local.tm_gmtoff};
+}
+
+CivilTime Clock::local_now() const {
+  const DateTime t = now();
+  return civil(t + utc_offset(t));
 }
 
 CivilTime civil(DateTime t) {

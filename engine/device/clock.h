@@ -9,14 +9,29 @@ namespace engine {
 
 using DateTime = std::chrono::sys_time<std::chrono::milliseconds>;
 
+struct CivilTime;
+
 class Clock {
  public:
   virtual ~Clock() = default;
   virtual DateTime now() const = 0;
+  // The device's local time zone, as its offset from UTC at moment `t`: the one set with
+  // set_utc_offset, else the system's zone (the production clock) or UTC (a manual clock).
+  std::chrono::seconds utc_offset(DateTime t) const;
+  void set_utc_offset(std::chrono::seconds offset) { fixed_offset_ = offset; }
+  // Calendar parts of `now()` on the device's local time (midnight, days of the month).
+  CivilTime local_now() const;
   // Moves the clock with the game's frames (only clocks that follow the game react).
   virtual void advance(double seconds) {}
   // A server's `Date` header was seen (only clocks that trust the server react).
   virtual void observe_server_date(DateTime server_now) {}
+
+ protected:
+  // Whether the zone comes from the system when none was set.
+  virtual bool system_zone() const { return false; }
+
+ private:
+  std::optional<std::chrono::seconds> fixed_offset_;
 };
 
 // Production clock: the system's UTC time, corrected by the offset to the game server's
@@ -26,6 +41,9 @@ class ServerCorrectedClock : public Clock {
   DateTime now() const override;
   void observe_server_date(DateTime server_now) override;
   std::chrono::milliseconds offset() const { return offset_; }
+
+ protected:
+  bool system_zone() const override { return true; }
 
  private:
   std::chrono::milliseconds offset_{0};
@@ -50,7 +68,7 @@ std::optional<DateTime> parse_iso8601(std::string_view text);
 std::optional<DateTime> parse_http_date(std::string_view text);
 std::string format_iso8601(DateTime t);
 
-// Calendar parts of a moment (UTC).
+// Calendar parts of a moment (UTC; add an offset for another zone).
 struct CivilTime {
   int year, month, day, hour, minute, second, millisecond;
 };

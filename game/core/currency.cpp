@@ -240,7 +240,7 @@ void Currency_Manager::f_DailyLoginReward(int p_Index, int p_Login) {
 void Currency_Manager::f_CheckDailyReward() {
   auto* p = player();
   if (!p || p->m_IsDailyReward) return;
-  if (p->m_LastTimeLogin != engine::civil(world_.engine().clock().now()).day) p->m_IsDailyReward = true;
+  if (p->m_LastTimeLogin != world_.engine().clock().local_now().day) p->m_IsDailyReward = true;
 }
 
 void Currency_Manager::f_HomeDailyLogin() {

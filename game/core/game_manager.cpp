@@ -102,7 +102,8 @@ Player_Data* Game_Manager::player() const { return Player_Data::m_Instance; }
 // ---------------------------------------------------------------- time
 
 float Game_Manager::f_CurrTime() const {
-  auto c = engine::civil(world_.engine().clock().now());
+  // The time of day on the device's local clock: the player's midnight, not UTC's.
+  const engine::CivilTime c = world_.engine().clock().local_now();
   return static_cast<float>(c.hour * 3600 + c.minute * 60 + c.second);
 }
 

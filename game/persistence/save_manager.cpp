@@ -32,7 +32,7 @@ void take_list(std::vector<T>& live, const std::vector<T>& saved) {
   live = std::move(merged);
 }
 
-int day_of_month(engine::Engine& e) { return engine::civil(e.clock().now()).day; }
+int day_of_month(engine::Engine& e) { return e.clock().local_now().day; }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/core/currency.h"
 #include "game/items/item_drops.h"
 #include "game/server/api_manager.h"
 #include "tests/game/core/core_world.h"
@@ -10,6 +11,33 @@ using coretest::CoreWorld;
 namespace {
 
 constexpr float kAt2350 = 23 * 3600 + 50 * 60;
+
+// Midnight is the player's: the time of day, the saved day of the month and the daily
+// reward follow the device's local time zone, on either side of UTC's midnight.
+TEST(GameManagerTime, MidnightIsTheDevicesLocalMidnight) {
+  struct Case {
+    const char* utc;
+    int offset_minutes;
+    float time_of_day;
+    int day;
+  } cases[] = {
+      {"2026-12-22T23:30:00Z", 60, 1800, 23},    // already the 23rd at home
+      {"2026-12-22T23:30:00Z", 0, 84600, 22},
+      {"2026-12-23T00:30:00Z", -60, 84600, 22},  // still the 22nd at home
+      {"2026-12-23T00:30:00Z", 330, 21600, 23},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.utc) + " " + std::to_string(c.offset_minutes));
+    CoreWorld w(c.utc);
+    w.engine.clock().set_utc_offset(std::chrono::minutes(c.offset_minutes));
+    EXPECT_FLOAT_EQ(w.gm().f_CurrTime(), c.time_of_day);
+    EXPECT_EQ(SaveManager::m_Instance->SaveProgress().m_LastTimeLogin, c.day);
+    w.player().m_IsDailyReward = false;
+    w.player().m_LastTimeLogin = 22;  // the last login was on the 22nd
+    Currency_Manager::m_Instance->f_CheckDailyReward();
+    EXPECT_EQ(w.player().m_IsDailyReward, c.day != 22);
+  }
+}
 
 TEST(GameManagerTime, ReturnTimeIsAQuarterOfTheTimeAwayCappedAt900) {
   struct Case {
