@@ -50,6 +50,7 @@ struct Options {
   std::string server;
   std::string account;
   std::string device_id;
+  bool developer_keys = false;
 };
 
 enum class FrontEnd { Console, Terminal, Window };
@@ -114,6 +115,7 @@ int main(int argc, char** argv) {
     c->add_option("--server", o.server, "API base URL of the game server (default: the embedded server)");
     c->add_option("--account", o.account, "account name for the account sign-in (default: asked)");
     c->add_option("--device-id", o.device_id, "guest device identifier (default: a random id kept in the preferences)");
+    c->add_flag("--developer-keys", o.developer_keys, "the quest tracker's keys H, J, K finish the house, energy and Cookalog quests");
   };
   auto* play = app.add_subcommand("play", "play the game");
   auto* console = app.add_subcommand("console", "drive the game with text commands on standard input");
@@ -141,6 +143,7 @@ int main(int argc, char** argv) {
   game::Settings settings;
   settings.account = o.account;
   settings.device_id = o.device_id;
+  settings.developer_keys = o.developer_keys;
   if (const char* s = std::getenv("PANTRY_PASSWORD"); s && *s) settings.password = s;
   // The stand-ins of the platform's identity provider and store run in this process, each with
   // its own key made at first run in the data folder.

@@ -28,6 +28,9 @@ struct Settings {
   // The account sign-in's web client id and the privacy-policy page of the register screen.
   std::string google_web_client_id = "pantry-local-web-client";
   std::string privacy_url = "https://pantry.example/privacy";
+  // The quest tracker's developer keys H, J and K (--developer-keys): each sets the listed
+  // quests of one goal to their last level. Off for players.
+  bool developer_keys = false;
   // The application's version, compared with the server's.
   std::string app_version = "1.0.0";
 };

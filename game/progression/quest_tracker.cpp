@@ -1,5 +1,7 @@
 #include "game/progression/quest_tracker.h"
 
+#include <utility>
+
 #include "engine/engine.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/planner_game_object.h"
@@ -10,7 +12,8 @@ namespace game {
 
 QuestTracker* QuestTracker::m_Instance = nullptr;
 
-QuestTracker::QuestTracker(engine::Engine& engine, Quest_Manager& quests, SaveManager& saves, UI_Manager& ui)
+QuestTracker::QuestTracker(engine::Engine& engine, Quest_Manager& quests, SaveManager& saves, UI_Manager& ui,
+                           bool p_DeveloperKeys)
     : engine_(engine), quests_(quests), saves_(saves) {
   m_Instance = this;
   m_IdTracker = saves_.m_Values.m_IdTracker.value;
@@ -23,6 +26,7 @@ QuestTracker::QuestTracker(engine::Engine& engine, Quest_Manager& quests, SaveMa
   connections_.push_back(quests_.m_ReportApplied.connect([this] { f_SetText(); }));
   connections_.push_back(quests_.m_ClaimsChanged.connect([this] { f_SetText(); }));
   ui.f_OnBuilt([this](engine::Widget& p_UI) { f_Build(p_UI); });
+  if (p_DeveloperKeys) connections_.push_back(engine_.loop().on_update([this](float) { f_DeveloperKeys(); }));
 }
 
 QuestTracker::~QuestTracker() {
@@ -183,6 +187,16 @@ void QuestTracker::f_CheckSecretMission() {
     m_Scratch[i]->set_active(ticks[i]);
   }
   m_UiSecretMission->set_active(quests_.f_SecretMissionPanelShown());
+}
+
+void QuestTracker::f_DeveloperKeys() {
+  static constexpr std::pair<const char*, e_Goaltype> kKeys[] = {
+      {"H", e_Goaltype::UpgradeRumah}, {"J", e_Goaltype::Energy}, {"K", e_Goaltype::Cookalog}};
+  for (const auto& [key, goal] : kKeys) {
+    if (!engine_.input().key_down(key)) continue;
+    for (c_Quest* q : quests_.m_QuestActive)
+      if (q->m_IsActive && q->m_Goal.m_GoalType == goal) q->m_Goal.m_Level = q->m_Goal.m_MaxLevel;
+  }
 }
 
 }  // namespace game

@@ -31,7 +31,8 @@ class QuestTracker {
   static constexpr int kTrackedGroups = 7;
   static constexpr int kRows = 8;
 
-  QuestTracker(engine::Engine& engine, Quest_Manager& quests, SaveManager& saves, UI_Manager& ui);
+  // With `p_DeveloperKeys` the keys H, J and K are read every frame (f_DeveloperKeys).
+  QuestTracker(engine::Engine& engine, Quest_Manager& quests, SaveManager& saves, UI_Manager& ui, bool p_DeveloperKeys);
   ~QuestTracker();
   QuestTracker(const QuestTracker&) = delete;
   QuestTracker& operator=(const QuestTracker&) = delete;
@@ -70,6 +71,8 @@ class QuestTracker {
   void f_ChangeTracker();
   void f_AutoChangeQuestTracker();
   void f_CheckSecretMission();
+  // H: every listed quest with goal UpgradeRumah to its last level; J: Energy; K: Cookalog.
+  void f_DeveloperKeys();
 
  private:
   void f_Build(engine::Widget& p_UI);

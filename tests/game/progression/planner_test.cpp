@@ -151,3 +151,26 @@ TEST(Planner, TheTutorialsPlannerTabCountsAndListsThePlannerQuests) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+TEST(Planner, DeveloperKeysWorkOnlyWhenTheSettingAsksForThem) {
+  for (bool on : {false, true}) {
+    engine::Engine e(testing::session_options(7));
+    Settings settings;
+    settings.developer_keys = on;
+    World w(e, settings);
+    Player_Data::m_Instance->m_FirstLogin = false;
+    auto& qm = *Quest_Manager::m_Instance;
+    qm.m_Quest = {make_quest(1, e_Goaltype::UpgradeRumah, {1, 1, 1}), make_quest(2, e_Goaltype::Energy, {9, 9})};
+    qm.f_ActivatePlanner();
+    e.input().press("H");
+    e.frame(1.0f / 60);
+    EXPECT_EQ(qm.f_Find(1)->m_Goal.m_Level, on ? 2 : 0);
+    EXPECT_EQ(qm.f_Find(2)->m_Goal.m_Level, 0);
+  }
+}
+
+}  // namespace
+}  // namespace game
