@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -59,6 +60,50 @@ TEST(ConsoleScript, ANewGuestPlaysAndTheNextRunComesBackHome) {
   EXPECT_EQ(back["username"], "Marigold");
   EXPECT_EQ(back["m_CurrEnergy"], played["m_CurrEnergy"]);
   EXPECT_EQ(back["m_Receh"], played["m_Receh"]);
+}
+
+// The first listed quest with a reward waiting: its group and its row (from 1) in the group.
+std::pair<std::string, int> first_reward(const nlohmann::json& state) {
+  std::map<std::string, int> rows;
+  for (const auto& q : state["planner"]["quests"]) {
+    const std::string group = q["m_QuestGroup"];
+    const int row = ++rows[group];
+    if (q["m_Reward"].get<int>() > 0) return {group, row};
+  }
+  return {"", 0};
+}
+
+TEST(ConsoleScript, APlannerRewardArrivesFromTheServerAndTheQuestsComeBackAfterARestart) {
+  test_support::TempFolder dir;
+  std::string play =
+      "wait 6\nlogin guest\nwait 6\ntype Register/TabUserName/Name Marigold\ntap Register/TabUserName/OK\nwait 5\n"
+      "tap Skip tutorial\nwait 4\ngo Mining\n";
+  for (int i = 0; i < 24; ++i) play += "strike\nwait 1.5\n";
+  const ConsoleRun first = run_console(dir, "first", play + "state\nquit\n");
+  ASSERT_EQ(first.status, 0);
+  ASSERT_GE(first.lines.size(), 2u);
+  const auto played = nlohmann::json::parse(first.lines[first.lines.size() - 2]);
+  const auto [group, row] = first_reward(played);
+  ASSERT_FALSE(group.empty()) << "mining reached no quest level";
+  EXPECT_GT(played["planner"]["m_RewardPlannerCount"].get<int>(), 0);
+
+  const ConsoleRun claim = run_console(dir, "claim",
+                                       "wait 8\nwait 5\nplanner\ngroup " + group + "\nclaim " + std::to_string(row) +
+                                           "\nwait 2\nstate\nquit\n");
+  ASSERT_EQ(claim.status, 0);
+  ASSERT_GE(claim.lines.size(), 2u);
+  EXPECT_EQ(claim.lines[4], "ok") << "the claim button";
+  const auto claimed = nlohmann::json::parse(claim.lines[claim.lines.size() - 2]);
+  EXPECT_EQ(claimed["m_AnanasToken"].get<int>(), played["m_AnanasToken"].get<int>() + 1);
+  EXPECT_EQ(claimed["m_EnergyBottle"][0].get<int>(), played["m_EnergyBottle"][0].get<int>() + 1);
+  EXPECT_NE(first_reward(claimed), std::make_pair(group, row));
+
+  const ConsoleRun again = run_console(dir, "again", "wait 8\nwait 5\nstate\nquit\n");
+  ASSERT_EQ(again.status, 0);
+  ASSERT_GE(again.lines.size(), 2u);
+  const auto back = nlohmann::json::parse(again.lines[again.lines.size() - 2]);
+  EXPECT_EQ(back["planner"]["quests"], claimed["planner"]["quests"]);
+  EXPECT_EQ(back["m_AnanasToken"], claimed["m_AnanasToken"]);
 }
 
 }  // namespace
