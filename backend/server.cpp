@@ -210,6 +210,8 @@ bool Server::start(std::string* error) {
 
 uint16_t Server::port() const { return impl_->listener ? impl_->listener->port() : 0; }
 
+const http::Router& Server::router() const { return impl_->router; }
+
 void Server::stop() {
   if (!impl_->listener) return;
   impl_->listener->stop(std::chrono::milliseconds(impl_->options.drain_timeout_ms));

@@ -11,6 +11,10 @@
 
 namespace backend {
 
+namespace http {
+class Router;
+}
+
 struct ServerOptions {
   std::string listen = "127.0.0.1:0";  // HOST:PORT; port 0 picks a free one
   std::string db;                      // "sqlite:PATH" or "postgresql://..."; empty: sqlite:pantry-server.db
@@ -50,6 +54,8 @@ class Server {
   // and starts listening on its own threads. Returns once connections are accepted.
   bool start(std::string* error);
   uint16_t port() const;
+  // The routes of a started server, for driving requests without a connection (fuzzing).
+  const http::Router& router() const;
   // Stops accepting, lets requests in progress finish, closes everything. Idempotent.
   void stop();
 

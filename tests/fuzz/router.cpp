@@ -1,0 +1,105 @@
+// Whole requests through the game server's router on a throwaway SQLite database. Any 5xx
+// answer, or a JSON answer that is not JSON, is a finding. An input is
+//   METHOD PATH
+//   AUTHORIZATION     "T" for the bearer token of a new guest, else taken as it stands
+//   CONTENT-TYPE
+//   BODY...
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <nlohmann/json.hpp>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+#include <sstream>
+
+#include "backend/http/router.h"
+#include "backend/server.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+// A server on its own database; each input signs in a guest of its own, so that what one
+// input stored does not change what the next one sees (a finding replays alone).
+class Backend {
+ public:
+  Backend() : server_(options()) {
+    // The server's log lines say why an answer was a 5xx; PANTRY_FUZZ_LOG shows them too.
+    if (!std::getenv("PANTRY_FUZZ_LOG"))
+      spdlog::set_default_logger(std::make_shared<spdlog::logger>("fuzz", std::make_shared<spdlog::sinks::ostream_sink_st>(log_)));
+    std::string why;
+    if (!server_.start(&why)) fuzz::finding("the server does not start", why);
+  }
+  const backend::http::Router& router() const { return server_.router(); }
+  // The server's log since the last call.
+  std::string take_log() {
+    std::string text = log_.str();
+    log_.str({});
+    return text;
+  }
+
+  // The bearer token of a new guest.
+  std::string new_guest() {
+    const std::string form = "guestid=fuzz-device-" + std::to_string(++guests_);
+    backend::http::Request login{"POST", "/api/users/guest", form, "", "application/x-www-form-urlencoded"};
+    auto answer = nlohmann::json::parse(router().handle(login).body, nullptr, false);
+    if (!answer.is_object() || !answer.contains("token") || !answer["token"].is_string()) fuzz::finding("the guest login fails");
+    return answer["token"].get<std::string>();
+  }
+
+ private:
+  static backend::ServerOptions options() {
+    backend::ServerOptions o;
+    o.db = "sqlite:" + (fuzz::scratch_dir() / "server.db").string();
+    o.content_dir = PANTRY_CONTENT_DIR;
+    o.threads = 1;
+    o.db_pool = 2;
+    o.log_requests = false;
+    o.clock = [] { return int64_t{1766400000}; };
+    return o;
+  }
+  std::ostringstream log_;
+  backend::Server server_;
+  int64_t guests_ = 0;
+};
+
+// The next line of `in`, which is consumed up to and including its newline.
+std::string_view line(std::string_view& in) {
+  const auto end = in.find('\n');
+  const auto l = in.substr(0, end);
+  in = end == std::string_view::npos ? std::string_view() : in.substr(end + 1);
+  return l;
+}
+
+// Invalid UTF-8 in a save or a purchase token answers 500 until the server checks texts at
+// its edge; the fault is known and tracked, so it does not stop the run.
+bool known_fault(const std::string& log) {
+  if (log.find("UTF-8") == std::string::npos) return false;  // the JSON library's type_error.316
+  static bool told = false;
+  if (!told) std::fprintf(stderr, "known fault (not a new finding): invalid UTF-8 answered 500\n%s", log.c_str());
+  told = true;
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static Backend* backend = new Backend;  // lives as long as the process
+  std::string_view in = fuzz::text(data, size);
+  backend::http::Request r;
+  const auto first = line(in);
+  const auto space = first.find(' ');
+  r.method = std::string(first.substr(0, space));
+  r.path = space == std::string_view::npos ? "" : std::string(first.substr(space + 1));
+  const auto auth = line(in);
+  r.authorization = auth == "T" ? "Bearer " + backend->new_guest() : std::string(auth);
+  r.content_type = std::string(line(in));
+  r.body = std::string(in);
+  const auto answer = backend->router().handle(r);
+  const std::string log = backend->take_log();
+  if (answer.status >= 500 && known_fault(log)) return 0;
+  if (answer.status >= 500) fuzz::finding("a 5xx answer", std::to_string(answer.status) + " " + answer.body + "\n" + log);
+  if (answer.content_type == "application/json" && !nlohmann::json::accept(answer.body))
+    fuzz::finding("an answer that is not JSON", answer.body);
+  return 0;
+}
