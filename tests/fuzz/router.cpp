@@ -40,10 +40,15 @@ class Backend {
 
   // The bearer token of a new guest.
   std::string new_guest() {
-    const std::string form = "guestid=fuzz-device-" + std::to_string(++guests_);
-    backend::http::Request login{"POST", "/api/users/guest", form, "", "application/x-www-form-urlencoded"};
+    const int64_t n = ++guests_;
+    const std::string form = "guestid=fuzz-device-" + std::to_string(n);
+    // Each from an address of its own: new guests are rationed per address.
+    const std::string address = "10." + std::to_string(n >> 16 & 255) + "." + std::to_string(n >> 8 & 255) + "." +
+                                std::to_string(n & 255);
+    backend::http::Request login{"POST", "/api/users/guest", form, "", "application/x-www-form-urlencoded", address};
     auto answer = nlohmann::json::parse(router().handle(login).body, nullptr, false);
-    if (!answer.is_object() || !answer.contains("token") || !answer["token"].is_string()) fuzz::finding("the guest login fails");
+    if (!answer.is_object() || !answer.contains("token") || !answer["token"].is_string())
+      fuzz::finding("the guest login fails", answer.dump() + "\n" + take_log());
     return answer["token"].get<std::string>();
   }
 
@@ -55,6 +60,7 @@ class Backend {
     o.threads = 1;
     o.db_pool = 2;
     o.log_requests = false;
+    o.sqlite_synchronous = "OFF";  // a throwaway database
     o.clock = [] { return int64_t{1766400000}; };
     return o;
   }
@@ -95,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   r.authorization = auth == "T" ? "Bearer " + backend->new_guest() : std::string(auth);
   r.content_type = std::string(line(in));
   r.body = std::string(in);
+  r.remote_address = "192.0.2.1";
   const auto answer = backend->router().handle(r);
   const std::string log = backend->take_log();
   if (answer.status >= 500 && known_fault(log)) return 0;
