@@ -27,35 +27,29 @@ void MobParent::f_BuyMob() {
 }
 
 Breeding_Station::Breeding_Station(World& world, BreedingDefinition def)
-    : world_(world), engine_(world.engine()), def_(std::move(def)), routines_(world.engine().loop()) {
+    : world_(world), engine_(world.engine()), def_(std::move(def)), area_(engine_, {"Breeding", 4, "Dungeon"}) {
   m_Instance = this;
-  if (Activity_Session* s = Activity_Session::m_Instance) s->f_InitTool(4);
-  area::hide_loading();
-  area::play_music(engine_, "Dungeon");
   m_ChangeParent = false;
   f_Build();
-  m_BtnAds->set_active(false);
   f_Start();
-  update_ = engine_.loop().on_update([this](float dt) { f_Update(dt); });
   // The catch-up reads the game clock once the session has applied the time away.
-  pause_ = area::on_resume(engine_, alive_, [this] {
-    for (auto& pen : m_Breeding) pen->f_Return(*this);
-  });
+  area_.start([this](float dt) { f_Update(dt); },
+              [this] {
+                for (auto& pen : m_Breeding) pen->f_Return(*this);
+              });
 }
 
 Breeding_Station::~Breeding_Station() {
   f_Flush();
   ISRewardSuccess.clear();
   if (auto* m = dynamic_cast<Breeding_Manager*>(area::manager(e_MasteryType::BREEDING))) m->m_OnLoot = nullptr;
-  area::remove_root(root_);
   if (m_Instance == this) m_Instance = nullptr;
 }
 
 // ---------------------------------------------------------------- scene set-up
 
 void Breeding_Station::f_Build() {
-  auto& root = engine_.stage().add<engine::Panel>("Breeding");
-  root_ = &root;
+  auto& root = area_.root();
   auto& pens = root.add<engine::Panel>("Pens");
   for (int i = 0; i < def_.pens; ++i) {
     auto pen = std::make_unique<BreedingGameObject>();
@@ -94,7 +88,9 @@ void Breeding_Station::f_Build() {
   close.add<engine::Text>("Label").text = "Close";
   close.on_click = [this] { f_CloseTabSelectType(); };
 
-  const area::Confirmation c = area::build_confirmation(root, "Buy this pen?", [this] { f_Accept(); }, [this] { f_Decline(); });
+  const area::Confirmation& c = area_.build_purchase(
+      kPenPurchase, "Buy this pen?", [] { return Player_Data::m_Instance ? Player_Data::m_Instance->m_BreedingAmount : 0; },
+      [this] { buy(); }, [this] { f_Accept(); }, [this] { f_Decline(); });
   m_TabConfirmation = c.panel;
   m_TextPrice = c.price;
   m_CurrencyImage = c.currency;
@@ -103,13 +99,11 @@ void Breeding_Station::f_Build() {
   auto& change = root.add<engine::Button>("ChangeMode");
   change.add<engine::Text>("Label").text = "Change parents";
   change.on_click = [this] { f_ActivedChange(); };
-  m_BtnAds = &root.add<engine::Button>("Ads");
-  m_BtnAds->add<engine::Text>("Label").text = "Speed up";
-  m_BtnAds->on_click = [this] { f_AdsCallBack(); };
+  m_BtnAds = &area_.build_speed_up([this] { f_AdsCallBack(); });
 }
 
 void Breeding_Station::f_Start() {
-  ISRewardSuccess.push_back([this] { routines_.start(f_EndDoubleProgress()); });
+  ISRewardSuccess.push_back([this] { f_EndDoubleProgress(); });
   m_TempItemDrop.clear();
   if (auto* m = dynamic_cast<Breeding_Manager*>(area::manager(e_MasteryType::BREEDING)))
     m->m_OnLoot = [this](const std::string& name, int amount) { f_AddDict(name, amount); };
@@ -122,7 +116,7 @@ void Breeding_Station::f_Start() {
     if (!pen->m_Locked) ++unlocked;
   }
   if (pd) pd->m_BreedingAmount = unlocked;
-  routines_.start(f_EndDoubleProgress());
+  f_EndDoubleProgress();
   f_DisplayeParent();
   for (int i = 0; i < def_.pens; ++i) f_Show(i);
 }
@@ -159,22 +153,11 @@ void Breeding_Station::f_Show(int p_Pen) {
 
 // ---------------------------------------------------------------- buying a pen
 
-void Breeding_Station::f_PriceBreeding() {
-  const int owned = Player_Data::m_Instance ? Player_Data::m_Instance->m_BreedingAmount : 0;
-  m_Price = kPenPurchase.price(owned);
-  kPenPurchase.show(owned, m_Price, *m_TextPrice, *m_AccBtn, *m_CurrencyImage);
-}
+void Breeding_Station::f_PriceBreeding() { m_Price = area_.open_purchase(); }
 
-void Breeding_Station::f_Accept() {
-  const int owned = Player_Data::m_Instance ? Player_Data::m_Instance->m_BreedingAmount : 0;
-  area::spend(m_Price, kPenPurchase.in_rupy(owned), [this] { buy(); });
-  m_TabConfirmation->set_active(false);
-}
+void Breeding_Station::f_Accept() { area_.accept_purchase(m_Price); }
 
-void Breeding_Station::f_Decline() {
-  m_TabConfirmation->set_active(false);
-  f_PlaySound("click4");
-}
+void Breeding_Station::f_Decline() { area_.decline_purchase(); }
 
 void Breeding_Station::buy() {
   if (m_IdSelect < 0 || m_IdSelect >= static_cast<int>(m_Breeding.size())) return;
@@ -194,8 +177,6 @@ void Breeding_Station::f_LockedPenTapped(int p_Pen) {
     f_PlaySound("click4");
   }
   f_CloseTabSelectType();
-  m_TabConfirmation->set_active(true);
-  area::register_back(m_TabConfirmation);
   m_IdSelect = p_Pen;
   f_PriceBreeding();
 }
@@ -280,7 +261,7 @@ void Breeding_Station::f_AddDict(const std::string& p_Name, int p_Amount) { m_Te
 
 void Breeding_Station::f_DropItem(int p_Pen) {
   engine::Widget* w = f_PenWidget(p_Pen);
-  routines_.start(f_DropRoutine(w ? w->world_position() : engine::Vec2{}));
+  area_.routines().start(f_DropRoutine(w ? w->world_position() : engine::Vec2{}));
 }
 
 engine::Routine Breeding_Station::f_DropRoutine(engine::Vec2 p_Position) {
@@ -300,7 +281,7 @@ void Breeding_Station::f_HandOutDrops(engine::Vec2 p_Position) {
 
 void Breeding_Station::waitSave(float p_Seconds) {
   save_pending_ = true;
-  routines_.start(f_SaveAfter(p_Seconds));
+  area_.routines().start(f_SaveAfter(p_Seconds));
 }
 
 engine::Routine Breeding_Station::f_SaveAfter(float p_Seconds) {
@@ -333,16 +314,16 @@ void Breeding_Station::f_UseSkill(const std::string& p_SkillID) {
   if (Skill_Manager* s = Skill_Manager::m_Instance) s->f_UseSkill(p_SkillID);
 }
 
-void Breeding_Station::f_AdsCallBack() { routines_.start(f_Wait()); }
-
-engine::Routine Breeding_Station::f_Wait() {
-  co_await engine::wait(1.0f);
-  for (auto& pen : m_Breeding) pen->f_AdsSpeed();
+void Breeding_Station::f_AdsCallBack() {
+  area_.after(1.0f, [this] {
+    for (auto& pen : m_Breeding) pen->f_AdsSpeed();
+  });
 }
 
-engine::Routine Breeding_Station::f_EndDoubleProgress() {
-  co_await engine::wait(1.0f);
-  if (Player_Data* pd = Player_Data::m_Instance) pd->m_IsDoubleProgressMobs = false;
+void Breeding_Station::f_EndDoubleProgress() {
+  area_.after(1.0f, [] {
+    if (Player_Data* pd = Player_Data::m_Instance) pd->m_IsDoubleProgressMobs = false;
+  });
 }
 
 // ---------------------------------------------------------------- BreedingHost
@@ -399,7 +380,7 @@ void Breeding_Station::f_HammerTrigger(int p_Pen, const std::string& p_Trigger) 
 // ---------------------------------------------------------------- widget lookups
 
 engine::Widget* Breeding_Station::f_PenWidget(int p_Pen) const {
-  return root_ ? root_->find("Pens/Pen" + std::to_string(p_Pen + 1)) : nullptr;
+  return area_.root_if_built() ? area_.root_if_built()->find("Pens/Pen" + std::to_string(p_Pen + 1)) : nullptr;
 }
 
 engine::Button* Breeding_Station::f_ParentButton(int p_Kind) const {

@@ -13,6 +13,7 @@
 #include "engine/loop/routine.h"
 #include "engine/ui/widget.h"
 #include "game/activities/breeding/breeding_pen.h"
+#include "game/activities/area_controller.h"
 #include "game/activities/farming/area_services.h"
 #include "game/activities/farming/farm_content.h"
 
@@ -123,16 +124,13 @@ class Breeding_Station : public BreedingHost {
   // Leaving the area: what the pens hold reaches their records and what is still
   // waiting (items to hand out, the breeding and market uploads) happens now.
   void f_Flush();
-  engine::Routine f_Wait();
-  engine::Routine f_EndDoubleProgress();
+  // A second later the double progress of the pens ends.
+  void f_EndDoubleProgress();
 
   World& world_;
   engine::Engine& engine_;
   BreedingDefinition def_;
-  engine::Widget* root_ = nullptr;
-  engine::RoutineGroup routines_;
-  engine::Connection update_, pause_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  AreaController area_;  // root "Breeding", routines, subscriptions, purchase, speed-up
   bool save_pending_ = false;
 };
 

@@ -32,18 +32,13 @@ void Seed_GameObject::f_OnSeedClick() {
 }
 
 Crops_Manager::Crops_Manager(World& world, FarmDefinition def)
-    : world_(world), engine_(world.engine()), def_(std::move(def)), routines_(world.engine().loop()) {
+    : world_(world), engine_(world.engine()), def_(std::move(def)), area_(engine_, {"Farming", 3, "Work"}) {
   m_Instance = this;
-  if (Activity_Session* s = Activity_Session::m_Instance) s->f_InitTool(3);
-  area::hide_loading();
-  area::play_music(engine_, "Work");
   m_TempItemDrop.clear();
   f_Build();
-  m_BtnAds->set_active(false);
   f_Start();
-  update_ = engine_.loop().on_update([this](float dt) { f_Update(dt); });
   // The catch-up reads the game clock once the session has applied the time away.
-  pause_ = area::on_resume(engine_, alive_, [this] { f_OnResume(); });
+  area_.start([this](float dt) { f_Update(dt); }, [this] { f_OnResume(); });
 }
 
 Crops_Manager::~Crops_Manager() {
@@ -51,15 +46,13 @@ Crops_Manager::~Crops_Manager() {
   OnCropsClickCallBack.clear();
   OnSeedClickCallBack.clear();
   ISRewardSuccess.clear();
-  area::remove_root(root_);
   if (m_Instance == this) m_Instance = nullptr;
 }
 
 // ---------------------------------------------------------------- scene set-up
 
 void Crops_Manager::f_Build() {
-  auto& root = engine_.stage().add<engine::Panel>("Farming");
-  root_ = &root;
+  auto& root = area_.root();
   auto& lots = root.add<engine::Panel>("Lots");
   for (int i = 0; i < def_.lots; ++i) f_BuildLot(lots, i);
 
@@ -99,8 +92,9 @@ void Crops_Manager::f_Build() {
   close.add<engine::Text>("Label").text = "Close";
   close.on_click = [this] { f_OnCloseSeed(); };
 
-  const area::Confirmation c = area::build_confirmation(
-      root, "Buy this lot?", [this] { f_AcceptConfirmation(); }, [this] { f_DeclineConfirmation(); });
+  const area::Confirmation& c = area_.build_purchase(
+      kLotPurchase, "Buy this lot?", [] { return Player_Data::m_Instance ? Player_Data::m_Instance->m_FarmAmount : 0; },
+      [this] { f_Unlocked(); }, [this] { f_AcceptConfirmation(); }, [this] { f_DeclineConfirmation(); });
   m_ConfirmationCrops = c.panel;
   m_TextPriice = c.price;
   m_CurrencyImage = c.currency;
@@ -120,9 +114,7 @@ void Crops_Manager::f_Build() {
   auto& change = root.add<engine::Button>("ChangeMode");
   change.add<engine::Text>("Label").text = "Change crops";
   change.on_click = [this] { f_ChangeCrop(); };
-  m_BtnAds = &root.add<engine::Button>("Ads");
-  m_BtnAds->add<engine::Text>("Label").text = "Speed up";
-  m_BtnAds->on_click = [this] { f_AdsCallBack(); };
+  m_BtnAds = &area_.build_speed_up([this] { f_AdsCallBack(); });
   m_Mascot = &root.add<engine::Skeleton>("Mascot");
 }
 
@@ -169,7 +161,7 @@ void Crops_Manager::f_Start() {
   OnCropsClickCallBack.push_back([this] { f_SeedBarActived(); });
   OnSeedClickCallBack.push_back([this](const SeedChoice& s) { f_OnSeedClick(s); });
   OnUnLockCropsCallBack.push_back([this](int i) { f_UnLockCrops(i); });
-  ISRewardSuccess.push_back([this] { routines_.start(f_EndDoubleProgress()); });
+  ISRewardSuccess.push_back([this] { f_EndDoubleProgress(); });
   int unlocked = 0;
   for (auto& lot : Crops_GameObjec) {
     if (pd) lot->f_Activate(pd->m_FarmField[lot->m_IdCrops], *this);
@@ -177,7 +169,7 @@ void Crops_Manager::f_Start() {
   }
   if (pd) pd->m_FarmAmount = unlocked;
   // The double-progress bonus gathers what is ripe on entry and ends a second later.
-  routines_.start(f_EndDoubleProgress());
+  f_EndDoubleProgress();
   f_DisplayeParent();
   for (int i = 0; i < def_.lots; ++i) f_Show(i);
 }
@@ -276,24 +268,13 @@ int Crops_Manager::f_NextPrice() const {
 }
 
 void Crops_Manager::f_UnLockCrops(int p_Index) {
-  m_ConfirmationCrops->set_active(true);
-  area::register_back(m_ConfirmationCrops);
   m_IndexUnlock = p_Index;
-  m_Price = f_NextPrice();
-  const int owned = Player_Data::m_Instance ? Player_Data::m_Instance->m_FarmAmount : 0;
-  kLotPurchase.show(owned, m_Price, *m_TextPriice, *m_AccBtn, *m_CurrencyImage);
+  m_Price = area_.open_purchase();
 }
 
-void Crops_Manager::f_AcceptConfirmation() {
-  const int owned = Player_Data::m_Instance ? Player_Data::m_Instance->m_FarmAmount : 0;
-  area::spend(m_Price, kLotPurchase.in_rupy(owned), [this] { f_Unlocked(); });
-  m_ConfirmationCrops->set_active(false);
-}
+void Crops_Manager::f_AcceptConfirmation() { area_.accept_purchase(m_Price); }
 
-void Crops_Manager::f_DeclineConfirmation() {
-  m_ConfirmationCrops->set_active(false);
-  f_PlaySound("click4");
-}
+void Crops_Manager::f_DeclineConfirmation() { area_.decline_purchase(); }
 
 void Crops_Manager::f_Unlocked() {
   if (m_IndexUnlock < 0 || m_IndexUnlock >= static_cast<int>(Crops_GameObjec.size())) return;
@@ -337,16 +318,16 @@ void Crops_Manager::f_ChangeCrop() {
 
 void Crops_Manager::f_ChangeModeOff() { m_IsChange = false; }
 
-void Crops_Manager::f_AdsCallBack() { routines_.start(f_Wait()); }
-
-engine::Routine Crops_Manager::f_Wait() {
-  co_await engine::wait(1.0f);
-  for (auto& lot : Crops_GameObjec) lot->f_AdsSpeed();
+void Crops_Manager::f_AdsCallBack() {
+  area_.after(1.0f, [this] {
+    for (auto& lot : Crops_GameObjec) lot->f_AdsSpeed();
+  });
 }
 
-engine::Routine Crops_Manager::f_EndDoubleProgress() {
-  co_await engine::wait(1.0f);
-  if (Player_Data* pd = Player_Data::m_Instance) pd->m_IsDoubleProgressCrops = false;
+void Crops_Manager::f_EndDoubleProgress() {
+  area_.after(1.0f, [] {
+    if (Player_Data* pd = Player_Data::m_Instance) pd->m_IsDoubleProgressCrops = false;
+  });
 }
 
 void Crops_Manager::f_OnResume() {
@@ -357,7 +338,7 @@ void Crops_Manager::f_OnResume() {
 
 void Crops_Manager::f_AddDict(const std::string& p_Name, int p_Amount) { m_TempItemDrop[p_Name] += p_Amount; }
 
-void Crops_Manager::f_StartDropItem() { routines_.start(f_DropItem()); }
+void Crops_Manager::f_StartDropItem() { area_.routines().start(f_DropItem()); }
 
 engine::Routine Crops_Manager::f_DropItem() {
   co_await engine::wait(0.3f);
@@ -377,7 +358,7 @@ void Crops_Manager::f_HandOutDrops() {
 
 void Crops_Manager::savePlane() {
   save_pending_ = true;
-  routines_.start(f_SaveAfter(0.3f));
+  area_.routines().start(f_SaveAfter(0.3f));
 }
 
 engine::Routine Crops_Manager::f_SaveAfter(float p_Seconds) {
@@ -475,7 +456,7 @@ void Crops_Manager::f_PlaySound(const std::string& p_Name) { engine_.audio().pla
 // ---------------------------------------------------------------- widget lookups
 
 engine::Widget* Crops_Manager::f_LotWidget(int p_Lot) const {
-  if (!root_ || p_Lot < 0 || p_Lot >= static_cast<int>(lot_views_.size())) return nullptr;
+  if (!area_.root_if_built() || p_Lot < 0 || p_Lot >= static_cast<int>(lot_views_.size())) return nullptr;
   return lot_views_[p_Lot].lot;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/loop/connection.h"
 #include "engine/loop/routine.h"
 #include "engine/ui/widget.h"
+#include "game/activities/area_controller.h"
 #include "game/activities/farming/area_services.h"
 #include "game/activities/farming/crop_plot.h"
 #include "game/activities/farming/farm_content.h"
@@ -144,8 +145,8 @@ class Crops_Manager : public FarmHost {
   // Leaving the area: what the lots hold reaches their records and what is still
   // waiting (items to hand out, the farm upload) happens now.
   void f_Flush();
-  engine::Routine f_Wait();
-  engine::Routine f_EndDoubleProgress();
+  // A second later the double progress of the lots ends.
+  void f_EndDoubleProgress();
 
   // The widgets of one lot, kept from the build so that the per-frame refresh looks nothing up.
   struct LotView {
@@ -164,11 +165,8 @@ class Crops_Manager : public FarmHost {
   World& world_;
   engine::Engine& engine_;
   FarmDefinition def_;
-  engine::Widget* root_ = nullptr;
+  AreaController area_;  // root "Farming", routines, subscriptions, purchase, speed-up
   std::vector<LotView> lot_views_;
-  engine::RoutineGroup routines_;
-  engine::Connection update_, pause_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool save_pending_ = false;
 };
 

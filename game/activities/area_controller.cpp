@@ -1,0 +1,78 @@
+#include "game/activities/area_controller.h"
+
+#include "engine/engine.h"
+#include "game/activities/activity_session.h"
+
+namespace game {
+
+namespace {
+
+engine::Routine wait_then(float p_Seconds, std::function<void()> p_Then) {
+  co_await engine::wait(p_Seconds);
+  p_Then();
+}
+
+}  // namespace
+
+AreaController::AreaController(engine::Engine& engine, const Setup& setup)
+    : engine_(engine), routines_(engine.loop()) {
+  if (Activity_Session* s = Activity_Session::m_Instance) s->f_InitTool(setup.tool);
+  area::hide_loading();
+  area::play_music(engine_, setup.music);
+  root_ = &engine_.stage().add<engine::Panel>(setup.root_name);
+}
+
+AreaController::~AreaController() {
+  routines_.stop_all();
+  update_.reset();
+  resume_.reset();
+  area::remove_root(root_);
+}
+
+void AreaController::start(std::function<void(float)> update, std::function<void()> resumed) {
+  update_ = engine_.loop().on_update(std::move(update));
+  resume_ = area::on_resume(engine_, alive_, std::move(resumed));
+}
+
+void AreaController::after(float seconds, std::function<void()> then) {
+  routines_.start(wait_then(seconds, std::move(then)));
+}
+
+const area::Confirmation& AreaController::build_purchase(area::NextPurchase purchase, const std::string& title,
+                                                         std::function<int()> owned, std::function<void()> bought,
+                                                         std::function<void()> accept, std::function<void()> decline) {
+  purchase_ = purchase;
+  owned_ = std::move(owned);
+  bought_ = std::move(bought);
+  confirmation_ = area::build_confirmation(*root_, title, std::move(accept), std::move(decline));
+  return confirmation_;
+}
+
+int AreaController::open_purchase() {
+  confirmation_.panel->set_active(true);
+  area::register_back(confirmation_.panel);
+  const int owned = owned_();
+  const int price = purchase_->price(owned);
+  purchase_->show(owned, price, *confirmation_.price, *confirmation_.accept, *confirmation_.currency);
+  return price;
+}
+
+void AreaController::accept_purchase(int price) {
+  area::spend(price, purchase_->in_rupy(owned_()), bought_);
+  confirmation_.panel->set_active(false);
+}
+
+void AreaController::decline_purchase() {
+  confirmation_.panel->set_active(false);
+  engine_.audio().play("click4");
+}
+
+engine::Button& AreaController::build_speed_up(std::function<void()> tapped) {
+  engine::Button& ads = root_->add<engine::Button>("Ads");
+  ads.add<engine::Text>("Label").text = "Speed up";
+  ads.on_click = std::move(tapped);
+  ads.set_active(false);
+  return ads;
+}
+
+}  // namespace game

@@ -1,0 +1,83 @@
+#pragma once
+// The frame an activity area is built on: its root widget on the stage, the routines and
+// subscriptions that end with the area, the confirmation of buying its next lot or pen,
+// and the speed-up button. The area owns one and keeps only its own logic:
+//
+//   AreaController area_{engine, {"Farming", 3, "Work"}};
+//   area_.build_purchase(kLotPurchase, "Buy this lot?", owned, bought, accept_tapped, decline_tapped);
+//   area_.start([this](float dt) { f_Update(dt); }, [this] { f_OnResume(); });
+//
+// Destroying it stops the routines, ends the subscriptions and takes the root off the stage,
+// in that order, after the area's own destructor has flushed what it holds.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/loop/connection.h"
+#include "engine/loop/routine.h"
+#include "engine/ui/widget.h"
+#include "game/activities/farming/area_services.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace game {
+
+class AreaController {
+ public:
+  struct Setup {
+    const char* root_name;  // the top-level widget, e.g. "Farming"
+    int tool;               // the area's tool index for the activity session
+    const char* music;      // the area's music, recorded as the one to return to
+  };
+
+  // Enters the area: its tool, the loading screen hidden, its music, an empty root.
+  AreaController(engine::Engine& engine, const Setup& setup);
+  ~AreaController();
+  AreaController(const AreaController&) = delete;
+  AreaController& operator=(const AreaController&) = delete;
+
+  engine::Panel& root() { return *root_; }
+  engine::Panel* root_if_built() const { return root_; }
+  engine::RoutineGroup& routines() { return routines_; }
+  // Calls `update` every frame and `resumed` after each resume of the application (once
+  // the session has applied the time away), while the area lives.
+  void start(std::function<void(float)> update, std::function<void()> resumed);
+  // Runs `then` after `seconds` of game time, unless the area ends first.
+  void after(float seconds, std::function<void()> then);
+
+  // --- buying the next lot or pen
+  // Builds the confirmation "Confirmation" under the root; its buttons call `accept` and
+  // `decline`. `owned` counts what is owned now; `bought` completes the purchase once its
+  // price is paid.
+  const area::Confirmation& build_purchase(area::NextPurchase purchase, const std::string& title,
+                                           std::function<int()> owned, std::function<void()> bought,
+                                           std::function<void()> accept, std::function<void()> decline);
+  // Shows the confirmation with the price of the next one (registered for the back key)
+  // and returns that price (-1 when the master data has none).
+  int open_purchase();
+  // Pays `price` in the currency of the next one (the completion runs on payment) and
+  // hides the confirmation.
+  void accept_purchase(int price);
+  // Hides the confirmation with the click sound.
+  void decline_purchase();
+
+  // --- speed-up
+  // Builds the hidden "Ads" button labelled "Speed up"; a tap calls `tapped`.
+  engine::Button& build_speed_up(std::function<void()> tapped);
+
+ private:
+  engine::Engine& engine_;
+  engine::Panel* root_ = nullptr;
+  engine::RoutineGroup routines_;
+  engine::Connection update_, resume_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::optional<area::NextPurchase> purchase_;
+  area::Confirmation confirmation_{};
+  std::function<int()> owned_;
+  std::function<void()> bought_;
+};
+
+}  // namespace game
