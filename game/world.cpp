@@ -105,7 +105,7 @@ void World::build() {
   m.save_manager = std::make_unique<SaveManager>(*this);
   m.connections.push_back(m.side_inventory->side_items_changed.connect([s = m.save_manager.get()] { s->f_SaveMarket(); }));
   m.currency_manager = std::make_unique<Currency_Manager>(*this);
-  m.quest_manager = std::make_unique<Quest_Manager>(*this, QuestCatalogue::load(engine_.content()), *m.game_manager,
+  m.quest_manager = std::make_unique<Quest_Manager>(QuestCatalogue::load(engine_.content()), *m.game_manager,
                                                     *m.player_data, *m.inventory, *m.save_manager,
                                                     *m.currency_manager);
   m.ui_manager = std::make_unique<UI_Manager>(*this, *m.game_manager, *m.inventory);
@@ -128,7 +128,7 @@ void World::build() {
   register_login_console(*this);
   register_core_console(*this);
   register_farming(*this);
-  register_planner_console(*this, *m.planner_manager, *m.quest_manager, *m.player_data);
+  register_planner_console(*this, *m.planner_manager, *m.quest_tracker, *m.quest_manager, *m.player_data);
 }
 
 void World::shutdown() {

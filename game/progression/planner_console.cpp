@@ -59,7 +59,8 @@ nlohmann::ordered_json quest_state(const c_Quest& q) {
 
 }  // namespace
 
-void register_planner_console(World& world, PlannerManager& planner, Quest_Manager& quests, Player_Data& player) {
+void register_planner_console(World& world, PlannerManager& planner, QuestTracker& tracker, Quest_Manager& quests,
+                              Player_Data& player) {
   engine::Engine& e = world.engine();
   world.add_verb({"planner", {}, "open or close the planner (tap the planner button)",
                   [&e, &planner](const verbs::Args&) { return verbs::tap(e, planner.m_BtnPlanner, "the planner button"); }});
@@ -79,16 +80,15 @@ void register_planner_console(World& world, PlannerManager& planner, Quest_Manag
                     NewPlanner* panel = planner.f_Panel(*g);
                     return verbs::tap(e, panel ? panel->m_BtnTracker : nullptr, "the tracker button of that group");
                   }});
-  world.add_state([&planner, &quests, &player](nlohmann::ordered_json& s) {
+  world.add_state([&planner, &tracker, &quests, &player](nlohmann::ordered_json& s) {
     auto list = nlohmann::ordered_json::array();
     for (const c_Quest* q : quests.m_QuestActive) list.push_back(quest_state(*q));
-    const QuestTracker* tracker = QuestTracker::m_Instance;
     s["planner"] = {{"open", planner.m_PlannerScreen && planner.m_PlannerScreen->active_in_hierarchy()},
                     {"group", std::string(quest_group_name(planner.m_OpenGroup))},
                     {"m_RewardPlannerCount", player.m_RewardPlannerCount},
                     {"m_RewardMultiRewardCount", player.m_RewardMultiRewardCount},
                     {"m_IndexOfferWallMultiReward", player.m_IndexOfferWallMultiReward},
-                    {"m_IdTracker", tracker ? tracker->m_IdTracker : 0},
+                    {"m_IdTracker", tracker.m_IdTracker},
                     {"m_IsPostClaimVilla", quests.m_IsPostClaimVilla},
                     {"quests", std::move(list)}};
   });

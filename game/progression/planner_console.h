@@ -8,7 +8,9 @@ class World;
 class PlannerManager;
 class Quest_Manager;
 class Player_Data;
+class QuestTracker;
 
-void register_planner_console(World& world, PlannerManager& planner, Quest_Manager& quests, Player_Data& player);
+void register_planner_console(World& world, PlannerManager& planner, QuestTracker& tracker, Quest_Manager& quests,
+                              Player_Data& player);
 
 }  // namespace game

@@ -34,13 +34,13 @@ PlannerManager::PlannerManager(engine::Engine& engine, Game_Manager& game, Playe
     : engine_(engine), game_(game), player_(player), quests_(quests), tracker_(tracker), saves_(saves), ui_(ui) {
   m_Insatnce = this;
   connections_.push_back(game_.tab_toggled.connect([this](int p_Index) { f_OnTab(p_Index); }));
-  connections_.push_back(quests_.m_LevelReached.connect([this](const c_Quest& q) { f_ShowLevelReached(q); }));
-  connections_.push_back(quests_.m_PlannerListRebuilt.connect([this] {
+  connections_.push_back(quests_.level_reached.connect([this](const c_Quest& q) { f_ShowLevelReached(q); }));
+  connections_.push_back(quests_.planner_list_rebuilt.connect([this] {
     if (m_BtnPlanner) m_BtnPlanner->set_active(true);
   }));
-  connections_.push_back(quests_.m_ReportApplied.connect([this] { f_Refill(); }));
-  connections_.push_back(quests_.m_ClaimsChanged.connect([this] { f_Refill(); }));
-  connections_.push_back(quests_.m_TutorialQuest.connect([this](bool p_Shown, const std::string& p_Text) {
+  connections_.push_back(quests_.report_applied.connect([this] { f_Refill(); }));
+  connections_.push_back(quests_.claims_changed.connect([this] { f_Refill(); }));
+  connections_.push_back(quests_.tutorial_quest_changed.connect([this](bool p_Shown, const std::string& p_Text) {
     if (!m_QuestGameObject) return;
     m_QuestGameObject->set_active(p_Shown);
     if (p_Shown) m_ProgressQuestText->text = p_Text;

@@ -26,9 +26,9 @@ constexpr int kVillaQuests = 3;
 
 }  // namespace
 
-Quest_Manager::Quest_Manager(World& world, QuestCatalogue catalogue, Game_Manager& game, Player_Data& player,
-                             Inventory& inventory, SaveManager& saves, Currency_Manager& currency)
-    : world_(world), game_(game), player_(player), inventory_(inventory), saves_(saves), currency_(currency),
+Quest_Manager::Quest_Manager(QuestCatalogue catalogue, Game_Manager& game, Player_Data& player, Inventory& inventory,
+                             SaveManager& saves, Currency_Manager& currency)
+    : game_(game), player_(player), inventory_(inventory), saves_(saves), currency_(currency),
       m_Authored(catalogue.m_Quest) {
   m_Instance = this;
   m_Quest = std::move(catalogue.m_Quest);
@@ -60,7 +60,7 @@ void Quest_Manager::f_CheckQuestIsDone(e_Goaltype p_Type, float m_Amount, const 
     f_QuestIsDone(list, p_Type, m_Amount, p_Name, e_TypeQuest::OfferWall);
   }
   f_UpdateTutorial();
-  m_ReportApplied.emit();
+  report_applied.emit();
 }
 
 bool Quest_Manager::f_QuestIsDone(std::vector<c_Quest*>& p_Quest, e_Goaltype p_Type, float m_Amount,
@@ -70,11 +70,11 @@ bool Quest_Manager::f_QuestIsDone(std::vector<c_Quest*>& p_Quest, e_Goaltype p_T
     c_Quest& q = *p_Quest[i];
     if (!q.m_IsActive) continue;
     q.m_Goal.f_QuestProgress(p_Type, m_Amount, p_Name, inventory_.m_Items);
-    m_GoalReported.emit(q);
+    goal_reported.emit(q);
     // Only a report of the goal's own kind finishes it.
     if (q.m_Goal.m_GoalType != p_Type || !q.m_Goal.f_IsReached()) continue;
     q.f_Complete();
-    m_TutorialQuest.emit(false, std::string{});
+    tutorial_quest_changed.emit(false, std::string{});
     if (player_.m_FirstLogin) game_.f_ContinueTutorialAfter(1);
     if (q.m_QuestType != p_Qtype) continue;
     if (!q.m_Goal.f_AtMaxLevel()) f_LevelReached(q, p_Type);
@@ -126,7 +126,7 @@ void Quest_Manager::f_ActivePlanner(e_TypeQuest p_Type, std::vector<c_Quest*>& p
     q.m_Goal.m_RequiredAmount = q.m_Goal.f_RequiredAmount();
     p_Quest.push_back(&q);
   }
-  m_PlannerListRebuilt.emit();
+  planner_list_rebuilt.emit();
 }
 
 void Quest_Manager::f_ActivatePlanner() { f_ActivePlanner(e_TypeQuest::Planner, m_QuestActive); }
@@ -154,14 +154,14 @@ void Quest_Manager::f_UpdateTutorial() {
   for (const auto& q : m_Quest)
     if (q.m_IsActive) shown = &q;
   if (!shown) return;
-  m_TutorialQuest.emit(true, "( " + amount_text(shown->m_Goal.m_CurrentAmount()) + " / " +
+  tutorial_quest_changed.emit(true, "( " + amount_text(shown->m_Goal.m_CurrentAmount()) + " / " +
                                  std::to_string(shown->m_Goal.m_RequiredAmount) + " )");
 }
 
 void Quest_Manager::f_Notification(c_Quest& p_item) {
   p_item.m_Reward += 1;
   p_item.m_IsClaim = true;
-  m_LevelReached.emit(p_item);
+  level_reached.emit(p_item);
   f_ActivatePlanner();
 }
 
@@ -267,7 +267,7 @@ bool Quest_Manager::f_Claim(c_Quest& p_Quest, const std::string& p_Source) {
       amount, "ananas", p_Source, [this, id, amount] { f_OnClaimConfirmed(id, amount); },
       [this, id] {
         m_ClaimsPending.erase(id);
-        m_ClaimsChanged.emit();
+        claims_changed.emit();
       });
   return true;
 }
@@ -287,7 +287,7 @@ void Quest_Manager::f_OnClaimConfirmed(int32_t p_IdLocal, int32_t p_Amount) {
   }
   saves_.f_SaveProgress();
   saves_.f_SaveExtra();
-  m_ClaimsChanged.emit();
+  claims_changed.emit();
 }
 
 void Quest_Manager::f_CheckPostClaimVilla() {

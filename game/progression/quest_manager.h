@@ -15,7 +15,6 @@
 
 namespace game {
 
-class World;
 class Player_Data;
 class Inventory;
 class SaveManager;
@@ -30,7 +29,7 @@ class Quest_Manager {
   static constexpr int kPlannerList = 1;
   static constexpr int kOfferWallList = 2;
 
-  Quest_Manager(World& world, QuestCatalogue catalogue, Game_Manager& game, Player_Data& player, Inventory& inventory,
+  Quest_Manager(QuestCatalogue catalogue, Game_Manager& game, Player_Data& player, Inventory& inventory,
                 SaveManager& saves, Currency_Manager& currency);
   ~Quest_Manager();
   Quest_Manager(const Quest_Manager&) = delete;
@@ -81,13 +80,13 @@ class Quest_Manager {
   bool f_SecretMissionPanelShown() const;
 
   // --- events
-  engine::Signal<const c_Quest&> m_LevelReached;      // after the level is counted
-  engine::Signal<> m_PlannerListRebuilt;              // the planner button shows
-  engine::Signal<> m_ClaimsChanged;                   // a claim was confirmed or refused
-  engine::Signal<> m_ReportApplied;                   // a report went through its list
-  engine::Signal<bool, const std::string&> m_TutorialQuest;  // panel shown, its progress text
+  engine::Signal<const c_Quest&> level_reached;      // after the level is counted
+  engine::Signal<> planner_list_rebuilt;              // the planner button shows
+  engine::Signal<> claims_changed;                   // a claim was confirmed or refused
+  engine::Signal<> report_applied;                   // a report went through its list
+  engine::Signal<bool, const std::string&> tutorial_quest_changed;  // panel shown, its progress text
   // Every goal that receives a report: the special event's two checks plug in here.
-  engine::Signal<const c_Quest&> m_GoalReported;
+  engine::Signal<const c_Quest&> goal_reported;
 
   // Sees every report (tests and screens).
   using Observer = std::function<void(e_Goaltype, float, const std::string&, int)>;
@@ -102,7 +101,6 @@ class Quest_Manager {
   int32_t& f_Counter(int32_t p_GroupRewardType);
   bool f_RestaurantPhase() const;
 
-  World& world_;
   Game_Manager& game_;
   Player_Data& player_;
   Inventory& inventory_;

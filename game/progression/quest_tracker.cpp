@@ -22,9 +22,9 @@ QuestTracker::QuestTracker(engine::Engine& engine, Quest_Manager& quests, SaveMa
     m_IdTracker = v >= 0 && v < kTrackedGroups ? v : 0;
     f_Tracker();
   };
-  connections_.push_back(quests_.m_PlannerListRebuilt.connect([this] { f_Tracker(); }));
-  connections_.push_back(quests_.m_ReportApplied.connect([this] { f_SetText(); }));
-  connections_.push_back(quests_.m_ClaimsChanged.connect([this] { f_SetText(); }));
+  connections_.push_back(quests_.planner_list_rebuilt.connect([this] { f_Tracker(); }));
+  connections_.push_back(quests_.report_applied.connect([this] { f_SetText(); }));
+  connections_.push_back(quests_.claims_changed.connect([this] { f_SetText(); }));
   ui.f_OnBuilt([this](engine::Widget& p_UI) { f_Build(p_UI); });
   if (p_DeveloperKeys) connections_.push_back(engine_.loop().on_update([this](float) { f_DeveloperKeys(); }));
 }
