@@ -1,9 +1,8 @@
 // pantry-server: the game server alone.
+#include "backend/log/request_log.h"
 #include "backend/server.h"
 
 #include <CLI/CLI.hpp>
-#include <spdlog/async.h>
-#include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
 #include <chrono>
@@ -20,18 +19,6 @@ void raise_descriptor_limit() {
     lim.rlim_cur = lim.rlim_max;
     setrlimit(RLIMIT_NOFILE, &lim);
   }
-}
-
-// Request threads hand their lines to one writer thread instead of taking the console's lock
-// and writing each line themselves; plain text, no colour codes. Lines wait rather than drop
-// when the queue is full.
-void log_through_a_writer_thread() {
-  spdlog::init_thread_pool(16384, 1);
-  auto sink = std::make_shared<spdlog::sinks::stdout_sink_mt>();
-  auto logger = std::make_shared<spdlog::async_logger>("", std::move(sink), spdlog::thread_pool(),
-                                                       spdlog::async_overflow_policy::block);
-  logger->flush_on(spdlog::level::warn);
-  spdlog::set_default_logger(std::move(logger));
 }
 
 int wait_for_signal() {
@@ -114,7 +101,7 @@ int main(int argc, char** argv) {
   o.log_requests = !quiet;
 
   raise_descriptor_limit();
-  log_through_a_writer_thread();
+  backend::log::buffer_default_logger();
   // Request lines reach the log within a second even when it is a file or a pipe.
   spdlog::flush_every(std::chrono::seconds(1));
   backend::Server server(o);
@@ -125,10 +112,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   spdlog::info("pantry-server listening on port {}", server.port());
+  spdlog::default_logger()->flush();  // whoever started the server may be waiting for this line
   const int sig = wait_for_signal();
   spdlog::info("pantry-server: signal {}, draining", sig);
   server.stop();
   spdlog::info("pantry-server: stopped");
-  spdlog::shutdown();  // writes what is still queued
+  spdlog::shutdown();  // writes what is still buffered
   return 0;
 }
