@@ -191,7 +191,9 @@ bool Server::start(std::string* error) {
   lo.host = host;
   lo.port = port;
   lo.threads = threads;
-  lo.store_threads = so.pool_size;  // one connection each
+  // PostgreSQL answers over the network: as many requests at it as there are connections.
+  // SQLite answers in the process: more threads than cores only add switching.
+  lo.store_threads = impl_->store->dialect() == store::Dialect::Postgres ? so.pool_size : threads;
   lo.max_body_bytes = std::size_t(cfg.max_body_bytes);
   lo.idle_timeout = std::chrono::seconds(o.idle_timeout_seconds);
   lo.header_timeout = std::chrono::seconds(o.header_timeout_seconds);

@@ -22,6 +22,12 @@ namespace net = boost::asio;
 namespace beast = boost::beast;
 namespace bhttp = beast::http;
 using tcp = net::ip::tcp;
+// Sockets and streams bound to their loop's io_context by type: no type-erased executor is
+// copied on every operation.
+using LoopExecutor = net::io_context::executor_type;
+using Socket = net::basic_stream_socket<tcp, LoopExecutor>;
+using Acceptor = net::basic_socket_acceptor<tcp, LoopExecutor>;
+using Stream = beast::basic_stream<tcp, LoopExecutor>;
 
 namespace {
 class Session;
@@ -32,7 +38,7 @@ class Session;
 // never changes thread. The caps and the session list stay process-wide in Impl.
 struct EventLoop {
   net::io_context ioc{1};
-  tcp::acceptor acceptor{ioc};
+  Acceptor acceptor{ioc.get_executor()};
   net::steady_timer accept_pause{ioc};
   std::thread thread;
 };
@@ -59,7 +65,7 @@ struct Listener::Impl {
   }
   bool listen(const tcp::endpoint& endpoint, std::string* error);
   void accept(EventLoop& loop);
-  void on_accept(EventLoop& loop, beast::error_code ec, tcp::socket socket);
+  void on_accept(EventLoop& loop, beast::error_code ec, Socket socket);
   // Counts the connection in; false (and nothing counted) when a limit is reached.
   bool admit(const std::string& address);
   void release(const std::string& address);
@@ -97,7 +103,7 @@ std::string path_of(beast::string_view target) {
 
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(tcp::socket socket, Listener::Impl& server, std::string address)
+  Session(Socket socket, Listener::Impl& server, std::string address)
       : stream_(std::move(socket)), server_(server), address_(std::move(address)),
         // Bounds what a request may make the server hold besides its body: the header and
         // any chunked trailer must fit, which keeps trailer fields far below what the field
@@ -281,7 +287,7 @@ class Session : public std::enable_shared_from_this<Session> {
     stream_.socket().close(ignored);
   }
 
-  beast::tcp_stream stream_;
+  Stream stream_;
   Listener::Impl& server_;
   std::string address_;
   beast::flat_buffer buffer_;
@@ -319,10 +325,10 @@ void Listener::Impl::release(const std::string& address) {
 
 void Listener::Impl::accept(EventLoop& loop) {
   loop.acceptor.async_accept(
-      [this, &loop](beast::error_code ec, tcp::socket socket) { on_accept(loop, ec, std::move(socket)); });
+      [this, &loop](beast::error_code ec, Socket socket) { on_accept(loop, ec, std::move(socket)); });
 }
 
-void Listener::Impl::on_accept(EventLoop& loop, beast::error_code ec, tcp::socket socket) {
+void Listener::Impl::on_accept(EventLoop& loop, beast::error_code ec, Socket socket) {
   if (stopping || !loop.acceptor.is_open()) return;
   if (ec) {
     // Out of descriptors or memory: pause instead of spinning, then accept again.
