@@ -441,7 +441,13 @@ void Game_Manager::f_AddUnlimitedTime(int p_Amount) {
 
 void Game_Manager::f_SubUnlimitedTime(int p_Type) {
   if (p_Type != 60 && p_Type != 30 && p_Type != 10) return;
-  // The server's answered balance refreshes the bottle buttons (through the currency refresh).
+  // The bottle leaves the shown stock at once, so a second tap before the server answers
+  // cannot use it again; the server's answered balance then replaces the figure and
+  // refreshes the bottle buttons (through the currency refresh).
+  if (Player_Data* p = player()) {
+    int32_t& held = p->m_EnergyBottle[p_Type == 10 ? 0 : p_Type == 30 ? 1 : 2];
+    if (held > 0) --held;
+  }
   if (auto* c = Currency_Manager::m_Instance) {
     if (p_Type == 10) c->f_SubsBtl10(1, nullptr);
     else if (p_Type == 30) c->f_SubsBtl30(1, nullptr);

@@ -5,10 +5,12 @@
 
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
+#include "frontend/console/console.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/server/api_manager.h"
@@ -146,9 +148,9 @@ const std::vector<Action>& actions() {
   return table;
 }
 
-class QuitKeepsProgress : public ServerFixture, public ::testing::WithParamInterface<std::tuple<size_t, bool>> {
+// A new account through the account sign-in, its tutorial skipped.
+class SignedIn : public ServerFixture {
  protected:
-  // A new account through the account sign-in, its tutorial skipped.
   void sign_in(Client& c, bool first) {
     ServerFixture::sign_in(c, "google", "keeper");
     if (HasFatalFailure() || !first) return;
@@ -157,6 +159,35 @@ class QuitKeepsProgress : public ServerFixture, public ::testing::WithParamInter
     c.engine.run_for(1.0);
   }
 };
+
+class QuitKeepsProgress : public SignedIn, public ::testing::WithParamInterface<std::tuple<size_t, bool>> {};
+
+// The bottle button through the console, tapped twice at once: one bottle is spent, and the
+// server's balance shows it on the next start.
+TEST_F(SignedIn, ABottleUsedThroughTheConsoleIsSpentOnceAtTheServer) {
+  int before = 0;
+  engine::DateTime ended;
+  {
+    Client c(dir / "phone", settings("phone", "bottler"));
+    sign_in(c, true);
+    if (HasFatalFailure()) return;
+    before = c.player().m_EnergyBottle[2];
+    ASSERT_GE(before, 1);
+    std::ostringstream out;
+    frontend::Console console(c.engine, c.world, out);
+    console.execute("tap Bottle 60 min");
+    console.execute("tap Bottle 60 min");
+    console.execute("quit");
+    c.world.shutdown();
+    EXPECT_NEAR(c.player().m_UnlimitedTime(), 3600, 60) << out.str();
+    ended = c.engine.clock().now();
+  }
+  Client c(dir / "phone", settings("phone", "bottler"));
+  static_cast<engine::ManualClock&>(c.engine.clock()).set(ended + std::chrono::minutes(1));
+  sign_in(c, false);
+  EXPECT_EQ(c.player().m_EnergyBottle[2], before - 1);
+  EXPECT_TRUE(c.player().m_IsunlimitedTime);
+}
 
 TEST_P(QuitKeepsProgress, ARestartShowsTheActionKept) {
   const auto [index, quit_at_once] = GetParam();

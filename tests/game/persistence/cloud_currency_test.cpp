@@ -349,6 +349,25 @@ TEST(Currency, BottleButtonsSpendOneBottleAtTheServer) {
   }
 }
 
+// Two taps before the server answers use the one bottle once.
+TEST(Currency, ADoubleTapOnTheLastBottleUsesItOnce) {
+  CurrencySession t;
+  t.server.set_handler([](const RecordingServer::Request&) -> RecordingServer::Reply {
+    return {200, R"({"data":{"current_minute60":0,"status":1}})", {}};
+  });
+  t.player().m_FirstLogin = false;
+  t.player().m_EnergyBottle = {0, 0, 1};
+  auto* b = t.s.engine.stage().find_as<engine::Button>("UI/Main/Energy/Bottles/Bottle60");
+  ASSERT_NE(b, nullptr);
+  b->click();
+  b->click();
+  ASSERT_TRUE(t.pump_requests(1));
+  t.settle();
+  EXPECT_EQ(t.currency_requests().size(), 1u);
+  EXPECT_NEAR(t.player().m_UnlimitedTime(), 3600, 5);  // one hour, not two
+  EXPECT_EQ(t.player().m_EnergyBottle[2], 0);
+}
+
 TEST(Currency, AnAnanasRefusalNamesWhatIsMissing) {
   CurrencySession t;
   t.server.route("POST", "/api/users/subtractcurrency", {400, R"({"message":"not enough"})", {}});
