@@ -120,7 +120,10 @@ void Quest_Manager::f_ActivePlanner(e_TypeQuest p_Type, std::vector<c_Quest*>& p
     if (q.m_QuestType != p_Type) continue;
     const bool below = !q.m_Goal.f_AtMaxLevel();
     const bool listed = q.m_QuestGroup == e_QuestGroup::TheWorldRestaurant ? restaurant && below : below || q.m_IsClaim;
-    if (!listed) continue;
+    if (!listed) {
+      q.m_IsActive = false;  // out of the list, out of the reports (and of a save's active set)
+      continue;
+    }
     // A finished quest waiting for its claim is listed, not counting.
     q.m_IsActive = below;
     q.m_Goal.m_RequiredAmount = q.m_Goal.f_RequiredAmount();

@@ -39,15 +39,16 @@ void UI_Manager::f_SkipTutorial() {
   if (!p || !gm) return;
   m_Routines.stop_all();
   p->m_FirstLogin = false;
+  // The tutorial is over: the planner lists its quests, which count what skipping grants.
+  if (Quest_Manager* q = Quest_Manager::m_Instance) q->f_ActivatePlanner();
   gm->f_SaveDataLocal();
+  if (Quest_Manager* q = Quest_Manager::m_Instance) q->f_MultyReward();
   gm->m_IsHideUI = false;
   gm->f_HideUI1();
   f_ShowSkipTutorial(false);
   if (API_Manager::m_Instance) API_Manager::m_Instance->f_PostTutorial();
   f_Map(7);
   f_GrantSkippedTutorial(gm->m_IndexTutorial);
-  // The tutorial is over: the planner lists its quests.
-  if (Quest_Manager* q = Quest_Manager::m_Instance) q->f_ActivatePlanner();
   if (SaveManager::m_Instance) SaveManager::m_Instance->f_SaveAllSections();
 }
 
@@ -82,7 +83,7 @@ void UI_Manager::f_GrantSkippedTutorial(int p_Step) {
     m_RewardBottle->text = "+1";
   }
   if (p_Step > 83 && Quest_Manager::m_Instance)
-    Quest_Manager::m_Instance->f_CheckQuestIsDone(c_QuestGoal::e_Goaltype::UpgradePickaxe, 1, "", 0);
+    Quest_Manager::m_Instance->f_CheckQuestIsDone(c_QuestGoal::e_Goaltype::UpgradePickaxe, 1, "", Quest_Manager::kPlannerList);
   m_TutorialReward->set_active(true);
 }
 

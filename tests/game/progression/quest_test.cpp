@@ -13,6 +13,7 @@
 #include "game/persistence/save_manager.h"
 #include "game/persistence/save_records.h"
 #include "game/progression/quest_catalogue.h"
+#include "game/ui/ui_manager.h"
 #include "tests/game/progression/quest_fixture.h"
 
 namespace game {
@@ -219,6 +220,23 @@ TEST(Quests, TheListShowsRestaurantQuestsOnlyInTheirPhaseAndNothingFinishedAndCl
   s.qm().f_ActivatePlanner();
   ASSERT_EQ(s.qm().m_QuestActive.size(), 2u);
   EXPECT_EQ(s.qm().m_QuestActive[0]->m_IdLocal, 1);
+  // The phase over: the restaurant quest leaves the list and stops counting.
+  SaveManager::m_Instance->m_Values.m_IsUntoucableActive.write(false);
+  s.qm().f_ActivatePlanner();
+  EXPECT_FALSE(s.quest(1).m_IsActive);
+  EXPECT_EQ(s.qm().m_QuestActive.size(), 1u);
+}
+
+TEST(Quests, SkippingTheTutorialListsThePlannerQuestsBeforeItsGiftsAreGranted) {
+  QuestSession s;
+  s.player().m_FirstLogin = true;
+  s.qm().m_Quest = {make_quest(1, e_Goaltype::Gold, {kBig, kBig}), make_quest(2, e_Goaltype::Fish, {5, 5})};
+  s.qm().m_QuestActive.clear();
+  s.engine.run_for(0.3);
+  UI_Manager::m_Instance->f_SkipTutorial();
+  EXPECT_FALSE(s.player().m_FirstLogin);
+  ASSERT_EQ(s.qm().m_QuestActive.size(), 2u);
+  EXPECT_EQ(s.quest(1).m_Goal.t_CurrentAmount, 8500) << "the Receh of the skipped steps";
 }
 
 TEST(Quests, SecretMissionsAndTheVillaFollowTheirQuests) {
