@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -90,9 +91,11 @@ float Fonts::width(const std::string& utf8, int size) const {
 
 float Fonts::line_height(int size) const { return std::ceil(size * 1.3f); }
 
-SDL_Texture* Fonts::line(SDL_Renderer* r, const std::string& utf8, int size, int* w, int* h) {
+SDL_Texture* Fonts::line(SDL_Renderer* r, const std::string& utf8, int size, engine::Color colour, int* w, int* h) {
   if (utf8.empty()) return nullptr;
-  auto key = std::make_pair(utf8, size);
+  auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255); };
+  const SDL_Color ink{byte(colour.r), byte(colour.g), byte(colour.b), byte(colour.a)};
+  auto key = std::make_tuple(utf8, size, static_cast<uint32_t>(ink.r << 24 | ink.g << 16 | ink.b << 8 | ink.a));
   ++tick_;
   if (auto it = lines_.find(key); it != lines_.end()) {
     it->second.used = tick_;
@@ -102,9 +105,10 @@ SDL_Texture* Fonts::line(SDL_Renderer* r, const std::string& utf8, int size, int
   }
   TTF_Font* f = font(file_for(utf8), size);
   if (!f) return nullptr;
-  SDL_Surface* s = TTF_RenderUTF8_Blended(f, utf8.c_str(), SDL_Color{255, 255, 255, 255});
+  SDL_Surface* s = TTF_RenderUTF8_Blended(f, utf8.c_str(), SDL_Color{ink.r, ink.g, ink.b, 255});
   if (!s) return nullptr;
   SDL_Texture* t = SDL_CreateTextureFromSurface(r, s);
+  if (t && ink.a < 255) SDL_SetTextureAlphaMod(t, ink.a);
   Cached c{t, s->w, s->h, tick_};
   SDL_FreeSurface(s);
   if (!t) return nullptr;

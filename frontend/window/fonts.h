@@ -34,8 +34,8 @@ class Fonts : public TextMeasure {
   float width(const std::string& utf8, int size) const override;
   float line_height(int size) const override;
 
-  // A line of text as a white texture (tinted when drawn), cached; nullptr for empty text.
-  SDL_Texture* line(SDL_Renderer* r, const std::string& utf8, int size, int* w, int* h);
+  // A line of text in a colour as a texture, cached; nullptr for empty text.
+  SDL_Texture* line(SDL_Renderer* r, const std::string& utf8, int size, engine::Color colour, int* w, int* h);
   // One emoji as a colour surface (the caller frees it), or nullptr.
   SDL_Surface* emoji(const std::string& utf8) const;
   // Drops cached textures of a renderer going away.
@@ -56,7 +56,7 @@ class Fonts : public TextMeasure {
     int w = 0, h = 0;
     uint64_t used = 0;
   };
-  std::map<std::pair<std::string, int>, Cached> lines_;
+  std::map<std::tuple<std::string, int, uint32_t>, Cached> lines_;
   uint64_t tick_ = 0;
 };
 

@@ -1,22 +1,40 @@
 #include "frontend/window/input.h"
 
+#include <cmath>
+
 #include "engine/engine.h"
 
 namespace frontend::window {
 
-void Pointer::down(const Layout& layout, float x, float y) {
+namespace {
+constexpr float kDragStart = 12;  // logical pixels a press travels before it scrolls
+}
+
+void Pointer::down(Layout& layout, float x, float y) {
   pressed_ = layout.hit(x, y);
+  start_ = last_ = {x, y};
+  dragging_ = false;
   if (auto* s = dynamic_cast<engine::Slider*>(pressed_)) activate(layout, s, x);
 }
 
-void Pointer::move(const Layout& layout, float x, float y) {
-  if (auto* s = dynamic_cast<engine::Slider*>(pressed_)) activate(layout, s, x);
+void Pointer::move(Layout& layout, float x, float y) {
+  if (auto* s = dynamic_cast<engine::Slider*>(pressed_)) return activate(layout, s, x);
+  if (!dragging_ && std::abs(y - start_.y) > kDragStart && layout.scrolls_at(start_.x, start_.y)) {
+    dragging_ = true;
+    pressed_ = nullptr;  // a drag is not a tap
+  }
+  if (dragging_) layout.scroll_by(start_.x, start_.y, last_.y - y);
+  last_ = {x, y};
 }
 
-void Pointer::up(const Layout& layout, float x, float y) {
+void Pointer::up(Layout& layout, float x, float y) {
   engine::Widget* w = layout.hit(x, y);
   engine::Widget* was = pressed_;
   pressed_ = nullptr;
+  if (dragging_) {
+    dragging_ = false;
+    return;
+  }
   if (!w || w != was || dynamic_cast<engine::Slider*>(w)) {
     if (!w && focus_) commit();
     return;
@@ -24,7 +42,7 @@ void Pointer::up(const Layout& layout, float x, float y) {
   activate(layout, w, x);
 }
 
-void Pointer::activate(const Layout& layout, engine::Widget* w, float x) {
+void Pointer::activate(Layout& layout, engine::Widget* w, float x) {
   if (focus_ && w != focus_) commit();
   if (auto* b = dynamic_cast<engine::Button*>(w)) {
     b->click();

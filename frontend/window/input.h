@@ -19,9 +19,12 @@ class Pointer {
   explicit Pointer(engine::Engine& engine) : engine_(engine) {}
 
   // Pointer (mouse or finger) events at logical coordinates.
-  void down(const Layout& layout, float x, float y);
-  void move(const Layout& layout, float x, float y);
-  void up(const Layout& layout, float x, float y);
+  void down(Layout& layout, float x, float y);
+  // A press that travels far over a scrolling panel scrolls it instead of tapping.
+  void move(Layout& layout, float x, float y);
+  void up(Layout& layout, float x, float y);
+  // A mouse wheel turn over (x, y): positive scrolls further down.
+  void wheel(Layout& layout, float x, float y, float dy) { layout.scroll_by(x, y, dy); }
   // A key by its name ("Escape", "Return", "Backspace", ...).
   void key(const std::string& name);
   void text(const std::string& utf8);
@@ -33,13 +36,15 @@ class Pointer {
   void forget_gone(const Layout& layout);
 
  private:
-  void activate(const Layout& layout, engine::Widget* w, float x);
+  void activate(Layout& layout, engine::Widget* w, float x);
   void commit();
 
   engine::Engine& engine_;
   engine::Widget* pressed_ = nullptr;
   engine::Widget* focus_ = nullptr;
   std::string editing_;
+  engine::Vec2 start_, last_;
+  bool dragging_ = false;
 };
 
 }  // namespace frontend::window

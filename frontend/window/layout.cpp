@@ -42,6 +42,7 @@ Rule read_rule(const std::string& pattern, const nlohmann::json& j) {
   r.z = j.value("z", 0);
   r.modal = j.value("modal", false);
   r.hidden = j.value("hidden", false);
+  r.scroll = j.value("scroll", false);
   r.world_scale = j.value("world_scale", 100.0f);
   r.world_origin = read_vec(j, "world_origin");
   r.target_tag = j.value("target", "");
@@ -326,9 +327,33 @@ void Layout::fit_text(Box& b, const TextMeasure& m) const {
   }
 }
 
+const Rule* Layout::font_rule(int font) const {
+  auto [it, fresh] = font_rules_.try_emplace(font);
+  if (fresh) it->second.font = font;
+  return &it->second;
+}
+
+Rect Layout::anchored(engine::Widget& c, const Rule& cr, const Rect& content, const TextMeasure& m) const {
+  engine::Vec2 s = measure(c, &cr, content.w, m);
+  if (cr.size.y > 0 && cr.size.y <= 1) s.y = cr.size.y * content.h;
+  const std::string& a = cr.anchor;
+  if (a == "fill") return {content.x + cr.pos.x, content.y + cr.pos.y, content.w - 2 * cr.pos.x, content.h - 2 * cr.pos.y};
+  char hz = a.size() == 2 ? a[1] : (a == "l" || a == "r") ? a[0] : 'c';
+  char vt = a.size() == 2 ? a[0] : (a == "t" || a == "b") ? a[0] : 'c';
+  float x = hz == 'l'   ? content.x + cr.pos.x
+            : hz == 'r' ? content.x + content.w - s.x - cr.pos.x
+                        : content.x + (content.w - s.x) / 2 + cr.pos.x;
+  float y = vt == 't'   ? content.y + cr.pos.y
+            : vt == 'b' ? content.y + content.h - s.y - cr.pos.y
+                        : content.y + (content.h - s.y) / 2 + cr.pos.y;
+  return {x, y, s.x, s.y};
+}
+
 void Layout::place(engine::Widget& w, const Rule* r, Rect rect, Rect clip, int depth, bool in_button,
                    const TextMeasure& m) {
   if (r && r->hidden) return;
+  // Wholly scrolled out of view (or of no size): nothing to draw or tap.
+  if (!rect.intersects(clip)) return;
   Box b;
   b.widget = &w;
   b.rect = rect;
@@ -341,7 +366,7 @@ void Layout::place(engine::Widget& w, const Rule* r, Rect rect, Rect clip, int d
   b.font = r && r->font ? r->font : kBodyFont;
   b.align = r && !r->align.empty() ? r->align : (in_button ? "center" : "left");
   if (dynamic_cast<engine::Text*>(&w)) fit_text(b, m);
-  if (dynamic_cast<engine::ScrollView*>(&w)) clip = clip.clipped(rect);
+  if (dynamic_cast<engine::ScrollView*>(&w) || (r && r->scroll)) clip = clip.clipped(rect);
   bool button = dynamic_cast<engine::Button*>(&w) != nullptr;
   add_box(std::move(b));
   place_children(w, r, rect, clip, depth + 1, in_button || button, m);
@@ -351,7 +376,7 @@ void Layout::place_children(engine::Widget& w, const Rule* r, const Rect& rect, 
                             bool in_button, const TextMeasure& m) {
   const bool button = dynamic_cast<engine::Button*>(&w) != nullptr;
   std::string flow = r && !r->flow.empty() ? r->flow : button ? "button" : "column";
-  const float pad = r && r->pad >= 0 ? r->pad : (framed(r) ? kPad : button ? 6 : 0);
+  const float pad = r && r->pad >= 0 ? r->pad : button ? 6 : (framed(r) ? kPad : 0);
   const float gap = r && r->gap >= 0 ? r->gap : (button ? 2 : kGap);
   Rect content = rect.inset(pad);
   if (dynamic_cast<engine::Toggle*>(&w)) {
@@ -370,7 +395,14 @@ void Layout::place_children(engine::Widget& w, const Rule* r, const Rect& rect, 
     float total = measure(w, r, rect.w, m).y - 2 * pad;
     content.y -= std::max(0.0f, total - content.h) * (1 - std::clamp(sv->position, 0.0f, 1.0f));
   }
-  float x = content.x, y = content.y, row_h = 0;
+  Scroll* scroll = r && r->scroll ? &scroll_[&w] : nullptr;
+  const float top = content.y;
+  if (scroll) {
+    scroll->view = content.h;
+    scroll->offset = std::clamp(scroll->offset, 0.0f, std::max(0.0f, scroll->total - scroll->view));
+    content.y -= scroll->offset;
+  }
+  float x = content.x, y = content.y, row_h = 0, bottom = content.y;
   // A button's own picture sits above its texts.
   if (button && !static_cast<engine::Button&>(w).sprite.empty()) y += kIcon;
   // Modal children go after their siblings: drawn above them, hit first.
@@ -386,27 +418,7 @@ void Layout::place_children(engine::Widget& w, const Rule* r, const Rect& rect, 
     const Rule* cr = match(c.path());
     if (cr && cr->hidden) continue;
     if (cr && !cr->anchor.empty()) {
-      engine::Vec2 s = measure(c, cr, content.w, m);
-      if (cr->size.y > 0 && cr->size.y <= 1) s.y = cr->size.y * content.h;
-      const std::string& a = cr->anchor;
-      Rect cr_rect{0, 0, s.x, s.y};
-      if (a == "fill") {
-        cr_rect = content.inset(0);
-        cr_rect.x += cr->pos.x;
-        cr_rect.y += cr->pos.y;
-        cr_rect.w -= 2 * cr->pos.x;
-        cr_rect.h -= 2 * cr->pos.y;
-      } else {
-        char hz = a.size() == 2 ? a[1] : (a == "l" || a == "r") ? a[0] : 'c';
-        char vt = a.size() == 2 ? a[0] : (a == "t" || a == "b") ? a[0] : 'c';
-        cr_rect.x = hz == 'l' ? content.x + cr->pos.x
-                    : hz == 'r' ? content.x + content.w - s.x - cr->pos.x
-                                : content.x + (content.w - s.x) / 2 + cr->pos.x;
-        cr_rect.y = vt == 't' ? content.y + cr->pos.y
-                    : vt == 'b' ? content.y + content.h - s.y - cr->pos.y
-                                : content.y + (content.h - s.y) / 2 + cr->pos.y;
-      }
-      place(c, cr, cr_rect, clip, depth, in_button, m);
+      place(c, cr, anchored(c, *cr, content, m), clip, depth, in_button, m);
       continue;
     }
     if (flow == "cards" && is_container(c) && !cr) {
@@ -454,16 +466,12 @@ void Layout::place_children(engine::Widget& w, const Rule* r, const Rect& rect, 
       y += s.y + gap;
     }
     const Rule* use = cr;
-    if (button && !cr && dynamic_cast<engine::Text*>(&c) && label_of(w) != &c) {
-      static const Rule kSmall = [] {
-        Rule k;
-        k.font = 16;
-        return k;
-      }();
-      use = &kSmall;
-    }
+    if (button && !cr && dynamic_cast<engine::Text*>(&c))
+      use = font_rule(label_of(w) != &c ? 16 : r && r->font ? r->font : kBodyFont);
+    bottom = std::max(bottom, cr_rect.y + cr_rect.h);
     place(c, use, cr_rect, clip, depth, in_button, m);
   }
+  if (scroll) scroll->total = bottom - (top - scroll->offset);
 }
 
 engine::Vec2 Layout::fly(engine::Widget& piece, engine::Vec2 start, const Rule& r) {
@@ -537,7 +545,11 @@ void Layout::compute(engine::Widget& stage, const TextMeasure& m) {
     const Rule* rb = match(b->path());
     return (ra ? ra->z : 0) < (rb ? rb->z : 0);
   });
-  for (auto* root : roots) place(*root, match(root->path()), screen, screen, 0, false, m);
+  for (auto* root : roots) {
+    const Rule* r = match(root->path());
+    place(*root, r, r && !r->anchor.empty() ? anchored(*root, *r, screen, m) : screen, screen, 0, false, m);
+  }
+  for (auto it = scroll_.begin(); it != scroll_.end();) it = index_.count(it->first) ? std::next(it) : scroll_.erase(it);
   // Pieces that stopped flying start afresh next time.
   for (auto it = flying_.begin(); it != flying_.end();)
     it = index_.count(it->first) ? std::next(it) : flying_.erase(it);
@@ -553,6 +565,22 @@ engine::Widget* Layout::hit(float x, float y) const {
     if (interactive(*b.widget)) return b.widget;
   }
   return nullptr;
+}
+
+bool Layout::scroll_by(float x, float y, float dy) {
+  for (auto it = boxes_.rbegin(); it != boxes_.rend(); ++it) {
+    if (!it->rule || !it->rule->scroll || !it->rect.contains(x, y) || !it->clip.contains(x, y)) continue;
+    Scroll& s = scroll_[it->widget];
+    s.offset = std::clamp(s.offset + dy, 0.0f, std::max(0.0f, s.total - s.view));
+    return true;
+  }
+  return false;
+}
+
+bool Layout::scrolls_at(float x, float y) const {
+  for (const Box& b : boxes_)
+    if (b.rule && b.rule->scroll && b.rect.contains(x, y) && b.clip.contains(x, y)) return true;
+  return false;
 }
 
 bool visible(const Layout& layout, const engine::Widget& w) { return layout.box_of(&w) != nullptr; }

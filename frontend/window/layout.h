@@ -56,6 +56,7 @@ struct Rule {
   int z = 0;                   // order of top-level roots (low first)
   bool modal = false;          // dims what is below and takes every click
   bool hidden = false;         // not drawn (and not clickable)
+  bool scroll = false;         // children beyond the box are clipped and scroll into view
   float world_scale = 100;     // world flow: logical pixels per world unit
   engine::Vec2 world_origin;   // world flow: where world (0,0) sits inside the box
   std::string target_tag;      // world flow: flying pieces head for the widget with this tag
@@ -108,6 +109,10 @@ class Layout {
   // The widget a tap at (x, y) reaches: the topmost interactive widget there, or nullptr
   // (nothing, or a modal panel above takes the tap).
   engine::Widget* hit(float x, float y) const;
+  // Scrolls the innermost scrolling panel under (x, y) by dy logical pixels (positive:
+  // further down its content). False when there is none there.
+  bool scroll_by(float x, float y, float dy);
+  bool scrolls_at(float x, float y) const;
   // Buttons, toggles, sliders, dropdowns and input fields that are visible and usable.
   static bool interactive(const engine::Widget& w);
 
@@ -120,6 +125,8 @@ class Layout {
  private:
   struct Flying;
   engine::Vec2 measure(engine::Widget& w, const Rule* r, float avail_w, const TextMeasure& m) const;
+  // Where an anchored widget sits inside its parent's content box.
+  Rect anchored(engine::Widget& w, const Rule& r, const Rect& content, const TextMeasure& m) const;
   void place(engine::Widget& w, const Rule* r, Rect rect, Rect clip, int depth, bool in_button,
              const TextMeasure& m);
   void place_children(engine::Widget& w, const Rule* r, const Rect& rect, const Rect& clip, int depth,
@@ -133,9 +140,17 @@ class Layout {
   std::string file_;
   std::vector<Rule> rules_;
   std::map<std::string, const Rule*> exact_;   // patterns without wildcards
+  // A button's texts without entries of their own take the button's text size.
+  const Rule* font_rule(int font) const;
+  mutable std::map<int, Rule> font_rules_;
   std::vector<Box> boxes_;
   std::map<const engine::Widget*, size_t> index_;
   std::map<const engine::Widget*, std::unique_ptr<Flying>> flying_;
+  // Where each scrolling panel is: the renderer's own view state, not the game's.
+  struct Scroll {
+    float offset = 0, total = 0, view = 0;
+  };
+  std::map<const engine::Widget*, Scroll> scroll_;
 };
 
 // Every active widget below `root`, visible on screen: active in the hierarchy, not hidden.

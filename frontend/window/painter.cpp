@@ -15,7 +15,6 @@ namespace frontend::window {
 
 namespace {
 
-constexpr int kRound = 64, kCorner = 24;  // the nine-slice source and its corner
 constexpr float kPi = 3.14159265f;
 
 Uint8 byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255); }
@@ -58,22 +57,11 @@ Look Look::read(const nlohmann::json& table) {
 }
 
 Painter::Painter(SDL_Renderer* r, Fonts& fonts, Sprites& sprites, Scenery& scenery, Look look)
-    : r_(r), fonts_(fonts), sprites_(sprites), scenery_(scenery), look_(std::move(look)) {
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kRound, kRound, 32, SDL_PIXELFORMAT_ARGB8888);
-  auto* px = static_cast<Uint32*>(s->pixels);
-  const float rad = kCorner;
-  for (int y = 0; y < kRound; ++y)
-    for (int x = 0; x < kRound; ++x) {
-      float cx = std::clamp(x + 0.5f, rad, kRound - rad), cy = std::clamp(y + 0.5f, rad, kRound - rad);
-      float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy) - rad;
-      px[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, 255, 255, 255, byte(0.5f - d));
-    }
-  round_ = SDL_CreateTextureFromSurface(r_, s);
-  SDL_SetTextureBlendMode(round_, SDL_BLENDMODE_BLEND);
-  SDL_FreeSurface(s);
-}
+    : r_(r), fonts_(fonts), sprites_(sprites), scenery_(scenery), look_(std::move(look)) {}
 
-Painter::~Painter() { SDL_DestroyTexture(round_); }
+Painter::~Painter() {
+  for (auto& [k, t] : corners_) SDL_DestroyTexture(t);
+}
 
 double Painter::since(const engine::Widget* w, const std::string& what) {
   auto& s = seen_[w];
@@ -93,25 +81,47 @@ void Painter::rect(const Rect& r, engine::Color c) {
 void Painter::panel(const Rect& r, engine::Color c, float radius, bool outline) {
   if (r.w <= 0 || r.h <= 0) return;
   if (outline) panel({r.x - 2, r.y - 2, r.w + 4, r.h + 4}, look_.outline, radius + 2, false);
-  float k = std::min({radius, r.w / 2, r.h / 2});
-  SDL_SetTextureColorMod(round_, byte(c.r), byte(c.g), byte(c.b));
-  SDL_SetTextureAlphaMod(round_, byte(c.a));
-  const float xs[4] = {r.x, r.x + k, r.x + r.w - k, r.x + r.w};
-  const float ys[4] = {r.y, r.y + k, r.y + r.h - k, r.y + r.h};
-  const int us[4] = {0, kCorner, kRound - kCorner, kRound};
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      SDL_Rect src{us[i], us[j], us[i + 1] - us[i], us[j + 1] - us[j]};
-      SDL_FRect dst{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
-      if (dst.w > 0 && dst.h > 0) SDL_RenderCopyF(r_, round_, &src, &dst);
+  const float k = std::floor(std::min({radius, r.w / 2, r.h / 2}));
+  // The body as plain fills (opaque ones copy, the cheapest there is); only the four
+  // corners go through the rounded picture.
+  SDL_SetRenderDrawBlendMode(r_, c.a >= 0.999f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(r_, byte(c.r), byte(c.g), byte(c.b), byte(c.a));
+  const SDL_FRect body[3] = {{r.x + k, r.y, r.w - 2 * k, r.h}, {r.x, r.y + k, k, r.h - 2 * k},
+                             {r.x + r.w - k, r.y + k, k, r.h - 2 * k}};
+  SDL_RenderFillRectsF(r_, body, 3);
+  if (k < 1) return;
+  SDL_Texture* corner = corner_texture(static_cast<int>(k));
+  SDL_SetTextureColorMod(corner, byte(c.r), byte(c.g), byte(c.b));
+  SDL_SetTextureAlphaMod(corner, byte(c.a));
+  const int n = static_cast<int>(k);
+  const SDL_Rect src[4] = {{0, 0, n, n}, {n, 0, n, n}, {0, n, n, n}, {n, n, n, n}};
+  const SDL_FRect dst[4] = {{r.x, r.y, k, k}, {r.x + r.w - k, r.y, k, k}, {r.x, r.y + r.h - k, k, k},
+                            {r.x + r.w - k, r.y + r.h - k, k, k}};
+  for (int i = 0; i < 4; ++i) SDL_RenderCopyF(r_, corner, &src[i], &dst[i]);
+}
+
+SDL_Texture* Painter::corner_texture(int k) {
+  SDL_Texture*& t = corners_[k];
+  if (t) return t;
+  // A white disc of radius k in a 2k square: its quarters are the four corners.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2 * k, 2 * k, 32, SDL_PIXELFORMAT_ARGB8888);
+  auto* px = static_cast<Uint32*>(s->pixels);
+  for (int y = 0; y < 2 * k; ++y)
+    for (int x = 0; x < 2 * k; ++x) {
+      float d = std::hypot(x + 0.5f - k, y + 0.5f - k) - k;
+      px[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, 255, 255, 255, byte(0.5f - d));
     }
+  t = SDL_CreateTextureFromSurface(r_, s);
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_FreeSurface(s);
+  return t;
 }
 
 void Painter::sprite(const std::string& name, Rect r, engine::Color tint, double angle, bool flip) {
-  SDL_Texture* t = sprites_.texture(r_, fonts_, name);
-  if (!t) return;
   // Pictures keep their square shape, centred in the box.
   float s = std::min(r.w, r.h);
+  SDL_Texture* t = sprites_.texture(r_, fonts_, name, static_cast<int>(std::lround(s)));
+  if (!t) return;
   SDL_FRect dst{r.x + (r.w - s) / 2, r.y + (r.h - s) / 2, s, s};
   SDL_SetTextureColorMod(t, byte(tint.r), byte(tint.g), byte(tint.b));
   SDL_SetTextureAlphaMod(t, byte(tint.a));
@@ -121,16 +131,14 @@ void Painter::sprite(const std::string& name, Rect r, engine::Color tint, double
 
 void Painter::text_line(const std::string& s, int size, float x, float y, engine::Color c, bool shadow) {
   int w = 0, h = 0;
-  SDL_Texture* t = fonts_.line(r_, s, size, &w, &h);
-  if (!t) return;
   if (shadow) {
-    SDL_SetTextureColorMod(t, 20, 30, 50);
-    SDL_SetTextureAlphaMod(t, byte(0.55f * c.a));
-    SDL_FRect d{x + 1.5f, y + 2, static_cast<float>(w), static_cast<float>(h)};
-    SDL_RenderCopyF(r_, t, nullptr, &d);
+    if (SDL_Texture* t = fonts_.line(r_, s, size, {20 / 255.0f, 30 / 255.0f, 50 / 255.0f, 0.55f * c.a}, &w, &h)) {
+      SDL_FRect d{x + 1.5f, y + 2, static_cast<float>(w), static_cast<float>(h)};
+      SDL_RenderCopyF(r_, t, nullptr, &d);
+    }
   }
-  SDL_SetTextureColorMod(t, byte(c.r), byte(c.g), byte(c.b));
-  SDL_SetTextureAlphaMod(t, byte(c.a));
+  SDL_Texture* t = fonts_.line(r_, s, size, c, &w, &h);
+  if (!t) return;
   SDL_FRect d{x, y, static_cast<float>(w), static_cast<float>(h)};
   SDL_RenderCopyF(r_, t, nullptr, &d);
 }
@@ -216,7 +224,9 @@ void Painter::button(const Box& b) {
   panel({r.x, r.y + 4, r.w, r.h - 4}, edge, 16, true);
   panel({r.x, r.y + (5 - lift), r.w, r.h - 5}, down ? darker(face, 0.92f) : face, 16, false);
   // A soft shine across the top half.
-  panel({r.x + 6, r.y + (5 - lift) + 3, r.w - 12, (r.h - 5) * 0.38f}, {1, 1, 1, 0.22f}, 12, false);
+  engine::Color f = down ? darker(face, 0.92f) : face;
+  panel({r.x + 6, r.y + (5 - lift) + 3, r.w - 12, (r.h - 5) * 0.38f},
+        {f.r + (1 - f.r) * 0.22f, f.g + (1 - f.g) * 0.22f, f.b + (1 - f.b) * 0.22f, f.a}, 12, false);
   if (!btn->sprite.empty()) sprite(btn->sprite, {r.x, r.y + 6, r.w, 48}, {1, 1, 1, btn->usable ? 1.0f : 0.5f});
   if (b.rule && !b.rule->sprite.empty()) {
     float s = std::min(r.h - 14, r.w * 0.45f);
@@ -227,6 +237,7 @@ void Painter::button(const Box& b) {
 void Painter::image(const Box& b) {
   auto* img = static_cast<const engine::Image*>(b.widget);
   const std::string& name = !img->sprite.empty() ? img->sprite : (b.rule ? b.rule->sprite : std::string());
+  if (name.empty() && img->fill >= 1 && b.style != "bar") return;
   if (img->fill < 1 || name.empty() || b.style == "bar") {
     if (b.rect.h > b.rect.w * 1.5f && name.empty()) {
       // an upright gauge fills from the bottom
@@ -279,6 +290,22 @@ void Painter::figure(const Box& b) {
   sprite(name, {r.x, r.y + (r.h - h) - lift, r.w, h}, {1, 1, 1, 1}, angle);
 }
 
+void Painter::dim_around(const Box& b) {
+  // The whole screen dims except under the modal panel itself (drawn opaque right after),
+  // which saves blending most of a screen.
+  const Rect& r = b.rect;
+  const bool framed = b.style == "card" || b.style == "modal" || b.style == "dialog";
+  if (!framed || r.w <= 0 || r.h <= 0) return rect({0, 0, Layout::kWidth, Layout::kHeight}, look_.dim);
+  const float k = 26;  // the card's rounded corners and outline
+  rect({0, 0, Layout::kWidth, r.y}, look_.dim);
+  rect({0, r.y + r.h, Layout::kWidth, Layout::kHeight - r.y - r.h}, look_.dim);
+  rect({0, r.y, r.x, r.h}, look_.dim);
+  rect({r.x + r.w, r.y, Layout::kWidth - r.x - r.w, r.h}, look_.dim);
+  for (const Rect& c : {Rect{r.x, r.y, k, k}, Rect{r.x + r.w - k, r.y, k, k}, Rect{r.x, r.y + r.h - k, k, k},
+                        Rect{r.x + r.w - k, r.y + r.h - k, k, k}})
+    rect(c, look_.dim);
+}
+
 void Painter::fade(const Box& b) {
   double age = since(b.widget, "fade");
   float a = static_cast<float>(std::min(1.0, age / 0.35));
@@ -292,7 +319,7 @@ void Painter::draw_box(const Layout& layout, const Box& b) {
                 static_cast<int>(std::ceil(b.clip.h))};
   SDL_RenderSetClipRect(r_, &clip);
   const engine::Widget& w = *b.widget;
-  if (b.modal) rect({0, 0, Layout::kWidth, Layout::kHeight}, look_.dim);
+  if (b.modal) dim_around(b);
   if (b.style == "scene" && b.rule) {
     if (SDL_Texture* t = scenery_.texture(r_, fonts_, sprites_, b.rule->scene)) {
       SDL_FRect d = frect(b.rect);
@@ -307,8 +334,8 @@ void Painter::draw_box(const Layout& layout, const Box& b) {
     panel(b.rect, look_.bar, 20, false);
   } else if (b.style == "plot" && !dynamic_cast<const engine::Button*>(&w)) {
     panel(b.rect, look_.soil, 16, true);
-  } else if (b.style == "chip" && !dynamic_cast<const engine::Text*>(&w)) {
-    panel(b.rect, look_.chip, b.rect.h / 2, false);
+  } else if (b.style == "chip" && !dynamic_cast<const engine::Text*>(&w) && !dynamic_cast<const engine::Button*>(&w)) {
+    panel(b.rect, look_.chip, std::min(b.rect.h / 2, 22.0f), false);
   } else if (b.style == "face") {
     if (auto* a = dynamic_cast<const engine::Animator*>(&w)) {
       int face = a->ints.count("face") ? a->ints.at("face") : 0;
@@ -353,7 +380,6 @@ void Painter::draw_box(const Layout& layout, const Box& b) {
       shown.clear();
       for (size_t i = 0; i < chars; ++i) shown += "\xE2\x80\xA2";
     }
-    int w = 0, h = 0;
     float tw = fonts_.width(shown, Layout::kBodyFont);
     // The end of a long text stays in view.
     while (tw > b.rect.w - 28 && !shown.empty()) {
@@ -363,7 +389,7 @@ void Painter::draw_box(const Layout& layout, const Box& b) {
     }
     float lh = fonts_.line_height(Layout::kBodyFont);
     float ty = b.rect.y + (b.rect.h - lh) / 2;
-    if (fonts_.line(r_, shown, Layout::kBodyFont, &w, &h)) text_line(shown, Layout::kBodyFont, b.rect.x + 12, ty, look_.ink, false);
+    text_line(shown, Layout::kBodyFont, b.rect.x + 12, ty, look_.ink, false);
     if (focused && std::fmod(time_, 1.0) < 0.6) rect({b.rect.x + 13 + tw, ty + 3, 2, lh - 6}, look_.ink);
     return;
   }

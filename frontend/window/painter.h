@@ -56,6 +56,7 @@ class Painter {
   void image(const Box& b);
   void figure(const Box& b);
   void fade(const Box& b);
+  void dim_around(const Box& b);
   bool light_ground(const Layout& layout, const Box& b) const;
   double since(const engine::Widget* w, const std::string& what);
 
@@ -64,7 +65,8 @@ class Painter {
   Sprites& sprites_;
   Scenery& scenery_;
   Look look_;
-  SDL_Texture* round_ = nullptr;  // a white rounded square for nine-slice panels
+  SDL_Texture* corner_texture(int radius);
+  std::map<int, SDL_Texture*> corners_;  // white quarter discs by radius, for panel corners
   double time_ = 0;
   struct Seen {
     std::string what;

@@ -108,6 +108,7 @@ SDL_Texture* Scenery::texture(SDL_Renderer* r, Fonts& fonts, Sprites& sprites, c
   SDL_Surface* s = compose(fonts, sprites, scene);
   SDL_Texture* t = s ? SDL_CreateTextureFromSurface(r, s) : nullptr;
   if (s) SDL_FreeSurface(s);
+  if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);  // opaque: a plain copy
   textures_[scene] = t;
   return t;
 }

@@ -61,7 +61,7 @@ Painter& Screen::painter_for(SDL_Renderer* r) {
 
 void Screen::draw(SDL_Renderer* r, double time) { painter_for(r).draw(*layout_, time); }
 
-bool Screen::shot(engine::Widget& stage, const std::filesystem::path& file, double time, std::string* error) {
+SDL_Surface* Screen::render_offscreen(engine::Widget& stage, double time, std::string* error) {
   if (!shot_surface_) {
     shot_surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(Layout::kWidth), static_cast<int>(Layout::kHeight),
                                                    32, SDL_PIXELFORMAT_ARGB8888);
@@ -69,14 +69,20 @@ bool Screen::shot(engine::Widget& stage, const std::filesystem::path& file, doub
   }
   if (!shot_renderer_) {
     *error = SDL_GetError();
-    return false;
+    return nullptr;
   }
   lay_out(stage);
   draw(shot_renderer_, time);
   SDL_RenderPresent(shot_renderer_);
+  return shot_surface_;
+}
+
+bool Screen::shot(engine::Widget& stage, const std::filesystem::path& file, double time, std::string* error) {
+  SDL_Surface* image = render_offscreen(stage, time, error);
+  if (!image) return false;
   std::error_code ec;
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-  if (IMG_SavePNG(shot_surface_, file.string().c_str()) != 0) {
+  if (IMG_SavePNG(image, file.string().c_str()) != 0) {
     *error = IMG_GetError();
     return false;
   }

@@ -43,6 +43,9 @@ class Screen {
   // Draws the laid-out tree on a renderer (made on first use for that renderer).
   Painter& painter_for(SDL_Renderer* r);
   void draw(SDL_Renderer* r, double time);
+  // Lays out and renders the tree with the software renderer into an image of the
+  // logical size, kept by the screen; nullptr with a message when it cannot.
+  SDL_Surface* render_offscreen(engine::Widget& stage, double time, std::string* error);
   // Lays out and renders the tree off screen to a PNG file at the logical size.
   bool shot(engine::Widget& stage, const std::filesystem::path& file, double time, std::string* error);
 

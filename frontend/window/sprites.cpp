@@ -63,6 +63,7 @@ Sprites::Sprites(const nlohmann::json& table, std::string file)
 
 Sprites::~Sprites() {
   forget_textures();
+  for (auto& [k, c] : composed_) SDL_FreeSurface(c);
   for (auto& [k, s] : emoji_cache_) SDL_FreeSurface(s);
 }
 
@@ -184,16 +185,22 @@ SDL_Surface* Sprites::compose(Fonts& fonts, const std::string& name) const {
   return canvas;
 }
 
-SDL_Texture* Sprites::texture(SDL_Renderer* r, Fonts& fonts, const std::string& name) {
-  if (auto it = textures_.find(name); it != textures_.end()) return it->second;
-  SDL_Surface* s = compose(fonts, name);
-  SDL_Texture* t = s ? SDL_CreateTextureFromSurface(r, s) : nullptr;
-  if (s) SDL_FreeSurface(s);
-  if (t) {
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+SDL_Texture* Sprites::texture(SDL_Renderer* r, Fonts& fonts, const std::string& name, int size) {
+  size = std::clamp(size, 1, 4 * kCanvas);
+  auto key = std::make_pair(name, size);
+  if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+  if (textures_.size() > 1500) forget_textures();  // animated sizes come and go
+  auto [it, fresh] = composed_.try_emplace(name, nullptr);
+  if (fresh) it->second = compose(fonts, name);
+  SDL_Surface* canvas = it->second;
+  SDL_Texture* t = nullptr;
+  if (canvas) {
+    SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (scaled && SDL_SoftStretchLinear(canvas, nullptr, scaled, nullptr) == 0) t = SDL_CreateTextureFromSurface(r, scaled);
+    if (scaled) SDL_FreeSurface(scaled);
   }
-  textures_[name] = t;
+  if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  textures_[key] = t;
   return t;
 }
 

@@ -34,8 +34,9 @@ class Sprites {
 
   // Whether the table draws this name (directly or through a family).
   bool has(const std::string& name) const;
-  // The picture as a texture of this renderer, made on first use; nullptr when unknown.
-  SDL_Texture* texture(SDL_Renderer* r, Fonts& fonts, const std::string& name);
+  // The picture as a texture of this renderer at `size` pixels square (smoothly scaled,
+  // so drawing it copies without scaling), made on first use; nullptr when unknown.
+  SDL_Texture* texture(SDL_Renderer* r, Fonts& fonts, const std::string& name, int size);
   // The picture composed on a fresh surface (the caller frees it), or nullptr.
   SDL_Surface* compose(Fonts& fonts, const std::string& name) const;
   void forget_textures();
@@ -54,7 +55,8 @@ class Sprites {
   std::unique_ptr<nlohmann::json> table_;
   std::vector<Family> families_;
   mutable std::map<std::string, std::vector<nlohmann::json>> family_layers_;
-  std::map<std::string, SDL_Texture*> textures_;
+  std::map<std::pair<std::string, int>, SDL_Texture*> textures_;
+  std::map<std::string, SDL_Surface*> composed_;  // canvases, kept to scale from
   mutable std::map<std::string, SDL_Surface*> emoji_cache_;
 };
 

@@ -94,6 +94,9 @@ class Session {
         case SDL_FINGERMOTION:
           finger(e.tfinger);
           break;
+        case SDL_MOUSEWHEEL:
+          pointer_.wheel(screen_.layout(), mouse_.x, mouse_.y, -40.0f * e.wheel.preciseY);
+          break;
         case SDL_KEYDOWN:
           pointer_.key(SDL_GetKeyName(e.key.keysym.sym));
           break;
@@ -126,6 +129,7 @@ class Session {
     // With a logical size set, SDL already reports mouse positions in logical pixels.
     float x = static_cast<float>(e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x);
     float y = static_cast<float>(e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y);
+    mouse_ = {x, y};
     if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) pointer_.down(screen_.layout(), x, y);
     if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) pointer_.up(screen_.layout(), x, y);
     if (e.type == SDL_MOUSEMOTION && (e.motion.state & SDL_BUTTON_LMASK)) pointer_.move(screen_.layout(), x, y);
@@ -148,6 +152,7 @@ class Session {
   Sound sound_;
   Pointer pointer_;
   Letterbox box_;
+  engine::Vec2 mouse_;  // the last mouse position, for the wheel
   bool paused_ = false;
 };
 

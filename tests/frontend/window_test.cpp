@@ -79,6 +79,14 @@ const std::vector<Case>& cases() {
          go(s, "Mining", e_Activities::Mining);
          tap(s, "UI/Main/InventoryButton");
        }},
+      {"planner", [](auto& s) {
+         go(s, "Mining", e_Activities::Mining);
+         tap(s, "UI/Main/PlannerButton");
+       }},
+      {"offer-wall", [](auto& s) {
+         go(s, "Farming", e_Activities::Farming);
+         tap(s, "UI/Main/OfferWallButton");
+       }},
   };
   return k;
 }
@@ -122,11 +130,12 @@ TEST_P(WindowScreens, LaidOutForAPlayerAndRendered) {
   int buttons = 0;
   for (const Box& b : layout.boxes()) {
     const std::string path = b.widget->path();
+    const Rect seen = b.rect.clipped(b.clip);  // a scrolling panel shows part of what it holds
     if (dynamic_cast<engine::Button*>(b.widget)) {
       ++buttons;
-      EXPECT_GT(b.rect.w, 0) << path;
-      EXPECT_GT(b.rect.h, 0) << path;
-      EXPECT_TRUE(b.rect.inside(whole)) << path << " at " << b.rect.x << "," << b.rect.y << " " << b.rect.w << "x" << b.rect.h;
+      EXPECT_GT(seen.w, 0) << path;
+      EXPECT_GT(seen.h, 0) << path;
+      EXPECT_TRUE(seen.inside(whole)) << path << " at " << seen.x << "," << seen.y << " " << seen.w << "x" << seen.h;
     }
     if (auto* t = dynamic_cast<engine::Text*>(b.widget); t && !t->text.empty())
       EXPECT_FALSE(b.overflow) << path << " \"" << t->text << "\" in " << b.rect.w << "x" << b.rect.h;
@@ -135,10 +144,10 @@ TEST_P(WindowScreens, LaidOutForAPlayerAndRendered) {
   auto usable = usable_buttons(layout);
   for (size_t i = 0; i < usable.size(); ++i) {
     const Box& a = *usable[i];
-    engine::Vec2 centre = a.rect.centre();
+    engine::Vec2 centre = a.rect.clipped(a.clip).centre();
     EXPECT_EQ(layout.hit(centre.x, centre.y), a.widget) << "a tap at the centre of " << a.widget->path() << " misses it";
     for (size_t j = i + 1; j < usable.size(); ++j)
-      if (a.rect.intersects(usable[j]->rect) && a.clip.intersects(usable[j]->clip))
+      if (a.rect.clipped(a.clip).intersects(usable[j]->rect.clipped(usable[j]->clip)))
         ADD_FAILURE() << a.widget->path() << " overlaps " << usable[j]->widget->path();
   }
   fs::path png = fs::path(PANTRY_BINARY_DIR) / "screens" / (case_name({GetParam(), 0}) + ".png");
@@ -303,6 +312,54 @@ TEST(WindowLayout, RulesMatchTheMostSpecificPattern) {
   EXPECT_EQ(l.match("UI/Map/Close/Label"), nullptr);
   EXPECT_THROW(Layout(nlohmann::json::parse(R"({"widgets": {"A": {"pos": 3}}})")), engine::ContentError);
   EXPECT_THROW(Layout(nlohmann::json::parse(R"({"nothing": 1})")), engine::ContentError);
+}
+
+struct FixedMeasure : TextMeasure {
+  float width(const std::string& s, int) const override {
+    float n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n * 10;
+  }
+  float line_height(int) const override { return 20; }
+};
+
+// A scrolling panel shows what fits, and the wheel or a drag brings the rest into view
+// (and within reach of a tap); it never scrolls past its content.
+TEST(WindowLayout, ScrollingPanelsClipAndScroll) {
+  Layout l(nlohmann::json::parse(R"({"widgets": {
+    "List": {"anchor": "tl", "size": [200, 100], "scroll": true}, "List/*": {"size": [0, 40]}}})"));
+  engine::Widget stage;
+  auto& list = stage.add<engine::Panel>("List");
+  std::vector<engine::Button*> items;
+  for (int i = 0; i < 6; ++i) items.push_back(&engine::add_button(list, "B" + std::to_string(i), "Item"));
+  FixedMeasure m;
+  l.compute(stage, m);
+  EXPECT_EQ(l.hit(100, 20), items[0]);
+  EXPECT_EQ(l.box_of(items[4]), nullptr);  // below the fold: not laid out, not tappable
+  EXPECT_EQ(l.hit(100, 150), nullptr);     // outside the panel
+  EXPECT_TRUE(l.scroll_by(100, 50, 1000));
+  l.compute(stage, m);
+  ASSERT_NE(l.box_of(items[5]), nullptr);
+  EXPECT_EQ(l.hit(100, 90), items[5]);
+  EXPECT_EQ(l.box_of(items[0]), nullptr);
+  EXPECT_FALSE(l.scroll_by(300, 300, 10));
+  // a drag over the panel scrolls back up and taps nothing
+  engine::Engine e({.data_dir = {}, .content_dir = PANTRY_FIXTURES_DIR "/engine", .seed = 1});
+  Pointer pointer(e);
+  int taps = 0;
+  items[5]->on_click = [&] { ++taps; };
+  pointer.down(l, 100, 90);
+  pointer.move(l, 100, 95);
+  pointer.move(l, 100, 150);
+  pointer.up(l, 100, 150);
+  l.compute(stage, m);
+  EXPECT_EQ(taps, 0);
+  EXPECT_EQ(l.hit(100, 90), items[4]);
+  pointer.down(l, 100, 90);
+  pointer.up(l, 100, 90);
+  EXPECT_EQ(taps, 0);
+  pointer.down(l, 100, 40);
+  pointer.up(l, 100, 40);
 }
 
 // Words wrap at spaces; a word wider than the box breaks between characters, never
