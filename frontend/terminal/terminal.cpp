@@ -284,7 +284,13 @@ void Terminal::submit() {
   game::verbs::Line line(text);
   if (line.words.empty()) return;
   // A number names what the screen numbered: alone it taps, with a text it types into a field.
-  if (auto n = game::verbs::number(line.words[0]); n && *n >= 1 && *n <= static_cast<int>(buttons_.size())) {
+  const auto n = game::verbs::number(line.words[0]);
+  if (n && (*n < 1 || *n > static_cast<int>(buttons_.size()))) {
+    answer_ = {{engine_.strings().get("Terminal", "NoNumber", {{"p", line.words[0]}})}, true};
+    page_ = false;
+    return;
+  }
+  if (n) {
     const std::string& path = buttons_[static_cast<size_t>(*n - 1)];
     const bool field = dynamic_cast<engine::InputField*>(engine_.stage().find(path)) != nullptr;
     if (field) line = game::verbs::Line("type \"" + path + "\" " + (line.words.size() > 1 ? line.rest[1] : ""));
