@@ -219,6 +219,18 @@ std::optional<int> number(const std::string& text) {
   return v;
 }
 
+std::string say(engine::Engine& engine, const char* key, const std::map<std::string, std::string>& args) {
+  return engine.strings().get("Console", key, args);
+}
+
+Result said(engine::Engine& engine, const char* key, const std::map<std::string, std::string>& args) {
+  return {true, say(engine, key, args)};
+}
+
+Result refuse(engine::Engine& engine, const char* key, const std::map<std::string, std::string>& args) {
+  return fail(say(engine, key, args));
+}
+
 Result tap(engine::Engine& engine, engine::Widget* w, const std::string& what) {
   auto* b = dynamic_cast<engine::Button*>(w);
   if (!b || !b->active_in_hierarchy()) return fail(what + " is not on screen");

@@ -10,6 +10,7 @@
 // Verbs are thin aliases for what a player taps; `tap` below is the one way they press a
 // widget, and it steps one frame as a real tap does.
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -109,6 +110,12 @@ class Table {
 bool same_word(std::string_view a, std::string_view b);
 // The whole text as a decimal integer, or nothing.
 std::optional<int> number(const std::string& text);
+
+// What a verb answers a player, from the "Console" locale table with its placeholders
+// ({p}, {p1}, ...): `said` as a success, `refuse` as a refusal.
+std::string say(engine::Engine& engine, const char* key, const std::map<std::string, std::string>& args = {});
+Result said(engine::Engine& engine, const char* key, const std::map<std::string, std::string>& args = {});
+Result refuse(engine::Engine& engine, const char* key, const std::map<std::string, std::string>& args = {});
 
 // Presses a button the way a player can, only while it is shown and usable, and runs one
 // frame. A failed result says why, naming the button `what`.

@@ -23,9 +23,6 @@ engine::Button* skill_button() {
   return nullptr;
 }
 
-// A refusal a player would read, from the "Console" locale table.
-Result refused(engine::Engine& e, const char* key) { return fail(e.strings().get("Console", key)); }
-
 bool energy_ran_out(engine::Engine& e) {
   const engine::Widget* w = e.stage().find("UI/EnergyRunsOut");
   return w && w->active_in_hierarchy();
@@ -35,29 +32,29 @@ bool energy_ran_out(engine::Engine& e) {
 Result strike(engine::Engine& e) {
   Spawn_Node* s = Spawn_Node::m_Instance;
   GameObject_Node* n = s ? s->current() : nullptr;
-  if (!n) return refused(e, "NoNode");
+  if (!n) return verbs::refuse(e, "NoNode");
   const bool mining = s->mining(), coming = n->walking(), striking = n->t_Rady, recovering = n->m_Aspd < 1;
   if (Result r = verbs::tap(e, &n->object(), "the node"); !r) return r;
   if (n->t_Rady && !striking) return {};
-  if (coming) return refused(e, mining ? "RockComing" : "TreeComing");
-  if (striking) return refused(e, "Striking");
-  if (recovering) return refused(e, mining ? "RockRecovering" : "TreeRecovering");
-  if (energy_ran_out(e)) return refused(e, "NoEnergy");
-  return refused(e, "Ignored");
+  if (coming) return verbs::refuse(e, mining ? "RockComing" : "TreeComing");
+  if (striking) return verbs::refuse(e, "Striking");
+  if (recovering) return verbs::refuse(e, mining ? "RockRecovering" : "TreeRecovering");
+  if (energy_ran_out(e)) return verbs::refuse(e, "NoEnergy");
+  return verbs::refuse(e, "Ignored");
 }
 
 // Casts, reels in or lands as a player taps the fishing button; an ignored tap says why.
 Result fish(engine::Engine& e) {
   Fishing* f = Fishing::m_Instance;
-  if (!f) return refused(e, "NoWater");
+  if (!f) return verbs::refuse(e, "NoWater");
   const bool landing = f->biting() && f->m_Fishing;
   const bool casting = f->m_Fishing && f->m_IdlePose && !landing, coming_in = !f->m_Fishing && !f->m_IdlePose;
   const bool bait = f->m_Isbait;
   if (Result r = verbs::tap(e, f->m_FishButton, "the fishing button"); !r) return r;
-  if (!bait && !landing) return refused(e, "NoBait");
-  if (casting) return refused(e, "StillCasting");
-  if (coming_in) return refused(e, "LineComingIn");
-  if (energy_ran_out(e)) return refused(e, "NoEnergy");
+  if (!bait && !landing) return verbs::refuse(e, "NoBait");
+  if (casting) return verbs::refuse(e, "StillCasting");
+  if (coming_in) return verbs::refuse(e, "LineComingIn");
+  if (energy_ran_out(e)) return verbs::refuse(e, "NoEnergy");
   return {};
 }
 
@@ -95,13 +92,13 @@ void Activity_Systems::register_console(World& world) {
                     const Activity_Manager* m = Activity_Manager::m_Instance;
                     const Skill_Class* first = m ? m->m_Mastery.first_skill() : nullptr;
                     // While it cools down the button is greyed out with the time left on it.
-                    if (first && first->m_CurrentCooldown > 0) return refused(e, "SkillCooling");
+                    if (first && first->m_CurrentCooldown > 0) return verbs::refuse(e, "SkillCooling");
                     return verbs::tap(e, skill_button(), "the skill button");
                   }});
   world.add_verb({"bait", {{"N", verbs::Type::Int}}, "choose bait N (tap its bait button)",
                   [&e](const verbs::Args& a) -> Result {
                     Fishing* f = Fishing::m_Instance;
-                    if (!f) return refused(e, "NoWater");
+                    if (!f) return verbs::refuse(e, "NoWater");
                     const std::string n = a.text(0);
                     for (auto& b : f->m_LootBait) {
                       if (b->m_Id != a.integer(0)) continue;
@@ -111,7 +108,7 @@ void Activity_Systems::register_console(World& world) {
                       if (!b->button().active_in_hierarchy()) break;  // none of it held
                       return verbs::tap(e, &b->button(), "bait " + n);
                     }
-                    return fail(e.strings().get("Console", "NoSuchBait", {{"p", n}}));
+                    return verbs::refuse(e, "NoSuchBait", {{"p", n}});
                   }});
   world.add_verb({"fish", {}, "cast, reel in or catch (tap the fishing button)", [&e](const verbs::Args&) { return fish(e); }});
   world.add_state([this](nlohmann::ordered_json& s) {

@@ -18,7 +18,6 @@ namespace game {
 
 namespace {
 
-using verbs::fail;
 using verbs::number;
 
 using VerbResult = World::VerbResult;
@@ -28,14 +27,14 @@ constexpr const char* kStallNames[Market::kStalls] = {"Mining", "Carpentry", "Fi
 int receh() { return Player_Data::m_Instance ? Player_Data::m_Instance->m_RecehCurrency() : 0; }
 
 // The open market screen, or an error.
-Market* open_market(VerbResult& error) {
+Market* open_market(engine::Engine& e, VerbResult& error) {
   Market* m = Market::m_Instance;
   if (!m) {
-    error = fail("the market is not open (go Market)");
+    error = verbs::refuse(e, "MarketClosed");
     return nullptr;
   }
   if (!m->m_Screen->active_in_hierarchy()) {
-    error = fail("no stall is open (stall N)");
+    error = verbs::refuse(e, "NoStallOpen");
     return nullptr;
   }
   return m;
@@ -45,18 +44,18 @@ std::string line_of(const Market& m) { return m.m_LocalizedStringEvent ? m.m_Loc
 
 VerbResult verb_stall(engine::Engine& e, const verbs::Args& args) {
   ManageMarket* street = ManageMarket::m_Instance;
-  if (!street || !Market::m_Instance) return fail("the market is not open (go Market)");
+  if (!street || !Market::m_Instance) return verbs::refuse(e, "MarketClosed");
   std::optional<int> n = number(args.text(0));
   for (int i = 0; !n && i < Market::kStalls; ++i)
     if (verbs::same_word(args.text(0), kStallNames[i])) n = i;
-  if (!n || *n < 0 || *n >= Market::kStalls) return fail("no stall " + args.text(0));
+  if (!n || *n < 0 || *n >= Market::kStalls) return verbs::refuse(e, "NoStall", {{"p", args.text(0)}});
   Market& m = *Market::m_Instance;
   // Another stall's screen covers the street: close it first.
   if (m.m_Screen->active()) verbs::tap(e, m.m_Screen->child("Close"));
   if (!verbs::tap(e, street->m_Stalls[static_cast<size_t>(*n)]))
-    return fail("stall " + args.text(0) + " cannot be opened now");
-  if (!m.m_Screen->active()) return fail("stall " + args.text(0) + " did not open");
-  return {true, m.m_TittleShop->text + " stall, " + m.m_NpcName->text + ": " + line_of(m)};
+    return verbs::refuse(e, "StallClosed", {{"p", args.text(0)}});
+  if (!m.m_Screen->active()) return verbs::refuse(e, "StallClosed", {{"p", args.text(0)}});
+  return verbs::said(e, "StallOpened", {{"p", m.m_TittleShop->text}, {"p1", m.m_NpcName->text}, {"p2", line_of(m)}});
 }
 
 bool to_page(engine::Engine& e, Market& m, const char* tab, int page) {
@@ -66,10 +65,10 @@ bool to_page(engine::Engine& e, Market& m, const char* tab, int page) {
 
 VerbResult verb_sell(engine::Engine& e, const verbs::Args& args) {
   VerbResult error;
-  Market* mp = open_market(error);
+  Market* mp = open_market(e, error);
   if (!mp) return error;
   Market& m = *mp;
-  if (!to_page(e, m, "Sell", 1)) return fail("the sell page does not open");
+  if (!to_page(e, m, "Sell", 1)) return verbs::refuse(e, "SellPageClosed");
   const std::string& name = args.text(0);
   const bool some = args.has(1);
   const int amount = some ? args.integer(1) : 0;
@@ -83,7 +82,7 @@ VerbResult verb_sell(engine::Engine& e, const verbs::Args& args) {
     }
   }
   if (cell == m.m_Items.size())
-    return fail(every ? "nothing to sell at this stall" : "no " + name + " to sell at this stall");
+    return every ? verbs::refuse(e, "NothingToSell") : verbs::refuse(e, "NoneToSell", {{"p", name}});
   const int before = receh();
   verbs::tap(e, m.m_Items[cell]->m_Widget);
   if (every) {
@@ -95,8 +94,8 @@ VerbResult verb_sell(engine::Engine& e, const verbs::Args& args) {
     e.frame(verbs::kFrame);
     if (m.m_SliderAmount != amount) {
       verbs::tap(e, m.m_Screen->find("SellPopUp/Close"));
-      return fail("cannot sell " + std::to_string(amount) + " (the stack holds " +
-                  std::to_string(static_cast<int>(m.m_Slider->max)) + ")");
+      return verbs::refuse(e, "CannotSell",
+                           {{"p", std::to_string(amount)}, {"p1", std::to_string(static_cast<int>(m.m_Slider->max))}});
     }
     verbs::tap(e, m.m_BtnConfirmSell);
   } else {
@@ -104,22 +103,22 @@ VerbResult verb_sell(engine::Engine& e, const verbs::Args& args) {
     verbs::tap(e, m.m_BtnYesSellSelections[Market::kConfirmStack]);
   }
   const int gained = receh() - before;
-  return {true, "sold for " + std::to_string(gained) + " Receh (now " + std::to_string(receh()) + ")"};
+  return verbs::said(e, "Sold", {{"p", std::to_string(gained)}, {"p1", std::to_string(receh())}});
 }
 
 VerbResult verb_buy(engine::Engine& e, const verbs::Args& args) {
   VerbResult error;
-  Market* mp = open_market(error);
+  Market* mp = open_market(e, error);
   if (!mp) return error;
   Market& m = *mp;
   MarketSide* side = MarketSide::m_Instance;
-  if (!side) return fail("the market is not open (go Market)");
+  if (!side) return verbs::refuse(e, "MarketClosed");
   const int id = args.integer(0);
   const int amount = args.has(1) ? args.integer(1) : 1;
-  if (amount < 1) return fail("bad amount " + args.text(1));
-  if (!to_page(e, m, "Buy", 3)) return fail("this stall sells nothing (the fish, farming and breeding stalls do)");
-  if (!verbs::tap(e, side->f_Card(id))) return fail("this stall has no side item " + args.text(0));
-  if (!side->m_BuyTab->active()) return fail("side item " + args.text(0) + " cannot be bought now");
+  if (amount < 1) return verbs::refuse(e, "BadAmount", {{"p", args.text(1)}});
+  if (!to_page(e, m, "Buy", 3)) return verbs::refuse(e, "SellsNothing");
+  if (!verbs::tap(e, side->f_Card(id))) return verbs::refuse(e, "NoSideItem", {{"p", args.text(0)}});
+  if (!side->m_BuyTab->active()) return verbs::refuse(e, "SideItemNotForSale", {{"p", args.text(0)}});
   side->m_Input->type(std::to_string(amount));
   e.frame(verbs::kFrame);
   const int units_before =
@@ -128,15 +127,17 @@ VerbResult verb_buy(engine::Engine& e, const verbs::Args& args) {
   const std::string what = side->m_SideItem.m_NameShow;
   const int price = side->t_Price;
   const bool rupy = side->m_SideItem.m_IsRupy;
-  if (!verbs::tap(e, side->m_BtnBuy)) return fail("the buy button is not usable");
+  if (!verbs::tap(e, side->m_BtnBuy)) return verbs::refuse(e, "BuyUnusable");
   if (rupy) e.run_for(0.5);  // the server confirms the Rupy deduction
   const int units =
       Side_Inventory::m_Insatnce ? Side_Inventory::m_Insatnce->f_Amount(side->m_SideItem.m_ItemId, side->m_Type) : 0;
+  const std::string currency = rupy ? "Rupy" : "Receh";
   if (units == units_before)
-    return fail("not bought: " + what + " x" + std::to_string(side->m_Amount) + " costs " + std::to_string(price) +
-                (rupy ? " Rupy" : " Receh") + (rupy ? "" : ", you have " + std::to_string(before)));
-  return {true, "bought " + what + " (now " + std::to_string(units) + " held) for " + std::to_string(price) +
-                    (rupy ? " Rupy" : " Receh")};
+    return verbs::refuse(e, rupy ? "NotBoughtRupy" : "NotBoughtReceh",
+                         {{"p", what}, {"p1", std::to_string(side->m_Amount)}, {"p2", std::to_string(price)},
+                          {"p3", std::to_string(before)}});
+  return verbs::said(e, "Bought",
+                     {{"p", what}, {"p1", std::to_string(units)}, {"p2", std::to_string(price)}, {"p3", currency}});
 }
 
 void write_state(nlohmann::ordered_json& s) {

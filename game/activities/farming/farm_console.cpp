@@ -15,7 +15,6 @@ namespace game {
 
 namespace {
 
-using verbs::fail;
 using verbs::number;
 
 using VerbResult = World::VerbResult;
@@ -32,29 +31,29 @@ class AreaScene : public engine::SceneContents {
 };
 
 // The lot (1-based on the console) of the open farm, or an error.
-Crops_GameObject* lot_arg(const std::string& text, VerbResult& error) {
+Crops_GameObject* lot_arg(engine::Engine& e, const std::string& text, VerbResult& error) {
   Crops_Manager* farm = Crops_Manager::m_Instance;
   if (!farm) {
-    error = fail("the farm is not open (go Farming)");
+    error = verbs::refuse(e, "FarmClosed");
     return nullptr;
   }
   auto n = number(text);
   if (!n || *n < 1 || *n > static_cast<int>(farm->Crops_GameObjec.size())) {
-    error = fail("no lot " + text + " (1 to " + std::to_string(farm->Crops_GameObjec.size()) + ")");
+    error = verbs::refuse(e, "NoLot", {{"p", text}, {"p1", std::to_string(farm->Crops_GameObjec.size())}});
     return nullptr;
   }
   return farm->Crops_GameObjec[*n - 1].get();
 }
 
-BreedingGameObject* pen_arg(const std::string& text, VerbResult& error) {
+BreedingGameObject* pen_arg(engine::Engine& e, const std::string& text, VerbResult& error) {
   Breeding_Station* station = Breeding_Station::m_Instance;
   if (!station) {
-    error = fail("the breeding station is not open (go Breeding)");
+    error = verbs::refuse(e, "BreedingClosed");
     return nullptr;
   }
   auto n = number(text);
   if (!n || *n < 1 || *n > static_cast<int>(station->m_Breeding.size())) {
-    error = fail("no pen " + text + " (1 to " + std::to_string(station->m_Breeding.size()) + ")");
+    error = verbs::refuse(e, "NoPen", {{"p", text}, {"p1", std::to_string(station->m_Breeding.size())}});
     return nullptr;
   }
   return station->m_Breeding[*n - 1].get();
@@ -69,31 +68,30 @@ bool tap_lot(engine::Engine& e, Crops_Manager& farm, const Crops_GameObject& lot
 
 VerbResult verb_lot(engine::Engine& e, const verbs::Args& args) {
   VerbResult error;
-  Crops_GameObject* lot = lot_arg(args.text(0), error);
+  Crops_GameObject* lot = lot_arg(e, args.text(0), error);
   if (!lot) return error;
   Crops_Manager& farm = *Crops_Manager::m_Instance;
-  const std::string name = "lot " + args.text(0);
   if (lot->m_Locked) {
     verbs::tap(e, farm.f_LotWidget(lot->m_IdCrops)->child("Lock"));
-    if (!farm.m_ConfirmationCrops->active()) return fail(name + " cannot be bought now");
+    if (!farm.m_ConfirmationCrops->active()) return verbs::refuse(e, "LotNotForSale", {{"p", args.text(0)}});
     const std::string price = farm.m_TextPriice->text + " " + farm.m_CurrencyImage->sprite;
     verbs::tap(e, farm.m_AccBtn);
-    if (lot->m_Locked) return fail(name + " not bought (price " + price + ")");
-    return {true, "bought " + name + " for " + price};
+    if (lot->m_Locked) return verbs::refuse(e, "LotNotBought", {{"p", args.text(0)}, {"p1", price}});
+    return verbs::said(e, "LotBought", {{"p", args.text(0)}, {"p1", price}});
   }
-  if (!tap_lot(e, farm, *lot)) return {true, name + " is growing"};
-  if (farm.m_Seedbar->active()) return {true, name + " is empty: the seed bar is open"};
-  return {true, name + " tapped"};
+  if (!tap_lot(e, farm, *lot)) return verbs::said(e, "LotGrowing", {{"p", args.text(0)}});
+  if (farm.m_Seedbar->active()) return verbs::said(e, "LotEmpty", {{"p", args.text(0)}});
+  return verbs::said(e, "LotTapped", {{"p", args.text(0)}});
 }
 
 VerbResult verb_plant(engine::Engine& e, const verbs::Args& args) {
   VerbResult error;
-  Crops_GameObject* lot = lot_arg(args.text(1), error);
+  Crops_GameObject* lot = lot_arg(e, args.text(1), error);
   if (!lot) return error;
   Crops_Manager& farm = *Crops_Manager::m_Instance;
   auto seed = number(args.text(0));
-  if (!seed) return fail("no seed " + args.text(0));
-  if (lot->m_Locked) return fail("lot " + args.text(1) + " is locked (lot " + args.text(1) + " buys it)");
+  if (!seed) return verbs::refuse(e, "NoSeed", {{"p", args.text(0)}});
+  if (lot->m_Locked) return verbs::refuse(e, "LotLocked", {{"p", args.text(1)}});
   if (!farm.m_Seedbar->active()) {
     if (lot->m_SizePlant > 0 || lot->m_Planted) {
       // Replacing a crop goes through change mode and the lot's replace button.
@@ -105,20 +103,20 @@ VerbResult verb_plant(engine::Engine& e, const verbs::Args& args) {
     }
   }
   farm.m_IndexIdCrops = lot->m_IdCrops;
-  if (!farm.m_Seedbar->active()) return fail("the seed bar does not open on lot " + args.text(1));
+  if (!farm.m_Seedbar->active()) return verbs::refuse(e, "SeedBarClosed", {{"p", args.text(1)}});
   if (!verbs::tap(e, farm.f_SeedButton(*seed))) {
     farm.f_OnCloseSeed();
-    return fail("no seed " + args.text(0) + " in the side inventory");
+    return verbs::refuse(e, "NoSeed", {{"p", args.text(0)}});
   }
-  return {true, "planted seed " + args.text(0) + " on lot " + args.text(1)};
+  return verbs::said(e, "Planted", {{"p", args.text(0)}, {"p1", args.text(1)}});
 }
 
 VerbResult verb_harvest(engine::Engine& e, const verbs::Args& args) {
   VerbResult error;
-  Crops_GameObject* lot = lot_arg(args.text(0), error);
+  Crops_GameObject* lot = lot_arg(e, args.text(0), error);
   if (!lot) return error;
   Crops_Manager& farm = *Crops_Manager::m_Instance;
-  if (lot->m_SizePlant <= 0) return fail("lot " + args.text(0) + " has nothing ripe");
+  if (lot->m_SizePlant <= 0) return verbs::refuse(e, "NothingRipe", {{"p", args.text(0)}});
   int taps = 0;
   for (int s = 0; s < Crops_GameObject::kSlots; ++s) {
     const ID_Crops& slot = lot->m_CropsSlot[s];
@@ -128,43 +126,43 @@ VerbResult verb_harvest(engine::Engine& e, const verbs::Args& args) {
     ++taps;
     if (slot.m_Ripe && Player_Data::m_Instance && Player_Data::m_Instance->m_CurrEnergy == energy &&
         !Player_Data::m_Instance->m_FirstLogin && !Player_Data::m_Instance->m_IsunlimitedTime)
-      return taps > 1 ? VerbResult{true, "out of energy after " + std::to_string(taps - 1) + " taps"}
-                      : fail("not enough energy");
+      return taps > 1 ? verbs::said(e, "OutOfEnergyAfter", {{"p", std::to_string(taps - 1)}})
+                      : verbs::refuse(e, "NoEnergy");
   }
-  if (taps == 0) return fail("nothing on lot " + args.text(0) + " is ready");
-  return {true, std::to_string(taps) + " harvesting taps on lot " + args.text(0)};
+  if (taps == 0) return verbs::refuse(e, "NothingRipe", {{"p", args.text(0)}});
+  return verbs::said(e, "Harvested", {{"p", std::to_string(taps)}, {"p1", args.text(0)}});
 }
 
 VerbResult verb_pen(engine::Engine& e, const verbs::Args& args) {
   VerbResult error;
-  BreedingGameObject* pen = pen_arg(args.text(0), error);
+  BreedingGameObject* pen = pen_arg(e, args.text(0), error);
   if (!pen) return error;
   Breeding_Station& station = *Breeding_Station::m_Instance;
-  const std::string name = "pen " + args.text(0);
   engine::Widget* w = station.f_PenWidget(pen->m_ID);
   if (pen->m_Locked) {
     verbs::tap(e, w->child("Pen"));
-    if (!station.m_TabConfirmation->active()) return fail(name + " cannot be bought now");
+    if (!station.m_TabConfirmation->active()) return verbs::refuse(e, "PenNotForSale", {{"p", args.text(0)}});
     const std::string price = station.m_TextPrice->text + " " + station.m_CurrencyImage->sprite;
     verbs::tap(e, station.m_AccBtn);
-    if (pen->m_Locked) return fail(name + " not bought (price " + price + ")");
-    return {true, "bought " + name + " for " + price};
+    if (pen->m_Locked) return verbs::refuse(e, "PenNotBought", {{"p", args.text(0)}, {"p1", price}});
+    return verbs::said(e, "PenBought", {{"p", args.text(0)}, {"p1", price}});
   }
   const int before = pen->m_MobSize;
   verbs::tap(e, w->child("Pen"));
-  if (pen->m_TypeMob == 0) return {true, name + " is empty: the parent bar is open"};
-  if (pen->m_MobSize < before) return {true, "collected " + std::to_string(before - pen->m_MobSize) + " from " + name};
-  return {true, name + ": nothing collected (" + std::to_string(pen->m_MobSize) + " waiting)"};
+  if (pen->m_TypeMob == 0) return verbs::said(e, "PenEmpty", {{"p", args.text(0)}});
+  if (pen->m_MobSize < before)
+    return verbs::said(e, "Collected", {{"p", std::to_string(before - pen->m_MobSize)}, {"p1", args.text(0)}});
+  return verbs::said(e, "NothingCollected", {{"p", args.text(0)}, {"p1", std::to_string(pen->m_MobSize)}});
 }
 
 VerbResult verb_parent(engine::Engine& e, const verbs::Args& args) {
   VerbResult error;
-  BreedingGameObject* pen = pen_arg(args.text(1), error);
+  BreedingGameObject* pen = pen_arg(e, args.text(1), error);
   if (!pen) return error;
   Breeding_Station& station = *Breeding_Station::m_Instance;
   auto kind = number(args.text(0));
-  if (!kind) return fail("no parent kind " + args.text(0));
-  if (pen->m_Locked) return fail("pen " + args.text(1) + " is locked (pen " + args.text(1) + " buys it)");
+  if (!kind) return verbs::refuse(e, "NoParent", {{"p", args.text(0)}});
+  if (pen->m_Locked) return verbs::refuse(e, "PenLocked", {{"p", args.text(1)}});
   engine::Widget* w = station.f_PenWidget(pen->m_ID);
   if (pen->m_TypeMob == 0) {
     verbs::tap(e, w->child("Pen"));
@@ -175,15 +173,15 @@ VerbResult verb_parent(engine::Engine& e, const verbs::Args& args) {
     verbs::tap(e, w->child("Change"));
     if (!was_on) station.f_ActivedChange();
   }
-  if (!station.m_TabSelectTypeMob->active()) return fail("the parent bar does not open on pen " + args.text(1));
+  if (!station.m_TabSelectTypeMob->active()) return verbs::refuse(e, "ParentBarClosed", {{"p", args.text(1)}});
   const int stack = pen->m_StackMob;
   if (!verbs::tap(e, station.f_ParentButton(*kind))) {
     station.f_CloseTabSelectType();
-    return fail("no parent " + args.text(0) + " in the side inventory");
+    return verbs::refuse(e, "NoParent", {{"p", args.text(0)}});
   }
   if (pen->m_TypeMob == *kind && pen->m_StackMob == stack && stack >= Breeding_Station::kMaxParents)
-    return {true, "pen " + args.text(1) + " is full (5 parents)"};
-  return {true, "pen " + args.text(1) + ": " + pen->m_NodeName + " x" + std::to_string(pen->m_StackMob)};
+    return verbs::said(e, "PenFull", {{"p", args.text(1)}, {"p1", std::to_string(Breeding_Station::kMaxParents)}});
+  return verbs::said(e, "PenHolds", {{"p", args.text(1)}, {"p1", pen->m_NodeName}, {"p2", std::to_string(pen->m_StackMob)}});
 }
 
 }  // namespace
