@@ -124,6 +124,23 @@ void Strings::refresh(Text& t) const {
   if (t.localized()) t.text = get(t.table, t.key, t.args);
 }
 
+Text& Strings::add_text(Widget& parent, const std::string& name, std::string table, std::string key,
+                        const Args& args) const {
+  Text& t = parent.add<Text>(name);
+  t.args = args;
+  bind(t, std::move(table), std::move(key));
+  return t;
+}
+
+Button& Strings::add_button(Widget& parent, const std::string& name, std::string table, std::string key,
+                            std::function<void()> on_click, const Args& args) const {
+  Button& b = engine::add_button(parent, name, "", std::move(on_click));
+  Text& label = *b.find_as<Text>("Label");
+  label.args = args;
+  bind(label, std::move(table), std::move(key));
+  return b;
+}
+
 void Strings::refresh_tree(Widget& root) const {
   if (auto* t = dynamic_cast<Text*>(&root)) refresh(*t);
   for (auto& c : root.children()) refresh_tree(*c);

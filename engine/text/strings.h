@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class Button;
 class Text;
 class Widget;
 
@@ -48,6 +49,12 @@ class Strings {
   void refresh(Text& t) const;
   // Refreshes every localised text of a subtree.
   void refresh_tree(Widget& root) const;
+  // A text child `name` of `parent` showing the entry (with its arguments).
+  Text& add_text(Widget& parent, const std::string& name, std::string table, std::string key,
+                 const Args& args = {}) const;
+  // A button `name` whose "Label" shows the entry (see engine::add_button).
+  Button& add_button(Widget& parent, const std::string& name, std::string table, std::string key,
+                     std::function<void()> on_click = nullptr, const Args& args = {}) const;
 
  private:
   const std::string* lookup(size_t locale, std::string_view table, std::string_view key) const;

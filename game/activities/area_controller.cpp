@@ -38,13 +38,13 @@ void AreaController::after(float seconds, std::function<void()> then) {
   routines_.start(wait_then(seconds, std::move(then)));
 }
 
-const area::Confirmation& AreaController::build_purchase(area::NextPurchase purchase, const std::string& title,
+const area::Confirmation& AreaController::build_purchase(area::NextPurchase purchase, const std::string& title_key,
                                                          std::function<int()> owned, std::function<void()> bought,
                                                          std::function<void()> accept, std::function<void()> decline) {
   purchase_ = purchase;
   owned_ = std::move(owned);
   bought_ = std::move(bought);
-  confirmation_ = area::build_confirmation(*root_, title, std::move(accept), std::move(decline));
+  confirmation_ = area::build_confirmation(engine_.strings(), *root_, title_key, std::move(accept), std::move(decline));
   return confirmation_;
 }
 
@@ -68,8 +68,8 @@ void AreaController::decline_purchase() {
 }
 
 engine::Button& AreaController::build_speed_up(std::function<void()> tapped) {
-  engine::Button& ads = root_->add<engine::Button>("Ads");
-  ads.add<engine::Text>("Label").text = "Speed up";
+  engine::Button& ads = engine::add_button(*root_, "Ads", "");
+  engine_.strings().bind(*ads.find_as<engine::Text>("Label"), "Labels", "SpeedUp");
   ads.on_click = std::move(tapped);
   ads.set_active(false);
   return ads;

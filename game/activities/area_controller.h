@@ -49,10 +49,11 @@ class AreaController {
   void after(float seconds, std::function<void()> then);
 
   // --- buying the next lot or pen
-  // Builds the confirmation "Confirmation" under the root; its buttons call `accept` and
+  // Builds the confirmation "Confirmation" under the root, titled by the "Labels" entry
+  // `title_key`; its buttons call `accept` and
   // `decline`. `owned` counts what is owned now; `bought` completes the purchase once its
   // price is paid.
-  const area::Confirmation& build_purchase(area::NextPurchase purchase, const std::string& title,
+  const area::Confirmation& build_purchase(area::NextPurchase purchase, const std::string& title_key,
                                            std::function<int()> owned, std::function<void()> bought,
                                            std::function<void()> accept, std::function<void()> decline);
   // Shows the confirmation with the price of the next one (registered for the back key)

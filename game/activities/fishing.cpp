@@ -215,10 +215,10 @@ void Fishing::f_Build(engine::Widget& root, const Fishing_Definition& def) {
   m_skill = &root.add<engine::Skeleton>("Skill");
   m_Fish = &root.add<engine::Skeleton>("Fish");
   m_FishButton = &root.add<engine::Button>("FishButton");
-  m_FishButton->add<engine::Text>("Label").text = "Fish";
+  engine_.strings().add_text(*m_FishButton, "Label", "Labels", "CastLine");
   m_FishButton->on_click = [this] { t_UIFishing->f_ButtonFish(); };
   auto& bait_tab = root.add<engine::Button>("BaitButton");
-  bait_tab.add<engine::Text>("Label").text = "Bait";
+  engine_.strings().add_text(bait_tab, "Label", "Labels", "Bait");
   bait_tab.on_click = [this] { f_BaitTab(); };
   m_ImageBait = &root.add<engine::Image>("SelectedBait");
   m_ImageBait->color.a = 0;
@@ -233,10 +233,10 @@ void Fishing::f_Build(engine::Widget& root, const Fishing_Definition& def) {
     m_LootBait.push_back(std::make_unique<AddBait>(*this, button, b));
   }
   m_NotifBait = &root.add<engine::Panel>("NotifBait");
-  m_NotifBait->add<engine::Text>("Text").text = "Choose a bait first";
+  engine_.strings().add_text(*m_NotifBait, "Text", "Labels", "ChooseBait");
   m_NotifBait->set_active(false);
   m_NoticeInfo = &root.add<engine::Panel>("BiteNotice");
-  m_NoticeInfo->add<engine::Text>("Text").text = "A bite! Reel in!";
+  engine_.strings().add_text(*m_NoticeInfo, "Text", "Labels", "Bite");
   m_NoticeInfo->set_active(false);
   m_FishingBar = &root.add<engine::Panel>("FishingBar");
   t_UIFishing->m_BarFish = &m_FishingBar->add<engine::Image>("Fill");
@@ -250,7 +250,7 @@ void Fishing::f_Build(engine::Widget& root, const Fishing_Definition& def) {
   m_ImageFish = &m_PopUpFishing->add<engine::Image>("Picture");
   m_PopUpFishing->set_active(false);
   SkillButtons skill = build_skill_buttons(
-      root, [this](const std::string& id) { f_UseSkill(id); }, [this] { f_BtnInfoTab(); });
+      engine_.strings(), root, [this](const std::string& id) { f_UseSkill(id); }, [this] { f_BtnInfoTab(); });
   m_SkillDilay = skill.fill;
   m_TextCoolD = skill.cooldown;
   m_Btnsskill.push_back(skill.skill);

@@ -1,14 +1,15 @@
 #include "game/activities/skill_buttons.h"
 
+#include "engine/text/strings.h"
 #include "engine/ui/widget.h"
 #include "game/activities/activity_manager.h"
 
 namespace game {
 
-SkillButtons build_skill_buttons(engine::Widget& root, std::function<void(const std::string&)> use_skill,
-                                 std::function<void()> open_info) {
+SkillButtons build_skill_buttons(const engine::Strings& strings, engine::Widget& root,
+                                 std::function<void(const std::string&)> use_skill, std::function<void()> open_info) {
   SkillButtons b;
-  b.skill = &engine::add_button(root, "SkillButton", "Skill", [use_skill = std::move(use_skill)] {
+  b.skill = &strings.add_button(root, "SkillButton", "Labels", "Skill", [use_skill = std::move(use_skill)] {
     Activity_Manager* m = Activity_Manager::m_Instance;
     const Skill_Class* s = m ? m->m_Mastery.first_skill() : nullptr;
     if (s && s->m_SkillData) use_skill(s->m_SkillData->m_SkillID);
@@ -16,7 +17,7 @@ SkillButtons build_skill_buttons(engine::Widget& root, std::function<void(const 
   b.fill = &b.skill->add<engine::Image>("Fill");
   b.cooldown = &b.skill->add<engine::Text>("Cooldown");
   b.skill->set_active(false);
-  engine::add_button(root, "InfoButton", "Info", std::move(open_info));
+  strings.add_button(root, "InfoButton", "Labels", "Info", std::move(open_info));
   b.info_tab = &root.add<engine::Panel>("InfoTab");
   b.info_text = &b.info_tab->add<engine::Text>("Text");
   b.info_tab->set_active(false);

@@ -5,6 +5,7 @@
 #include <string>
 
 namespace engine {
+class Strings;
 class Widget;
 class Button;
 class Image;
@@ -24,7 +25,7 @@ struct SkillButtons {
 
 // `use_skill` receives the id of the current activity's first skill when the skill button
 // is tapped; `open_info` runs on the info button.
-SkillButtons build_skill_buttons(engine::Widget& root, std::function<void(const std::string&)> use_skill,
-                                 std::function<void()> open_info);
+SkillButtons build_skill_buttons(const engine::Strings& strings, engine::Widget& root,
+                                 std::function<void(const std::string&)> use_skill, std::function<void()> open_info);
 
 }  // namespace game

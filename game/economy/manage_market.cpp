@@ -13,8 +13,9 @@ namespace game {
 ManageMarket* ManageMarket::m_Instance = nullptr;
 
 namespace {
-constexpr const char* kStallLabels[Market::kStalls] = {"Mining stall", "Carpentry stall", "Fish stall", "Farming stall",
-                                                       "Breeding stall"};
+// Keys of the stalls' labels in the "Labels" table.
+constexpr const char* kStallLabels[Market::kStalls] = {"MiningStall", "CarpentryStall", "FishStall", "FarmingStall",
+                                                       "BreedingStall"};
 constexpr int kPointers = 5;
 }  // namespace
 
@@ -22,7 +23,8 @@ ManageMarket::ManageMarket(World& world, engine::Widget& p_Parent) : world_(worl
   m_Instance = this;
   m_Jump = &p_Parent.add<engine::Panel>("Street");
   for (int i = 0; i < Market::kStalls; ++i)
-    m_Stalls.push_back(&engine::add_button(*m_Jump, "Stall" + std::to_string(i), kStallLabels[i], [this, i] { f_MarketStore(i); }));
+    m_Stalls.push_back(&engine_.strings().add_button(*m_Jump, "Stall" + std::to_string(i), "Labels", kStallLabels[i],
+                                                  [this, i] { f_MarketStore(i); }));
   for (int i = 0; i < kPointers; ++i) {
     auto& f = m_Jump->add<engine::Image>("Pointer" + std::to_string(i));
     f.set_active(false);

@@ -103,13 +103,13 @@ void Market::f_Build(engine::Widget& p_Parent) {
   }
   auto& tabs = shop.add<engine::Panel>("Tabs");
   m_Cursor = &tabs.add<engine::Image>("Cursor");
-  add_button(tabs, "Sell", "Sell", [this] { f_TabSell(); });
-  m_BtnUpgrade = &add_button(tabs, "Upgrade", "Tools", [this] { f_TabUpgrade(); });
-  m_TabNode = &add_button(tabs, "Node", "Mining node", [this] { f_TabNode(); });
-  m_BtnBuy = &add_button(tabs, "Buy", "Buy", [this] { f_TabBuy(); });
-  m_BtnBuild = &add_button(tabs, "Build", "Build", [this] { f_TabBuild(); });
+  engine_.strings().add_button(tabs, "Sell", "Labels", "Sell", [this] { f_TabSell(); });
+  m_BtnUpgrade = &engine_.strings().add_button(tabs, "Upgrade", "Labels", "Tools", [this] { f_TabUpgrade(); });
+  m_TabNode = &engine_.strings().add_button(tabs, "Node", "Labels", "MiningNode", [this] { f_TabNode(); });
+  m_BtnBuy = &engine_.strings().add_button(tabs, "Buy", "Labels", "Buy", [this] { f_TabBuy(); });
+  m_BtnBuild = &engine_.strings().add_button(tabs, "Build", "Labels", "Build", [this] { f_TabBuild(); });
   m_UpToolBadge = &tabs.add<engine::Image>("UpToolBadge");
-  add_button(shop, "Close", "Close market", [this] {
+  engine_.strings().add_button(shop, "Close", "Labels", "CloseMarket", [this] {
     if (Game_Manager* g = Game_Manager::m_Instance) g->f_OpenTabGame(8);
   });
 
@@ -144,10 +144,11 @@ void Market::f_BuildSellPage(engine::Widget& p_Shop) {
   m_ProfileImage = &m_TabSell->add<engine::Image>("Chosen");
   btnSellAll = &m_TabSell->add<engine::Panel>("btnSellAll");
   btnSellAll->set_active(false);
-  m_BtnSellSome = &add_button(*btnSellAll, "SellSome", "Sell some", [this] { f_TabSellPopUp(); });
-  m_BtnSellStack = &add_button(*btnSellAll, "SellStack", "Sell stack",
+  m_BtnSellSome =
+      &engine_.strings().add_button(*btnSellAll, "SellSome", "Labels", "SellSome", [this] { f_TabSellPopUp(); });
+  m_BtnSellStack = &engine_.strings().add_button(*btnSellAll, "SellStack", "Labels", "SellStack",
                            [this] { f_ConfirmationWindonws(kConfirmStack); });
-  m_BtnSellKind = &add_button(*btnSellAll, "SellKind", "Sell every item here",
+  m_BtnSellKind = &engine_.strings().add_button(*btnSellAll, "SellKind", "Labels", "SellKind",
                           [this] { f_ConfirmationWindonws(kConfirmKind); });
 
   m_TabSellPopUp = &p_Shop.add<engine::Panel>("SellPopUp");
@@ -160,21 +161,25 @@ void Market::f_BuildSellPage(engine::Widget& p_Shop) {
   m_ImageCurrency->sprite = "icon_receh";
   add_button(*m_TabSellPopUp, "Less", "-1", [this] { f_AddAmount(-1); });
   add_button(*m_TabSellPopUp, "More", "+1", [this] { f_AddAmount(1); });
-  m_BtnConfirmSell = &add_button(*m_TabSellPopUp, "Confirm", "Sell", [this] { f_SellItem(); });
-  add_button(*m_TabSellPopUp, "Close", "Cancel sale", [this] { f_TabSellPopUp(); });
+  m_BtnConfirmSell =
+      &engine_.strings().add_button(*m_TabSellPopUp, "Confirm", "Labels", "Sell", [this] { f_SellItem(); });
+  engine_.strings().add_button(*m_TabSellPopUp, "Close", "Labels", "CancelSale", [this] { f_TabSellPopUp(); });
 
   m_PopupConfirmation = &p_Shop.add<engine::Panel>("Confirmation");
   m_PopupConfirmation->set_active(false);
   auto close_confirmation = [this] { m_PopupConfirmation->set_active(false); };
-  m_BtnYesSellSelections.push_back(&add_button(*m_PopupConfirmation, "YesStack", "Yes, sell the stack", [this, close_confirmation] {
+  const engine::Strings& strings = engine_.strings();
+  m_BtnYesSellSelections.push_back(&strings.add_button(*m_PopupConfirmation, "YesStack", "Labels", "YesSellStack",
+                                                      [this, close_confirmation] {
     close_confirmation();
     f_SellAll();
   }));
-  m_BtnYesSellSelections.push_back(&add_button(*m_PopupConfirmation, "YesKind", "Yes, sell them all", [this, close_confirmation] {
+  m_BtnYesSellSelections.push_back(&strings.add_button(*m_PopupConfirmation, "YesKind", "Labels", "YesSellAll",
+                                                      [this, close_confirmation] {
     close_confirmation();
     f_AllSellItem();
   }));
-  add_button(*m_PopupConfirmation, "No", "No", [this, close_confirmation] {
+  engine_.strings().add_button(*m_PopupConfirmation, "No", "Labels", "No", [this, close_confirmation] {
     f_Click();
     close_confirmation();
   });
@@ -184,8 +189,8 @@ void Market::f_BuildPrompts(engine::Widget& p_Shop) {
   m_PopupRupy = &p_Shop.add<engine::Panel>("PopupRupy");
   m_PopupRupy->set_active(false);
   m_TextUpgradeRupyAmount = &m_PopupRupy->add<engine::Text>("Text");
-  add_button(*m_PopupRupy, "Yes", "Use Rupy", [this] { f_YessUseRupy(); });
-  add_button(*m_PopupRupy, "No", "Not now", [this] { f_PopupRupy(); });
+  engine_.strings().add_button(*m_PopupRupy, "Yes", "Labels", "UseRupy", [this] { f_YessUseRupy(); });
+  engine_.strings().add_button(*m_PopupRupy, "No", "Labels", "NotNow", [this] { f_PopupRupy(); });
 }
 
 // ------------------------------------------------------------------------------ helpers

@@ -72,8 +72,8 @@ MarketSide::MarketSide(World& world, engine::Widget& p_TabBuy, engine::Widget& p
   m_PriceText = &tab.add<engine::Text>("PriceText");
   engine::add_button(tab, "Less", "-1", [this] { f_AddAmount(-1); });
   engine::add_button(tab, "More", "+1", [this] { f_AddAmount(1); });
-  m_BtnBuy = &engine::add_button(tab, "BuyButton", "Buy it", [this] { f_OnBuyItem(); });
-  engine::add_button(tab, "Close", "Cancel purchase", [this] { f_OpenTab(); });
+  m_BtnBuy = &engine_.strings().add_button(tab, "BuyButton", "Labels", "BuyIt", [this] { f_OnBuyItem(); });
+  engine_.strings().add_button(tab, "Close", "Labels", "CancelPurchase", [this] { f_OpenTab(); });
   m_Input->on_end_edit = [this](const std::string& t) { f_InputAmount(t); };
   update_ = engine_.loop().on_update([this](float) { f_Update(); });
 }

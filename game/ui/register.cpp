@@ -28,14 +28,6 @@ T& child(engine::Widget& parent, const std::string& name) {
 
 using engine::add_button;
 
-// A button whose label is the entry `key` of the "Register" locale table.
-engine::Button& add_button(World& world, engine::Widget& parent, const std::string& name, const std::string& key,
-                           std::function<void()> on_click) {
-  engine::Button& b = add_button(parent, name, "", std::move(on_click));
-  world.engine().strings().bind(*b.find_as<engine::Text>("Label"), "Register", key);
-  return b;
-}
-
 // The name of locale `index` as the locale list spells it ("Español").
 std::string locale_name(const engine::Strings& strings, size_t index, const char* fallback) {
   return index < strings.locales().size() ? strings.locales()[index].name : fallback;
@@ -81,28 +73,28 @@ void Register::f_Build() {
     if (Game_Manager::m_Instance) Game_Manager::m_Instance->f_SetLanguage(1);
   });
   m_RectLocal = &child<engine::Widget>(*m_Lang, "Marker");
-  add_button(world_, *m_Lang, "OK", "OK", [this] { f_YesLang(); });
+  strings.add_button(*m_Lang, "OK", "Register", "OK", [this] { f_YesLang(); });
   m_Lang->set_active(false);
 
   m_Register = &child<engine::Panel>(root, "Panel");
   m_AcceptPrivacyPolicy = &child<engine::Toggle>(*m_Register, "Privacy");
   strings.bind(m_AcceptPrivacyPolicy->add<engine::Text>("Label"), "Register", "AcceptPrivacy");
-  m_Priv = &add_button(world_, *m_Register, "PrivacyPolicy", "PrivacyPolicy", [this] { f_Priv(); });
-  add_button(world_, *m_Register, "Accept", "Accept", [this] {
+  m_Priv = &strings.add_button(*m_Register, "PrivacyPolicy", "Register", "PrivacyPolicy", [this] { f_Priv(); });
+  strings.add_button(*m_Register, "Accept", "Register", "Accept", [this] {
     play_click(world_);
     if (LoginScript::m_Instance) LoginScript::m_Instance->f_AcceptPrivacyPolicy();
   });
 
   m_TabLogin = &child<engine::Panel>(root, "TabLogin");
-  add_button(world_, *m_TabLogin, "Google", "Google", [this] {
+  strings.add_button(*m_TabLogin, "Google", "Register", "Google", [this] {
     play_click(world_);
     if (LoginScript::m_Instance) LoginScript::m_Instance->SignInWithGoogle();
   });
-  add_button(world_, *m_TabLogin, "Facebook", "Facebook", [this] {
+  strings.add_button(*m_TabLogin, "Facebook", "Register", "Facebook", [this] {
     play_click(world_);
     if (LoginScript::m_Instance) LoginScript::m_Instance->SignInWithFacebook();
   });
-  add_button(world_, *m_TabLogin, "Guest", "Guest", [this] {
+  strings.add_button(*m_TabLogin, "Guest", "Register", "Guest", [this] {
     play_click(world_);
     if (LoginScript::m_Instance) LoginScript::m_Instance->f_LoginWithGuest();
   });
@@ -112,7 +104,7 @@ void Register::f_Build() {
   strings.bind(child<engine::Text>(*m_TabUserName, "Title"), "Register", "ChooseName");
   m_InputName = &child<engine::InputField>(*m_TabUserName, "Name");
   m_InputName->character_limit = 16;
-  m_BtnNameOk = &add_button(world_, *m_TabUserName, "OK", "OK", [this] { f_SetUserName(); });
+  m_BtnNameOk = &strings.add_button(*m_TabUserName, "OK", "Register", "OK", [this] { f_SetUserName(); });
   m_NameTooShort = &child<engine::Panel>(*m_TabUserName, "Notice");
   m_NameTooShortText = &child<engine::Text>(*m_NameTooShort, "Text");
   strings.bind(*m_NameTooShortText, "Register", "NameTooShort");
@@ -124,20 +116,20 @@ void Register::f_Build() {
   m_AccountName = &child<engine::InputField>(*m_AccountPrompt, "Name");
   m_AccountPassword = &child<engine::InputField>(*m_AccountPrompt, "Password");
   m_AccountPassword->masked = true;
-  add_button(world_, *m_AccountPrompt, "OK", "OK", [this] {
+  strings.add_button(*m_AccountPrompt, "OK", "Register", "OK", [this] {
     if (m_AccountName->text.empty() || m_AccountPassword->text.empty()) return;
     m_AccountPrompt->set_active(false);
     engine::services::Credentials who{m_AccountName->text, std::exchange(m_AccountPassword->text, {})};
     if (auto answer = std::exchange(m_AccountAnswer, nullptr)) answer(who);
   });
-  add_button(world_, *m_AccountPrompt, "Cancel", "Cancel", [this] {
+  strings.add_button(*m_AccountPrompt, "Cancel", "Register", "Cancel", [this] {
     m_AccountPrompt->set_active(false);
     m_AccountPassword->text.clear();
     if (auto answer = std::exchange(m_AccountAnswer, nullptr)) answer({});
   });
   m_AccountPrompt->set_active(false);
 
-  add_button(world_, root, "Login", "Login", [this] { f_TabLogin(); });
+  strings.add_button(root, "Login", "Register", "Login", [this] { f_TabLogin(); });
   // Sign-in diagnostics (server answers, service messages): kept for the log, never shown.
   m_InfoText = &child<engine::Text>(root, "Info");
   m_InfoText->set_active(false);

@@ -92,18 +92,33 @@ void UI_Manager::f_OnBuilt(std::function<void(engine::Widget&)> p_Builder) {
   m_Builders.push_back(std::move(p_Builder));
 }
 
+// The interface is built panel by panel, in the order the panels stand in the tree.
 void UI_Manager::f_BuildWidgets(engine::Widget& ui) {
-  auto& strings = world_.engine().strings();
   m_UIRoot = &ui;
   auto& main = ui.add<engine::Panel>("Main");
   m_InterfaceRoot = &main;
+  f_BuildMoneyBar(main);
+  f_BuildEnergy(main);
+  f_BuildTutorialWidgets(ui, main);
+  f_BuildMainButtons(main);
+  f_BuildMap(ui);
+  f_BuildInventory(ui);
+  f_BuildEnergyRunsOut(ui);
+  f_BuildLoading(ui);
+  f_BuildPopUps(ui);
+  f_BuildNotices(ui);
+}
 
+void UI_Manager::f_BuildMoneyBar(engine::Widget& main) {
   auto& money = main.add<engine::Panel>("MoneyBar");
   m_MoneyBar = &money;
   m_RecehText = &money.add<engine::Text>("Receh");
   m_RupyText = &money.add<engine::Text>("Rupy");
   m_AnanasText = &money.add<engine::Text>("Ananas");
+}
 
+void UI_Manager::f_BuildEnergy(engine::Widget& main) {
+  const engine::Strings& strings = world_.engine().strings();
   auto& energy = main.add<engine::Panel>("Energy");
   m_EnergyText = &energy.add<engine::Text>("Figure");
   m_EnergyBar = &energy.add<engine::Image>("Bar");
@@ -114,15 +129,16 @@ void UI_Manager::f_BuildWidgets(engine::Widget& ui) {
   static constexpr int kMinutes[3] = {10, 30, 60};
   for (int i = 0; i < 3; ++i) {
     int m = kMinutes[i];
-    auto& b = add_button(*m_BottleButtons, "Bottle" + std::to_string(m), "Bottle " + std::to_string(m) + " min",
-                     [this, m] { f_BtnUseEnergyBottle(m); });
+    auto& b = strings.add_button(*m_BottleButtons, "Bottle" + std::to_string(m), "Labels", "BottleMinutes",
+                                 [this, m] { f_BtnUseEnergyBottle(m); }, {{"p", std::to_string(m)}});
     m_BtnBottle[i] = &b;
     m_BottleCount[i] = &b.add<engine::Text>("Count");
   }
-  m_BtnRefill = &add_button(energy, "Refill", "Refill", [this] { f_RefillEnergy(); });
+  m_BtnRefill = &strings.add_button(energy, "Refill", "Labels", "Refill", [this] { f_RefillEnergy(); });
+}
 
-  f_BuildTutorialWidgets(ui, main);
-
+void UI_Manager::f_BuildMainButtons(engine::Widget& main) {
+  const engine::Strings& strings = world_.engine().strings();
   m_LocationIcon = &main.add<engine::Image>("Location");
   m_LocationPictures = {"loc_market", "loc_fishing", "loc_carpentry", "loc_farming",
                         "loc_breeding", "loc_mining", "loc_home", "loc_pier"};
@@ -132,9 +148,12 @@ void UI_Manager::f_BuildWidgets(engine::Widget& ui) {
   m_QuestBonusText = &main.add<engine::Text>("QuestBonus");
   m_VersionText = &main.add<engine::Text>("Version");
   m_VersionText->text = "V" + world_.settings().app_version;
-  add_button(main, "MapButton", "Map", [this] { f_OpenTabGame(1); });
-  add_button(main, "InventoryButton", "Inventory", [this] { f_OpenInventory(); });
+  strings.add_button(main, "MapButton", "Labels", "Map", [this] { f_OpenTabGame(1); });
+  strings.add_button(main, "InventoryButton", "Labels", "Inventory", [this] { f_OpenInventory(); });
+}
 
+void UI_Manager::f_BuildMap(engine::Widget& ui) {
+  const engine::Strings& strings = world_.engine().strings();
   auto& map = ui.add<engine::Panel>("Map");
   map.set_active(false);
   m_Map = &map;
@@ -143,27 +162,36 @@ void UI_Manager::f_BuildWidgets(engine::Widget& ui) {
     std::string name(activity_scene_name(static_cast<e_Activities>(i)));
     add_button(map, name, name, [this, i] { f_Map(i); });
   }
-  add_button(map, "Close", "Close map", [this] { f_OpenTabGame(1); });
+  strings.add_button(map, "Close", "Labels", "CloseMap", [this] { f_OpenTabGame(1); });
+}
 
+void UI_Manager::f_BuildInventory(engine::Widget& ui) {
+  const engine::Strings& strings = world_.engine().strings();
   auto& inv = ui.add<engine::Panel>("Inventory");
   inv.set_active(false);
   m_Inventory = &inv;
   auto& tabs = inv.add<engine::Panel>("Tabs");
-  add_button(tabs, "All", "All items", [this] { f_AllItemUI(); });
+  strings.add_button(tabs, "All", "Labels", "AllItems", [this] { f_AllItemUI(); });
   static constexpr const char* kTabNames[5] = {"Ores", "Logs", "Fish", "Crops", "Produce"};
-  for (int k = 0; k < 5; ++k) add_button(tabs, kTabNames[k], kTabNames[k], [this, k] { f_ShortItemUI(k); });
-  add_button(inv, "Close", "Close inventory", [this] { f_OpenInventory(); });
+  for (int k = 0; k < 5; ++k)
+    strings.add_button(tabs, kTabNames[k], "Labels", kTabNames[k], [this, k] { f_ShortItemUI(k); });
+  strings.add_button(inv, "Close", "Labels", "CloseInventory", [this] { f_OpenInventory(); });
   m_ItemSlot = std::make_unique<Item_Slot>(world_, inventory_, inv);
+}
 
+void UI_Manager::f_BuildEnergyRunsOut(engine::Widget& ui) {
+  const engine::Strings& strings = world_.engine().strings();
   auto& out = ui.add<engine::Panel>("EnergyRunsOut");
   out.set_active(false);
   m_EnergyRunsOut = &out;
   strings.bind(out.add<engine::Text>("Text"), "Etc", "EnergyOut");
-  m_BtnAdsEnergy = &add_button(out, "Ads", "Watch an ad", [] {});
-  add_button(out, "Close", "Close", [this] {
+  m_BtnAdsEnergy = &strings.add_button(out, "Ads", "Labels", "WatchAd", [] {});
+  strings.add_button(out, "Close", "Labels", "Close", [this] {
     if (m_EnergyRunsOut) m_EnergyRunsOut->set_active(false);
   });
+}
 
+void UI_Manager::f_BuildLoading(engine::Widget& ui) {
   auto& loading = ui.add<engine::Panel>("Loading");
   loading.set_active(false);
   m_LoadingScreen = &loading;
@@ -171,7 +199,10 @@ void UI_Manager::f_BuildWidgets(engine::Widget& ui) {
   m_LoadingText = &loading.add<engine::Text>("Text");
   m_LoadingSign = &ui.add<engine::Panel>("LoadingSign");
   m_LoadingSign->set_active(false);
+}
 
+void UI_Manager::f_BuildPopUps(engine::Widget& ui) {
+  const engine::Strings& strings = world_.engine().strings();
   m_PopUpParent = &ui.add<engine::Panel>("PopUps");
   auto& templates = ui.add<engine::Panel>("Templates");
   templates.set_active(false);
@@ -181,7 +212,9 @@ void UI_Manager::f_BuildWidgets(engine::Widget& ui) {
   m_PopUpCollect = &templates.add<engine::Panel>("PopUpCollect");
   strings.bind(m_PopUpCollect->add<engine::Text>("Text"), "Etc", "Collect");
   m_PopUpCollect->add<engine::Image>("Icon");
+}
 
+void UI_Manager::f_BuildNotices(engine::Widget& ui) {
   m_Fade = &ui.add<engine::Panel>("Fade");
   m_Fade->set_active(false);
   m_FadeAnimator = &m_Fade->add<engine::Animator>("Animator");

@@ -126,6 +126,16 @@ class UI_Manager {
   void f_BuildWidgets(engine::Widget& ui);
   void f_ClearElements();
   void f_BuildTutorialWidgets(engine::Widget& ui, engine::Widget& main);
+  // One builder per panel of the interface.
+  void f_BuildMoneyBar(engine::Widget& main);
+  void f_BuildEnergy(engine::Widget& main);
+  void f_BuildMainButtons(engine::Widget& main);
+  void f_BuildMap(engine::Widget& ui);
+  void f_BuildInventory(engine::Widget& ui);
+  void f_BuildEnergyRunsOut(engine::Widget& ui);
+  void f_BuildLoading(engine::Widget& ui);
+  void f_BuildPopUps(engine::Widget& ui);
+  void f_BuildNotices(engine::Widget& ui);
   void f_GrantSkippedTutorial(int p_Step);
   void f_LoadStep(float p_Bar, const char* p_Key);
   engine::Routine f_LoadingSign();

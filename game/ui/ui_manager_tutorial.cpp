@@ -12,7 +12,8 @@
 namespace game {
 
 void UI_Manager::f_BuildTutorialWidgets(engine::Widget& ui, engine::Widget& main) {
-  m_BtnSkipT = &engine::add_button(ui, "SkipTutorial", "Skip tutorial", [this] { f_SkipTutorial(); });
+  m_BtnSkipT =
+      &world_.engine().strings().add_button(ui, "SkipTutorial", "Labels", "SkipTutorial", [this] { f_SkipTutorial(); });
   const Player_Data* p = Player_Data::m_Instance;
   m_BtnSkipT->set_active(p && p->m_FirstLogin && m_ShowSkip);
   m_TutorialReward = &ui.add<engine::Panel>("TutorialReward");
@@ -21,7 +22,7 @@ void UI_Manager::f_BuildTutorialWidgets(engine::Widget& ui, engine::Widget& main
   m_RewardRupy = &m_TutorialReward->add<engine::Text>("Rupy");
   m_RewardAnanas = &m_TutorialReward->add<engine::Text>("Ananas");
   m_RewardBottle = &m_TutorialReward->add<engine::Text>("Bottle");
-  engine::add_button(*m_TutorialReward, "Close", "Close", [this] {
+  world_.engine().strings().add_button(*m_TutorialReward, "Close", "Labels", "Close", [this] {
     world_.engine().audio().play("click4");
     m_TutorialReward->set_active(false);
   });

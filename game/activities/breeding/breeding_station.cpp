@@ -60,7 +60,7 @@ void Breeding_Station::f_Build() {
     tap.add<engine::Text>("Label");
     tap.on_click = [this, raw] { raw->f_TouchNode(*this); };
     auto& change = w.add<engine::Button>("Change");
-    change.add<engine::Text>("Label").text = "Change parent";
+    engine_.strings().add_text(change, "Label", "Labels", "ChangeParent");
     change.on_click = [this, raw] { raw->f_ChangeParent(*this); };
     w.add<engine::Text>("Count");
     w.add<engine::Text>("Gain");
@@ -84,21 +84,17 @@ void Breeding_Station::f_Build() {
     b.on_click = [this, index] { m_MobParent[index].f_BuyMob(); };
     m_MobParent.push_back(std::move(p));
   }
-  auto& close = m_TabSelectTypeMob->add<engine::Button>("Close");
-  close.add<engine::Text>("Label").text = "Close";
-  close.on_click = [this] { f_CloseTabSelectType(); };
+  engine_.strings().add_button(*m_TabSelectTypeMob, "Close", "Labels", "Close", [this] { f_CloseTabSelectType(); });
 
   const area::Confirmation& c = area_.build_purchase(
-      kPenPurchase, "Buy this pen?", [] { return Player_Data::m_Instance ? Player_Data::m_Instance->m_BreedingAmount : 0; },
+      kPenPurchase, "BuyPen", [] { return Player_Data::m_Instance ? Player_Data::m_Instance->m_BreedingAmount : 0; },
       [this] { buy(); }, [this] { f_Accept(); }, [this] { f_Decline(); });
   m_TabConfirmation = c.panel;
   m_TextPrice = c.price;
   m_CurrencyImage = c.currency;
   m_AccBtn = c.accept;
 
-  auto& change = root.add<engine::Button>("ChangeMode");
-  change.add<engine::Text>("Label").text = "Change parents";
-  change.on_click = [this] { f_ActivedChange(); };
+  engine_.strings().add_button(root, "ChangeMode", "Labels", "ChangeParents", [this] { f_ActivedChange(); });
   m_BtnAds = &area_.build_speed_up([this] { f_AdsCallBack(); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/engine.h"
 #include "engine/log/log.h"
+#include "engine/text/strings.h"
 #include "engine/ui/widget.h"
 #include "game/activities/activity_manager.h"
 #include "game/activities/activity_session.h"
@@ -101,14 +102,14 @@ std::string first_skill_id(e_MasteryType type) {
   return first && first->m_SkillData ? first->m_SkillData->m_SkillID : std::string();
 }
 
-Confirmation build_confirmation(engine::Widget& root, const std::string& title, std::function<void()> accept,
-                                std::function<void()> decline) {
+Confirmation build_confirmation(const engine::Strings& strings, engine::Widget& root, const std::string& title_key,
+                                std::function<void()> accept, std::function<void()> decline) {
   auto& panel = root.add<engine::Panel>("Confirmation");
   panel.set_active(false);
-  panel.add<engine::Text>("Title").text = title;
+  strings.add_text(panel, "Title", "Labels", title_key);
   Confirmation c{&panel, &panel.add<engine::Text>("Price"), &panel.add<engine::Image>("Currency"), nullptr};
-  c.accept = &engine::add_button(panel, "Accept", "Buy", std::move(accept));
-  engine::add_button(panel, "Decline", "Cancel", std::move(decline));
+  c.accept = &strings.add_button(panel, "Accept", "Labels", "Buy", std::move(accept));
+  strings.add_button(panel, "Decline", "Labels", "Cancel", std::move(decline));
   return c;
 }
 

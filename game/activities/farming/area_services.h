@@ -18,6 +18,7 @@ class Text;
 class Button;
 class Image;
 class Panel;
+class Strings;
 }  // namespace engine
 
 namespace game {
@@ -51,10 +52,10 @@ struct Confirmation {
   engine::Image* currency;
   engine::Button* accept;
 };
-// Builds the purchase confirmation "Confirmation" under `root`: title, price, currency,
-// "Buy" and "Cancel".
-Confirmation build_confirmation(engine::Widget& root, const std::string& title, std::function<void()> accept,
-                                std::function<void()> decline);
+// Builds the purchase confirmation "Confirmation" under `root`: the title (an entry of the
+// "Labels" table), price, currency, "Buy" and "Cancel".
+Confirmation build_confirmation(const engine::Strings& strings, engine::Widget& root, const std::string& title_key,
+                                std::function<void()> accept, std::function<void()> decline);
 struct NextPurchase {
   const char* prefix;
   int rupy_from;

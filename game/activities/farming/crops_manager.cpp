@@ -88,32 +88,25 @@ void Crops_Manager::f_Build() {
     };
     m_SeedObject.push_back(std::move(seed));
   }
-  auto& close = m_Seedbar->add<engine::Button>("Close");
-  close.add<engine::Text>("Label").text = "Close";
-  close.on_click = [this] { f_OnCloseSeed(); };
+  engine_.strings().add_button(*m_Seedbar, "Close", "Labels", "Close", [this] { f_OnCloseSeed(); });
 
   const area::Confirmation& c = area_.build_purchase(
-      kLotPurchase, "Buy this lot?", [] { return Player_Data::m_Instance ? Player_Data::m_Instance->m_FarmAmount : 0; },
+      kLotPurchase, "BuyLot", [] { return Player_Data::m_Instance ? Player_Data::m_Instance->m_FarmAmount : 0; },
       [this] { f_Unlocked(); }, [this] { f_AcceptConfirmation(); }, [this] { f_DeclineConfirmation(); });
   m_ConfirmationCrops = c.panel;
   m_TextPriice = c.price;
   m_CurrencyImage = c.currency;
   m_AccBtn = c.accept;
 
-  m_Btnsskill = &root.add<engine::Button>("Skill");
-  m_Btnsskill->add<engine::Text>("Label").text = "Harvest Sauce";
-  m_Btnsskill->on_click = [this] { f_UseSkill(area::first_skill_id(e_MasteryType::FARMING)); };
+  m_Btnsskill = &engine_.strings().add_button(root, "Skill", "Labels", "HarvestSauce",
+                                              [this] { f_UseSkill(area::first_skill_id(e_MasteryType::FARMING)); });
   m_SkillDilay = &m_Btnsskill->add<engine::Image>("Fill");
   m_TextCoolD = &m_Btnsskill->add<engine::Text>("Cooldown");
-  auto& info = root.add<engine::Button>("Info");
-  info.add<engine::Text>("Label").text = "Skill info";
-  info.on_click = [this] { f_BtnInfoTab(); };
+  engine_.strings().add_button(root, "Info", "Labels", "SkillInfo", [this] { f_BtnInfoTab(); });
   m_Infotab = &root.add<engine::Panel>("InfoTab");
   m_Infotab->set_active(false);
   m_TextInfotab = &m_Infotab->add<engine::Text>("Text");
-  auto& change = root.add<engine::Button>("ChangeMode");
-  change.add<engine::Text>("Label").text = "Change crops";
-  change.on_click = [this] { f_ChangeCrop(); };
+  engine_.strings().add_button(root, "ChangeMode", "Labels", "ChangeCrops", [this] { f_ChangeCrop(); });
   m_BtnAds = &area_.build_speed_up([this] { f_AdsCallBack(); });
   m_Mascot = &root.add<engine::Skeleton>("Mascot");
 }
@@ -126,7 +119,7 @@ void Crops_Manager::f_BuildLot(engine::Widget& p_Parent, int p_Lot) {
   view.lot = &w;
   auto& lock = w.add<engine::Button>("Lock");
   view.lock = &lock;
-  lock.add<engine::Text>("Label").text = "Locked lot " + std::to_string(p_Lot + 1);
+  engine_.strings().add_text(lock, "Label", "Labels", "LockedLot", {{"p", std::to_string(p_Lot + 1)}});
   Crops_GameObject* raw = lot.get();
   lock.on_click = [this, raw] { raw->f_UnlockCrops(*this); };
   auto& plants = w.add<engine::Panel>("Plants");
@@ -140,7 +133,7 @@ void Crops_Manager::f_BuildLot(engine::Widget& p_Parent, int p_Lot) {
   view.timer = &w.add<engine::Text>("Timer");
   auto& replace = w.add<engine::Button>("Replace");
   view.replace = &replace;
-  replace.add<engine::Text>("Label").text = "Replace";
+  engine_.strings().add_text(replace, "Label", "Labels", "Replace");
   replace.on_click = [this, raw] {
     f_PlaySound("click4");
     m_IndexIdCrops = raw->m_IdCrops;
