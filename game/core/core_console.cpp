@@ -64,10 +64,10 @@ verbs::Result go(World& world, const verbs::Args& args) {
   auto* ui = UI_Manager::m_Instance;
   // Right after start the interface scene may still be loading.
   for (int i = 0; i < 60 && ui && !ui->f_Built(); ++i) engine.frame(verbs::kFrame);
-  if (!ui || !ui->m_Map || !ui->m_InterfaceRoot) return verbs::fail("the map is not ready yet");
-  if (!ui->m_Map->active_in_hierarchy())
-    if (auto r = verbs::tap(engine, ui->m_InterfaceRoot->find("MapButton"), "the map button"); !r) return r;
-  if (auto r = verbs::tap(engine, ui->m_Map->find(area), "the map's " + area + " button"); !r) return r;
+  if (!ui || !ui->m_Map || !ui->m_InterfaceRoot) return verbs::refuse(engine, "NoMap");
+  if (!ui->m_Map->active_in_hierarchy() && !verbs::tap(engine, ui->m_InterfaceRoot->find("MapButton")))
+    return verbs::refuse(engine, "NoMap");
+  if (!verbs::tap(engine, ui->m_Map->find(area))) return verbs::refuse(engine, "AreaClosed", {{"p", area}});
   // The switch waits a second and loads over a few frames.
   engine.run_for(1.2);
   return {};

@@ -61,5 +61,13 @@ TEST(AreaVerbs, FishingWithoutBaitSaysSo) {
   EXPECT_EQ(s.world.verbs().run("bait", {"9"}).message, "You have no bait 9.");
 }
 
+TEST(AreaVerbs, AnswersFollowTheChosenLanguage) {
+  Session s;
+  EXPECT_EQ(s.world.verbs().run("lot", {"1"}).message, "The farm is not open (go Farming).");
+  s.engine.strings().select(1);
+  EXPECT_EQ(s.world.verbs().run("lot", {"1"}).message, "La granja no está abierta (go Farming).");
+  EXPECT_EQ(s.world.verbs().run("sell", {"all"}).message, "El mercado no está abierto (go Market).");
+}
+
 }  // namespace
 }  // namespace game

@@ -10,7 +10,7 @@ TEST(GoVerb, TravelsByTheMapButtonAndNotFromTheLoginScreen) {
   ASSERT_EQ(w.gm().m_GameActivity, game::e_Activities::Register);
   const auto refused = w.world.verbs().run("go", {"Mining"});
   EXPECT_FALSE(refused.ok);
-  EXPECT_EQ(refused.message, "the map button is not on screen");
+  EXPECT_EQ(refused.message, "The map cannot be opened here.");
   w.engine.run_for(2);
   EXPECT_EQ(w.gm().m_GameActivity, game::e_Activities::Register);
 
