@@ -187,6 +187,7 @@ bool Server::start(std::string* error) {
     return s->store.account_for_token(http::token_hash(token), s->now());
   });
 
+  impl_->router.set_reads_wait(impl_->store->dialect() != store::Dialect::Sqlite);
   http::ListenerOptions lo;
   lo.host = host;
   lo.port = port;

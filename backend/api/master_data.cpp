@@ -9,8 +9,10 @@ void add_master_data_routes(http::Router& r, Services& s) {
       "GET", "/api/health", false,
       [](const http::Request&, const http::Caller&) { return http::Response{200, R"({"status":0})"}; },
       http::Router::Work::Quick);
-  r.add("GET", "/api/masterdata", true,
-        [&s](const http::Request&, const http::Caller&) { return http::Response{200, s.master_data}; });
+  r.add(
+      "GET", "/api/masterdata", true,
+      [&s](const http::Request&, const http::Caller&) { return http::Response{200, s.master_data}; },
+      http::Router::Work::Read);
 }
 
 }  // namespace backend::api

@@ -50,7 +50,10 @@ http::Response write_section(Services& s, const http::Request& req, int64_t acco
 void add_save_routes(http::Router& r, Services& s) {
   for (const auto& [path, type] : kSections) {
     const char* t = type;
-    r.add("GET", path, true, [&s, t](const http::Request&, const http::Caller& c) { return read_section(s, c.account, t); });
+    r.add(
+        "GET", path, true,
+        [&s, t](const http::Request&, const http::Caller& c) { return read_section(s, c.account, t); },
+        http::Router::Work::Read);
   }
   r.add("POST", "/api/users/save", true,
         [&s](const http::Request& req, const http::Caller& c) { return write_section(s, req, c.account); });

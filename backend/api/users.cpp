@@ -102,7 +102,7 @@ void add_user_routes(http::Router& r, Services& s) {
     ordered_json data;
     data["id"] = a->public_id;
     return answer(wrapped(std::move(data)));
-  });
+  }, http::Router::Work::Read);
   r.add("PUT", "/api/users/username", true,
         [&s](const http::Request& req, const http::Caller& c) { return set_username(s, req, c.account); });
   r.add("POST", "/api/users/tutorial", true, [&s](const http::Request& req, const http::Caller& c) {
@@ -114,8 +114,9 @@ void add_user_routes(http::Router& r, Services& s) {
   r.add("POST", "/api/users/secretmission", true, [&s](const http::Request& req, const http::Caller& c) {
     return with_empty_body(req, [&] { return secret_mission(s, c.account); });
   });
-  r.add("GET", "/api/users/validatecurrency", true,
-        [&s](const http::Request&, const http::Caller& c) { return balances(s, c.account); });
+  r.add(
+      "GET", "/api/users/validatecurrency", true,
+      [&s](const http::Request&, const http::Caller& c) { return balances(s, c.account); }, http::Router::Work::Read);
 }
 
 }  // namespace backend::api

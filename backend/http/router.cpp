@@ -21,7 +21,8 @@ void Router::add(std::string method, std::string path, bool needs_token, Handler
 
 bool Router::quick(const Request& request) const {
   auto it = routes_.find(std::make_pair(request.method, request.path));
-  return it == routes_.end() || it->second.work == Work::Quick;
+  if (it == routes_.end()) return true;
+  return it->second.work == Work::Quick || (it->second.work == Work::Read && !reads_wait_);
 }
 
 std::string_view Router::route_label(std::string_view path) const {

@@ -43,13 +43,16 @@ class Router {
  public:
   // Where an endpoint runs: Store endpoints on the listener's store threads, so that a
   // database wait never holds up a connection thread; Quick ones (no database, nothing that
-  // blocks) on the connection's own thread.
-  enum class Work { Store, Quick };
+  // blocks) on the connection's own thread. Read endpoints only read the database: on the
+  // connection's thread when reads cannot wait (an in-process SQLite database in WAL mode,
+  // whose readers never wait for a writer), else on the store threads.
+  enum class Work { Store, Read, Quick };
+  void set_reads_wait(bool wait) { reads_wait_ = wait; }
   void add(std::string method, std::string path, bool needs_token, Handler handler, Work work = Work::Store);
   void set_authenticator(Authenticator a) { authenticator_ = std::move(a); }
   Response handle(const Request& request) const;
-  // Whether the request can be answered on the connection's thread: a Quick endpoint, or no
-  // endpoint at all (404 and 405 need no database).
+  // Whether the request can be answered on the connection's thread: a Quick endpoint, a Read
+  // one when reads do not wait, or no endpoint at all (404 and 405 need no database).
   bool quick(const Request& request) const;
   // The path when a route has it, else "unmatched": a label of bounded variety for counters.
   std::string_view route_label(std::string_view path) const;
@@ -63,6 +66,7 @@ class Router {
   std::map<std::pair<std::string, std::string>, Route, std::less<>> routes_;
   std::set<std::string, std::less<>> paths_;
   Authenticator authenticator_;
+  bool reads_wait_ = true;
 };
 
 }  // namespace backend::http
