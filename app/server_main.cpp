@@ -90,7 +90,8 @@ int main(int argc, char** argv) {
   app.footer(
       "Limits of the configuration file (limits.*): max_body_bytes (request body, 413 beyond), token_ttl_seconds "
       "(bearer token lifetime), max_tokens_per_account (live tokens; a login beyond revokes the oldest), "
-      "new_guests_per_address_per_hour (new guest accounts from one address; 429 beyond), max_amount and "
+      "new_guests_per_address_per_hour (new guest accounts from one address; 429 beyond), event_points_per_second "
+      "and event_points_burst (event score and counter points an account may report; 429 beyond), max_amount and "
       "max_event_amount (any amount field), max_balance, max_log_length, leaderboard_size, "
       "username_min_length / username_max_length.\n"
       "Fixed limits: request header and chunked trailer 16 KiB (431 beyond); form fields must be UTF-8 without NUL "

@@ -118,8 +118,8 @@ Keys choose_keys(const ServerOptions& o, const GameConfig& cfg, const std::strin
   if (k.error.empty() && !loopback && (k.identity.empty() || k.store.empty()))
     k.error = "listening on " + host +
               " needs the identity and store public keys (--identity-public-key, --store-public-key)";
-  if (k.identity.empty()) spdlog::warn("no identity public key: account and social logins are refused");
-  if (k.store.empty()) spdlog::warn("no store public key: purchases are refused");
+  if (k.error.empty() && k.identity.empty()) spdlog::warn("no identity public key: account and social logins are refused");
+  if (k.error.empty() && k.store.empty()) spdlog::warn("no store public key: purchases are refused");
   return k;
 }
 

@@ -87,6 +87,14 @@ TEST_P(AttackTest, BrokenAndOversizedRequestsEndOnlyTheirOwnConnection) {
     expect_served(c.what);
   }
   EXPECT_EQ(server_errors, 0);
+  // the counters saw it all, under labels of bounded variety
+  const std::string metrics = http_->get("/metrics").body;
+  EXPECT_NE(metrics.find("pantry_http_requests_total{route=\"/api/users/guest\",status=\"200\"} "), std::string::npos);
+  EXPECT_NE(metrics.find("pantry_http_requests_total{route=\"unmatched\",status=\"404\"} "), std::string::npos);
+  EXPECT_NE(metrics.find("pantry_refusals_total{reason=\"header_too_large\"} "), std::string::npos);
+  EXPECT_NE(metrics.find("pantry_database_seconds_total "), std::string::npos);
+  EXPECT_EQ(metrics.find("\xff"), std::string::npos);
+  EXPECT_EQ(http_->get("/ready").status, 200);
   std::cout << "[figures] malformed requests tried " << tried << ", 5xx seen " << server_errors << "\n";
 }
 
