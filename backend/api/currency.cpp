@@ -117,9 +117,7 @@ http::Response add_quest_ananas(Services& s, int64_t account, Currency c, int64_
 
 // The ten-minute bottles of quest rewards: never more than the quest levels already paid.
 http::Response add_quest_bottles(Services& s, int64_t account, Currency c, int64_t amount) {
-  int64_t levels_paid = 0;
-  for (const auto& [title, quest] : s.config.quests)
-    levels_paid += s.store.claim_count(account, "quest_ananas:" + std::to_string(quest.id), 0);
+  const int64_t levels_paid = s.store.claim_total(account, "quest_ananas:");
   return add_units(s, account, c, amount, "Quest", {"quest_bottles", 0, levels_paid});
 }
 

@@ -319,6 +319,14 @@ int64_t Store::claim_count(int64_t account, std::string_view code, int64_t perio
   return r.rows.empty() ? 0 : r.rows[0].integer(0);
 }
 
+int64_t Store::claim_total(int64_t account, std::string_view prefix) {
+  auto l = lease();
+  auto r = (*l).run(
+      "SELECT CAST(COALESCE(SUM(count), 0) AS BIGINT) FROM claims WHERE account_id = ? AND substr(code, 1, ?) = ?",
+      params(account, int64_t(prefix.size()), text(prefix)));
+  return r.rows.empty() ? 0 : r.rows[0].integer(0);
+}
+
 void Store::set_flag(int64_t account, Flag flag) {
   auto l = lease();
   const char* sql = flag == Flag::IsUpdated ? "UPDATE accounts SET is_updated = 1 WHERE id = ?"

@@ -109,6 +109,8 @@ class Store {
 
   bool claim(int64_t account, const ClaimRule& rule, int64_t now);
   int64_t claim_count(int64_t account, std::string_view code, int64_t period);
+  // The uses of every claim whose code starts with `prefix`.
+  int64_t claim_total(int64_t account, std::string_view prefix);
 
   void set_flag(int64_t account, Flag flag);
   // false when another account holds the name (case-insensitively).

@@ -124,9 +124,7 @@ TEST_P(AttackTest, SlowConnectionsByTheThousandDoNotKeepNewPlayersOut) {
   // one address beyond its share is closed at once, the others stay
   std::vector<int> greedy;
   for (int i = 0; i < 150; ++i) greedy.push_back(connect_raw(server_->port(), "127.0.1.1"));
-  int closed = 0;
-  for (int fd : greedy) closed += fd >= 0 && closed_by_server(fd, 20ms);
-  EXPECT_EQ(closed, 150 - 128);
+  EXPECT_EQ(count_closed(greedy, 300ms), 150 - 128);
   EXPECT_EQ(metric("pantry_refusals_total{reason=\"connections_per_address\"}"), 150 - 128);
   expect_served("after the greedy address");
   std::cout << "[figures] slow connections held " << held << " while new players were served\n";
@@ -141,9 +139,7 @@ TEST_P(AttackTest, TheConnectionTotalHeaderTimeAndIdleTimeAreBounded) {
   start();
   std::vector<int> fds;
   for (int i = 0; i < 40; ++i) fds.push_back(connect_raw(server_->port(), "127.0.2." + std::to_string(i + 1)));
-  int closed_at_once = 0;
-  for (int fd : fds) closed_at_once += closed_by_server(fd, 20ms);
-  EXPECT_EQ(closed_at_once, 10);
+  EXPECT_EQ(count_closed(fds, 300ms), 10);
   // the rest sent nothing, or a header a byte at a time: closed once the header time is up
   for (int i = 0; i < 3; ++i) {
     std::this_thread::sleep_for(300ms);

@@ -69,6 +69,18 @@ int status_of(const std::string& answer) {
   return std::atoi(answer.c_str() + 9);
 }
 
+int count_closed(const std::vector<int>& fds, std::chrono::milliseconds wait) {
+  ::poll(nullptr, 0, int(wait.count()));
+  int closed = 0;
+  char buf[4096];
+  for (int fd : fds) {
+    if (fd < 0) continue;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) == 1 && ::recv(fd, buf, sizeof buf, MSG_DONTWAIT) <= 0) ++closed;
+  }
+  return closed;
+}
+
 bool closed_by_server(int fd, std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   char buf[4096];

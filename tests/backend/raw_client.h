@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace backend_test {
 
@@ -17,6 +18,9 @@ std::string exchange(uint16_t port, const std::string& request,
                      std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
 // The status code of a raw answer, 0 when there is none.
 int status_of(const std::string& answer);
+// How many of `fds` the server has closed once `wait` has passed (checked all at once, so the
+// count does not depend on how long each check took).
+int count_closed(const std::vector<int>& fds, std::chrono::milliseconds wait);
 // True when the server closed the connection (reading gives end of file or a reset) within `timeout`.
 bool closed_by_server(int fd, std::chrono::milliseconds timeout);
 
