@@ -28,7 +28,10 @@ Engine::Engine(EngineOptions options)
   prefs_ = std::make_unique<Preferences>(prefs_file);
   if (options_.fixed_time) clock_ = std::make_unique<ManualClock>(*options_.fixed_time);
   else clock_ = std::make_unique<ServerCorrectedClock>();
-  if (!strings_.load(options_.content_dir / "locale", &strings_error_)) strings_ = Strings{};
+  if (auto loaded = strings_.load(options_.content_dir / "locale"); !loaded) {
+    strings_error_ = loaded.error();
+    strings_ = Strings{};
+  }
   scenes_ = std::make_unique<Scenes>(loop_);
 }
 

@@ -7,27 +7,20 @@
 
 namespace engine {
 
-namespace {
-bool fail(std::string* error, std::string msg) {
-  if (error) *error = std::move(msg);
-  return false;
-}
-}  // namespace
-
-bool Strings::load(const std::filesystem::path& dir, std::string* error) {
+Result<void> Strings::load(const std::filesystem::path& dir) {
   auto list_file = dir / "locales.json";
   auto text = read_file(list_file);
-  if (!text) return fail(error, list_file.string() + ": cannot be read");
+  if (!text) return Error{list_file.string() + ": cannot be read"};
   auto list = nlohmann::json::parse(*text, nullptr, false);
-  if (!list.is_array() || list.empty()) return fail(error, list_file.string() + ": expected a non-empty list of locales");
+  if (!list.is_array() || list.empty()) return Error{list_file.string() + ": expected a non-empty list of locales"};
   std::vector<Locale> locales;
   decltype(tables_) tables;
   for (size_t i = 0; i < list.size(); ++i) {
     const auto& l = list[i];
     if (!l.is_object() || !l.contains("code") || !l["code"].is_string())
-      return fail(error, list_file.string() + ": locale entry " + std::to_string(i) + " has no \"code\"");
+      return Error{list_file.string() + ": locale entry " + std::to_string(i) + " has no \"code\""};
     if (l.contains("name") && !l["name"].is_string())
-      return fail(error, list_file.string() + ": locale entry " + std::to_string(i) + " has a \"name\" that is not a text");
+      return Error{list_file.string() + ": locale entry " + std::to_string(i) + " has a \"name\" that is not a text"};
     Locale loc{l["code"].get<std::string>(), l.value("name", l["code"].get<std::string>())};
     auto& tabs = tables.emplace_back();
     std::error_code ec;
@@ -35,10 +28,10 @@ bool Strings::load(const std::filesystem::path& dir, std::string* error) {
       if (f.path().extension() != ".json") continue;
       auto body = read_file(f.path());
       auto j = body ? nlohmann::json::parse(*body, nullptr, false) : nlohmann::json();
-      if (!j.is_object()) return fail(error, f.path().string() + ": expected an object of key to text");
+      if (!j.is_object()) return Error{f.path().string() + ": expected an object of key to text"};
       auto& table = tabs[f.path().stem().string()];
       for (auto& [k, v] : j.items()) {
-        if (!v.is_string()) return fail(error, f.path().string() + ": entry \"" + k + "\" is not a text");
+        if (!v.is_string()) return Error{f.path().string() + ": entry \"" + k + "\" is not a text"};
         table[k] = v.get<std::string>();
       }
     }
@@ -47,7 +40,7 @@ bool Strings::load(const std::filesystem::path& dir, std::string* error) {
   locales_ = std::move(locales);
   tables_ = std::move(tables);
   if (selected_ >= static_cast<int>(locales_.size())) selected_ = 0;
-  return true;
+  return {};
 }
 
 void Strings::set(const std::string& locale, const std::string& table, const std::string& key, std::string text) {

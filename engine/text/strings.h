@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/result.h"
+
 namespace engine {
 
 class Button;
@@ -23,8 +25,8 @@ class Strings {
   };
   using Args = std::map<std::string, std::string>;
 
-  // Loads every locale; false with a message naming the file on a bad file.
-  bool load(const std::filesystem::path& dir, std::string* error);
+  // Loads every locale; on a bad file, an error naming it (and nothing changes).
+  Result<void> load(const std::filesystem::path& dir);
   // Adds or replaces one entry (tests and generated texts).
   void set(const std::string& locale, const std::string& table, const std::string& key, std::string text);
 

@@ -45,8 +45,8 @@ TEST(Scenes, AdditiveLoadReportsProgressUpToOneThenBuildsContents) {
 
 TEST(Strings, PlaceholdersLocalesAndFallback) {
   engine::Strings s;
-  std::string err;
-  ASSERT_TRUE(s.load(PANTRY_FIXTURES_DIR "/engine/locale", &err)) << err;
+  auto loaded = s.load(PANTRY_FIXTURES_DIR "/engine/locale");
+  ASSERT_TRUE(loaded) << loaded.error();
   ASSERT_EQ(s.locales().size(), 2u);
   EXPECT_EQ(s.get("Etc", "Greeting", {{"p", "Ana"}, {"p1", "30"}}), "Hello, Ana! You have 30 Receh.");
   s.select(1);
@@ -68,8 +68,9 @@ TEST(Strings, ABadTableNamesItsFile) {
   std::ofstream(d / "locales.json") << R"([{"code":"en"}])";
   std::ofstream(d / "en" / "Etc.json") << R"({"a": 3})";
   engine::Strings s;
-  std::string err;
-  EXPECT_FALSE(s.load(d, &err));
+  auto loaded = s.load(d);
+  EXPECT_FALSE(loaded);
+  const std::string err = loaded.error();
   EXPECT_NE(err.find("Etc.json"), std::string::npos);
   EXPECT_NE(err.find("\"a\""), std::string::npos);
 }
