@@ -143,7 +143,7 @@ void SaveManager::f_FillProgress(Record& r) {
     r.m_Inventorys = inv->m_ItemInventory.m_Inventorys;
     r.m_CookalogCollect = inv->m_CookalogCollect;
   }
-  if (auto* q = Quest_Manager::m_Instance) r.m_Quest = q->m_Quest;
+  if (auto* q = Quest_Manager::m_Instance) r.m_Quest = q->f_SavedQuests();
   if (auto* p = Player_Data::m_Instance) {
     r.m_IndexOfferWallMultiReward = p->m_IndexOfferWallMultiReward;
     r.m_PlayerLevelMastery = p->m_PlayerLevelMastery;

@@ -112,6 +112,8 @@ QuestCatalogue QuestCatalogue::load(const engine::Content& content) {
   std::set<std::string> titles;
   c.m_Quest = parse_list(j, "quests", file, e_TypeQuest::Planner, ids, titles);
   c.m_MultiReward = parse_list(j, "offerwall", file, e_TypeQuest::OfferWall, ids, titles);
+  // The offerwall quests count their stages from the start.
+  for (auto& q : c.m_MultiReward) q.m_IsActive = true;
   for (const auto& m : engine::require_list(j, "secret_missions", file, "secret_missions")) {
     auto name = engine::convert<std::string>(m, file, "secret_missions", "a goal name");
     auto goal = goal_type_from_name(name);

@@ -29,7 +29,7 @@ constexpr int kVillaQuests = 3;
 Quest_Manager::Quest_Manager(QuestCatalogue catalogue, Game_Manager& game, Player_Data& player, Inventory& inventory,
                              SaveManager& saves, Currency_Manager& currency)
     : game_(game), player_(player), inventory_(inventory), saves_(saves), currency_(currency),
-      m_Authored(catalogue.m_Quest) {
+      m_Authored(catalogue.m_Quest), m_AuthoredMultiReward(catalogue.m_MultiReward) {
   m_Instance = this;
   m_Quest = std::move(catalogue.m_Quest);
   m_MultiReward = std::move(catalogue.m_MultiReward);
@@ -224,20 +224,32 @@ void Quest_Manager::f_UpdateQuest() {
   }
 }
 
+std::vector<c_Quest> Quest_Manager::f_SavedQuests() const {
+  std::vector<c_Quest> all = m_Quest;
+  all.insert(all.end(), m_MultiReward.begin(), m_MultiReward.end());
+  return all;
+}
+
 void Quest_Manager::f_LoadQuests(std::vector<c_Quest> p_Saved) {
-  // The authored list in its order, each quest replaced by its saved copy; saved quests
-  // the authored list no longer has are kept at the end. A save without quests (written
-  // before they existed) starts every quest afresh.
-  std::vector<c_Quest> merged = m_Authored;
+  // The authored lists in their order, each quest replaced by its saved copy; saved quests
+  // neither list has any longer are kept at the end of the quest list. A save without
+  // quests (written before they existed) starts every quest afresh.
+  std::vector<c_Quest> quests = m_Authored;
+  std::vector<c_Quest> offerwall = m_AuthoredMultiReward;
+  auto place = [](std::vector<c_Quest>& list, c_Quest& saved) {
+    auto it = std::find_if(list.begin(), list.end(), [&saved](const c_Quest& q) { return q.m_IdLocal == saved.m_IdLocal; });
+    if (it == list.end()) return false;
+    *it = std::move(saved);
+    return true;
+  };
   std::set<int32_t> seen;
   for (auto& s : p_Saved) {
     if (!seen.insert(s.m_IdLocal).second) continue;
-    auto it = std::find_if(merged.begin(), merged.end(), [&s](const c_Quest& q) { return q.m_IdLocal == s.m_IdLocal; });
-    if (it != merged.end()) *it = std::move(s);
-    else merged.push_back(std::move(s));
+    if (!place(quests, s) && !place(offerwall, s)) quests.push_back(std::move(s));
   }
   m_QuestActive.clear();
-  m_Quest = std::move(merged);
+  m_Quest = std::move(quests);
+  m_MultiReward = std::move(offerwall);
   f_RebuildFromActiveFlags();
 }
 

@@ -37,7 +37,7 @@ class Quest_Manager {
 
   std::vector<c_Quest> m_Quest;         // every quest (saved)
   std::vector<c_Quest*> m_QuestActive;  // the quests that receive planner reports
-  std::vector<c_Quest> m_MultiReward;   // the offerwall list (authored, not saved)
+  std::vector<c_Quest> m_MultiReward;   // the offerwall list (saved among m_Quest's records)
   bool m_IsPostClaimVilla = false;      // three BetterLife quests finished (saved)
   std::vector<e_Goaltype> m_SecretMissions;  // the goal of each secret mission
 
@@ -64,7 +64,9 @@ class Quest_Manager {
   void f_SingleReward();
   void f_CheckMultiReward(std::vector<c_Quest>& p_Quest);
   void f_UpdateQuest();
-  // A saved quest list merged into the authored one by m_IdLocal (see quest_manager.cpp).
+  // The records the save keeps: every quest, then the offerwall list.
+  std::vector<c_Quest> f_SavedQuests() const;
+  // A saved quest list merged into the authored ones by m_IdLocal (see quest_manager.cpp).
   void f_LoadQuests(std::vector<c_Quest> p_Saved);
   c_Quest* f_Find(int32_t p_IdLocal);
   // The positions in m_QuestActive of one group's quests.
@@ -106,7 +108,8 @@ class Quest_Manager {
   Inventory& inventory_;
   SaveManager& saves_;
   Currency_Manager& currency_;
-  std::vector<c_Quest> m_Authored;  // the authored quests at their start
+  std::vector<c_Quest> m_Authored;           // the authored quests at their start
+  std::vector<c_Quest> m_AuthoredMultiReward;  // ... and the authored offerwall list
   std::set<int32_t> m_ClaimsPending;
 };
 

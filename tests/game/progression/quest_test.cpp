@@ -267,6 +267,12 @@ TEST(Quests, OfferwallStagesReportToTheirOwnList) {
     multi += t == e_Goaltype::MultiReward;
     single += t == e_Goaltype::SingleReward;
   };
+  // Stage 0: the first offerwall quest reaches its level; the offerwall's badge counts it.
+  s.qm().f_MultyReward();
+  EXPECT_EQ(s.qm().m_MultiReward[0].m_Reward, 1);
+  EXPECT_EQ(s.player().m_RewardMultiRewardCount, 1);
+  EXPECT_EQ(s.player().m_RewardPlannerCount, 0);
+  multi = 0;
   s.player().m_IndexOfferWallMultiReward = 2;
   s.player().m_LevelTool = {4, 5, 1, 3, 0, 9};  // two tools above level 3; the node level does not count
   s.qm().f_MultyReward();
@@ -308,7 +314,10 @@ TEST(Quests, SavedQuestsMergeIntoTheAuthoredListByNumber) {
   EXPECT_EQ(s.qm().m_Quest[1].m_Reward, 1);
   EXPECT_EQ(s.qm().m_Quest.back().m_IdLocal, 999);
 
-  // Through the progress section into a second session: the same levels, progress and rewards.
+  // Through the progress section into a second session: the same levels, progress and
+  // rewards, the offerwall list's with them.
+  s.qm().m_MultiReward[1].m_Goal.m_Level = 1;
+  s.qm().m_MultiReward[1].m_Reward = 1;
   s.qm().f_ActivatePlanner();
   const std::string text = f_ToJson(SaveManager::m_Instance->SaveProgress());
   QuestSession again;
@@ -324,6 +333,9 @@ TEST(Quests, SavedQuestsMergeIntoTheAuthoredListByNumber) {
     EXPECT_EQ(b.m_IsActive, a.m_IsActive);
   }
   EXPECT_EQ(again.qm().m_QuestActive.size(), s.qm().m_QuestActive.size());
+  ASSERT_EQ(again.qm().m_MultiReward.size(), s.qm().m_MultiReward.size());
+  EXPECT_EQ(again.qm().m_MultiReward[1].m_Goal.m_Level, 1);
+  EXPECT_EQ(again.qm().m_MultiReward[1].m_Reward, 1);
 
   // A save written before quests existed: every authored quest at its start.
   SaveManager::m_Instance->f_LoadProgress(R"({"m_Quest":[]})");
