@@ -87,15 +87,19 @@ TEST(ConsoleScript, APlannerRewardArrivesFromTheServerAndTheQuestsComeBackAfterA
   ASSERT_FALSE(group.empty()) << "mining reached no quest level";
   EXPECT_GT(played["planner"]["m_RewardPlannerCount"].get<int>(), 0);
 
+  // The figures before the claim are read in the same run: the first run may end before
+  // every reward of the skipped tutorial has come back from the server.
   const ConsoleRun claim = run_console(dir, "claim",
-                                       "wait 8\nwait 5\nplanner\ngroup " + group + "\nclaim " + std::to_string(row) +
-                                           "\nwait 2\nstate\nquit\n");
+                                       "wait 8\nwait 5\nstate\nplanner\ngroup " + group + "\nclaim " +
+                                           std::to_string(row) + "\nwait 5\nstate\nquit\n");
   ASSERT_EQ(claim.status, 0);
-  ASSERT_GE(claim.lines.size(), 2u);
-  EXPECT_EQ(claim.lines[4], "ok") << "the claim button";
-  const auto claimed = nlohmann::json::parse(claim.lines[claim.lines.size() - 2]);
-  EXPECT_EQ(claimed["m_AnanasToken"].get<int>(), played["m_AnanasToken"].get<int>() + 1);
-  EXPECT_EQ(claimed["m_EnergyBottle"][0].get<int>(), played["m_EnergyBottle"][0].get<int>() + 1);
+  ASSERT_EQ(claim.lines.size(), 9u);
+  EXPECT_EQ(claim.lines[5], "ok") << "the claim button";
+  const auto before = nlohmann::json::parse(claim.lines[2]);
+  const auto claimed = nlohmann::json::parse(claim.lines[7]);
+  EXPECT_EQ(first_reward(before), std::make_pair(group, row));
+  EXPECT_EQ(claimed["m_AnanasToken"].get<int>(), before["m_AnanasToken"].get<int>() + 1);
+  EXPECT_EQ(claimed["m_EnergyBottle"][0].get<int>(), before["m_EnergyBottle"][0].get<int>() + 1);
   EXPECT_NE(first_reward(claimed), std::make_pair(group, row));
 
   const ConsoleRun again = run_console(dir, "again", "wait 8\nwait 5\nstate\nquit\n");
