@@ -51,6 +51,8 @@ Look Look::read(const nlohmann::json& table) {
   read_colour(look, "fade", l.fade);
   read_colour(look, "accent", l.accent);
   read_colour(look, "soil", l.soil);
+  read_colour(look, "wood", l.wood);
+  read_colour(look, "awning", l.awning);
   l.inline_sprites = look.value("inline_sprites", std::vector<std::string>{});
   l.figure_fallback = look.value("figure_fallback", l.figure_fallback);
   return l;
@@ -143,6 +145,14 @@ void Painter::text_line(const std::string& s, int size, float x, float y, engine
   SDL_RenderCopyF(r_, t, nullptr, &d);
 }
 
+// A colour the markup asks for, kept readable: bright ones darken on light panels.
+engine::Color Painter::readable(engine::Color c, bool light) {
+  const float luma = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+  if (!light || luma < 0.55f) return c;
+  const float k = 0.55f / luma;
+  return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
 bool Painter::light_ground(const Layout& layout, const Box& b) const {
   auto light_style = [](const std::string& s) {
     return s == "card" || s == "modal" || s == "chip" || s == "dialog" || s == "slot" || s == "tab";
@@ -151,7 +161,7 @@ bool Painter::light_ground(const Layout& layout, const Box& b) const {
   for (const engine::Widget* p = b.widget->parent(); p; p = p->parent()) {
     if (dynamic_cast<const engine::Button*>(p)) {
       const Box* pb = layout.box_of(p);
-      return !(pb && (pb->style == "object" || pb->style == "none"));
+      return !(pb && (pb->style == "object" || pb->style == "none" || pb->style == "stall" || pb->style == "plot"));
     }
     const Box* pb = layout.box_of(p);
     if (!pb || pb->style.empty() || pb->style == "none") continue;
@@ -180,7 +190,7 @@ void Painter::text(const Layout& layout, const Box& b) {
     float run_w = 0;
     auto flush = [&] {
       if (run.empty()) return;
-      engine::Color c = is_default_white(colour) ? (light ? look_.ink : look_.light_ink) : colour;
+      engine::Color c = is_default_white(colour) ? (light ? look_.ink : look_.light_ink) : readable(colour, light);
       text_line(run, b.font, x, y, c, !light);
       x += run_w;
       run.clear();
@@ -209,9 +219,13 @@ void Painter::button(const Box& b) {
   Rect r = b.rect;
   if (b.style == "object" || b.style == "none") {
     if (pressed == btn) panel(r, {1, 1, 1, 0.18f}, 24, false);
+    // an empty spot (a bare plot slot) still shows where to tap
+    if (btn->sprite.empty() && b.widget->children().size() <= 2 && r.w < 120)
+      panel(r.inset(r.w * 0.18f), {0, 0, 0, 0.16f}, r.w, false);
     if (!btn->sprite.empty()) sprite(btn->sprite, r.inset(6), {1, 1, 1, btn->usable ? 1.0f : 0.5f});
     return;
   }
+  if (b.style == "stall") return stall(b);
   const bool down = pressed == btn && btn->usable;
   engine::Color face = !btn->usable ? look_.disabled
                        : b.style == "slot" ? look_.card
@@ -232,6 +246,25 @@ void Painter::button(const Box& b) {
     float s = std::min(r.h - 14, r.w * 0.45f);
     sprite(b.rule->sprite, {r.x + 8, r.y + (5 - lift) + (r.h - 5 - s) / 2, s, s}, {1, 1, 1, btn->usable ? 1.0f : 0.5f});
   }
+}
+
+void Painter::stall(const Box& b) {
+  // A market stall: a wooden counter under a striped awning, its keeper behind it.
+  auto* btn = static_cast<const engine::Button*>(b.widget);
+  const bool down = pressed == btn && btn->usable;
+  Rect r = b.rect;
+  if (down) r.y += 3;
+  const float awning = r.h * 0.28f;
+  panel({r.x + 8, r.y + awning, r.w - 16, r.h - awning}, look_.wood, 10, true);
+  if (b.rule && !b.rule->sprite.empty())
+    sprite(b.rule->sprite, {r.x + r.w * 0.06f, r.y + awning + 4, r.h * 0.42f, r.h * 0.42f}, {1, 1, 1, 1});
+  panel({r.x, r.y, r.w, awning}, look_.outline, 12, false);
+  const int stripes = 8;
+  const float w = (r.w - 4) / stripes;
+  for (int i = 0; i < stripes; ++i)
+    panel({r.x + 2 + i * w, r.y + 2, w, awning - 4}, i % 2 ? look_.card : look_.awning, i == 0 || i == stripes - 1 ? 10 : 0,
+          false);
+  if (!btn->usable) rect(r, {0.5f, 0.5f, 0.5f, 0.4f});
 }
 
 void Painter::image(const Box& b) {

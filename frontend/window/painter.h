@@ -25,7 +25,7 @@ struct Look {
       button{1, 0.8f, 0.29f, 1}, button_edge{0.85f, 0.53f, 0.15f, 1}, disabled{0.78f, 0.76f, 0.72f, 1},
       fill{0.36f, 0.77f, 0.42f, 1}, track{0.2f, 0.2f, 0.25f, 0.35f}, dim{0.05f, 0.08f, 0.2f, 0.45f},
       field{1, 1, 1, 1}, fade{0.04f, 0.06f, 0.18f, 1}, accent{0.14f, 0.55f, 0.8f, 1},
-      soil{0.6f, 0.42f, 0.26f, 1};
+      soil{0.6f, 0.42f, 0.26f, 1}, wood{0.78f, 0.53f, 0.31f, 1}, awning{0.91f, 0.32f, 0.29f, 1};
   std::vector<std::string> inline_sprites;  // <sprite=N> draws the Nth
   std::string figure_fallback = "figure";
   static Look read(const nlohmann::json& table);
@@ -53,11 +53,13 @@ class Painter {
   void text_line(const std::string& s, int size, float x, float y, engine::Color c, bool shadow);
   void sprite(const std::string& name, Rect r, engine::Color tint, double angle = 0, bool flip = false);
   void button(const Box& b);
+  void stall(const Box& b);
   void image(const Box& b);
   void figure(const Box& b);
   void fade(const Box& b);
   void dim_around(const Box& b);
   bool light_ground(const Layout& layout, const Box& b) const;
+  static engine::Color readable(engine::Color c, bool light);
   double since(const engine::Widget* w, const std::string& what);
 
   SDL_Renderer* r_;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "engine/device/quit_signal.h"
 #include "engine/engine.h"
 #include "engine/log/log.h"
 #include "frontend/window/input.h"
@@ -55,7 +56,7 @@ class Session {
   void run() {
     auto last = std::chrono::steady_clock::now();
     const auto start = last;
-    while (!engine_.device().quit_requested) {
+    while (!engine_.device().quit_requested && !engine::quit_signalled()) {
       if (!events()) break;
       auto now = std::chrono::steady_clock::now();
       float dt = std::min(kMaxFrame, std::chrono::duration<float>(now - last).count());
