@@ -77,16 +77,6 @@ std::string_view line(std::string_view& in) {
   return l;
 }
 
-// Invalid UTF-8 in a save or a purchase token answers 500 until the server checks texts at
-// its edge; the fault is known and tracked, so it does not stop the run.
-bool known_fault(const std::string& log) {
-  if (log.find("UTF-8") == std::string::npos) return false;  // the JSON library's type_error.316
-  static bool told = false;
-  if (!told) std::fprintf(stderr, "known fault (not a new finding): invalid UTF-8 answered 500\n%s", log.c_str());
-  told = true;
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -104,7 +94,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   r.remote_address = "192.0.2.1";
   const auto answer = backend->router().handle(r);
   const std::string log = backend->take_log();
-  if (answer.status >= 500 && known_fault(log)) return 0;
   if (answer.status >= 500) fuzz::finding("a 5xx answer", std::to_string(answer.status) + " " + answer.body + "\n" + log);
   if (answer.content_type == "application/json" && !nlohmann::json::accept(answer.body))
     fuzz::finding("an answer that is not JSON", answer.body);
