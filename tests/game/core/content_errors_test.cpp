@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "game/world.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -19,8 +20,9 @@ struct Damage {
 };
 
 std::string build_error(const Damage& d) {
-  const fs::path dir = fs::path(testing::TempDir()) / "pantry-content-errors";
-  fs::remove_all(dir);
+  // a folder of this process's own: parallel runs of the suite never share it
+  test_support::TempFolder scratch("pantry-content-errors");
+  const fs::path dir = scratch.path() / "content";
   fs::copy(PANTRY_CONTENT_DIR, dir, fs::copy_options::recursive);
   std::ofstream(dir / d.file, std::ios::trunc) << d.text;
   engine::EngineOptions o;
@@ -28,7 +30,6 @@ std::string build_error(const Damage& d) {
   o.seed = 1;
   engine::Engine engine(o);
   game::World world(engine, game::Settings{});
-  fs::remove_all(dir);
   return world.ok() ? std::string() : world.error();
 }
 
