@@ -114,14 +114,9 @@ void World::build() {
   m.planner_manager = std::make_unique<PlannerManager>(engine_, *m.game_manager, *m.player_data, *m.quest_manager,
                                                         *m.quest_tracker, *m.save_manager, *m.ui_manager);
   m.api_manager = std::make_unique<API_Manager>(*this);
-  m.register_screen = std::make_unique<Register>(*this);
+  m.register_screen = std::make_unique<Register>(*this, *m.game_manager, *m.player_data, *m.quest_manager, *m.ui_manager);
   connect_interface(*m.api_manager, *m.save_manager, *m.register_screen, *m.ui_manager, *m.inventory, m.connections);
   connect_start_up(*m.api_manager, *m.currency_manager, m.connections);
-  m.register_screen->m_Hooks.refresh_quests = [q = m.quest_manager.get()] {
-    q->f_UpdateQuest();
-    q->f_ActivatePlanner();
-  };
-  m.register_screen->m_Hooks.skip_tutorial_button = [ui = m.ui_manager.get()](bool on) { ui->f_ShowSkipTutorial(on); };
   m.login_script = std::make_unique<LoginScript>(*this);
   m.activities = std::make_unique<Activity_Systems>(*this);
   m.market = std::make_unique<Market_Systems>(*this);

@@ -8,6 +8,7 @@
 #include "engine/text/utf8.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
+#include "game/progression/quest_manager.h"
 #include "game/server/api_manager.h"
 #include "game/server/login_script.h"
 #include "game/ui/ui_manager.h"
@@ -37,7 +38,9 @@ void play_click(World& world) { world.engine().audio().play("click4"); }
 
 }  // namespace
 
-Register::Register(World& world) : world_(world), m_Routines(world.engine().loop()) {
+Register::Register(World& world, Game_Manager& p_Game, Player_Data& p_Player, Quest_Manager& p_Quests,
+                   UI_Manager& p_UI)
+    : world_(world), game_(p_Game), player_(p_Player), quests_(p_Quests), ui_(p_UI), m_Routines(world.engine().loop()) {
   m_Instance = this;
   m_LPriv = world.settings().privacy_url;
   f_Build();
@@ -67,10 +70,10 @@ void Register::f_Build() {
   const engine::Strings& strings = world_.engine().strings();
   m_Lang = &child<engine::Panel>(root, "Lang");
   add_button(*m_Lang, "English", locale_name(strings, 0, "English"), [this] {
-    if (Game_Manager::m_Instance) Game_Manager::m_Instance->f_SetLanguage(0);
+    game_.f_SetLanguage(0);
   });
   add_button(*m_Lang, "Spanish", locale_name(strings, 1, "Español"), [this] {
-    if (Game_Manager::m_Instance) Game_Manager::m_Instance->f_SetLanguage(1);
+    game_.f_SetLanguage(1);
   });
   m_RectLocal = &child<engine::Widget>(*m_Lang, "Marker");
   strings.add_button(*m_Lang, "OK", "Register", "OK", [this] { f_YesLang(); });
@@ -142,20 +145,18 @@ engine::Routine Register::f_Launch() {
   if (LoginScript::m_Instance) LoginScript::m_Instance->f_CheckDataLogin();
   m_LoadingLogin->set_active(false);
   m_NameInput = m_InputName->text;
-  Player_Data* pd = Player_Data::m_Instance;
-  const bool first_login = pd && pd->m_FirstLogin;
+  const bool first_login = player_.m_FirstLogin;
   if (first_login && m_Accept == 0) m_Lang->set_active(true);
   if (!first_login && m_Accept == 0) {
     m_TabLogin->set_active(true);
     world_.engine().prefs().set_int(kAccKey, 1);
   }
-  if (pd && Game_Manager::m_Instance) Game_Manager::m_Instance->f_SetLanguage(pd->m_Language);
+  game_.f_SetLanguage(player_.m_Language);
 }
 
 void Register::f_Update(float dt) {
   if (m_RectLocal) {
-    Player_Data* pd = Player_Data::m_Instance;
-    m_RectLocal->local_position.x = (pd && pd->m_Language != 0) ? -100.0f : 100.0f;
+    m_RectLocal->local_position.x = player_.m_Language != 0 ? -100.0f : 100.0f;
   }
   t_Load += 50.0f * dt;
   m_Rotation = -t_Load;
@@ -206,14 +207,13 @@ void Register::f_SetName() {
 
 void Register::f_LoginSuccsess() {
   m_TabLogin->set_active(false);
-  Player_Data* pd = Player_Data::m_Instance;
   const UserData_Base* user = API_Manager::m_Instance ? &API_Manager::m_Instance->m_UserData.data : nullptr;
   if (user && user->new_user) {
     m_IndexJump = 3;
   } else if (user && user->is_tutorial_done) {
     m_IndexJump = 1;
-    if (pd) pd->m_FirstLogin = false;
-  } else if (pd && pd->m_FirstLogin) {
+    player_.m_FirstLogin = false;
+  } else if (player_.m_FirstLogin) {
     m_IndexJump = 2;
   } else {
     m_IndexJump = 1;
@@ -223,7 +223,7 @@ void Register::f_LoginSuccsess() {
 }
 
 void Register::f_Loading() {
-  if (UI_Manager* ui = UI_Manager::m_Instance; ui && ui->m_LoadingScreen) ui->m_LoadingScreen->set_active(true);
+  if (ui_.m_LoadingScreen) ui_.m_LoadingScreen->set_active(true);
   m_Routines.start(f_MoveWait());
 }
 
@@ -239,20 +239,19 @@ engine::Routine Register::f_MoveWait() {
 }
 
 void Register::f_Jump(int p_Index) {
-  Game_Manager* gm = Game_Manager::m_Instance;
-  UI_Manager* ui = UI_Manager::m_Instance;
   if (p_Index == 1) {
     m_Register->set_active(false);
-    if (gm) gm->f_Load("Home", static_cast<int>(e_Activities::Home));
-    if (ui && ui->m_InterfaceRoot) ui->m_InterfaceRoot->set_active(true);
-    if (m_Hooks.refresh_quests) m_Hooks.refresh_quests();
-    if (m_Hooks.skip_tutorial_button) m_Hooks.skip_tutorial_button(false);
+    game_.f_Load("Home", static_cast<int>(e_Activities::Home));
+    if (ui_.m_InterfaceRoot) ui_.m_InterfaceRoot->set_active(true);
+    quests_.f_UpdateQuest();
+    quests_.f_ActivatePlanner();
+    ui_.f_ShowSkipTutorial(false);
   } else if (p_Index == 2 || p_Index == 3) {
     world_.engine().prefs().set_int(kAccKey, 1);
     m_Register->set_active(false);
-    if (gm) gm->f_Load("Pier", static_cast<int>(e_Activities::Pier));
-    if (Player_Data::m_Instance) Player_Data::m_Instance->m_Weather = Enumerator::e_Weather::night;
-    if (m_Hooks.skip_tutorial_button) m_Hooks.skip_tutorial_button(true);
+    game_.f_Load("Pier", static_cast<int>(e_Activities::Pier));
+    player_.m_Weather = Enumerator::e_Weather::night;
+    ui_.f_ShowSkipTutorial(true);
   } else {
     return;
   }

@@ -14,6 +14,10 @@
 namespace game {
 
 class World;
+class Game_Manager;
+class Player_Data;
+class Quest_Manager;
+class UI_Manager;
 
 class Register {
  public:
@@ -22,7 +26,7 @@ class Register {
   static constexpr float kMoveWait = 3.0f;
   static constexpr size_t kMinNameLength = 6;
 
-  explicit Register(World& world);
+  Register(World& world, Game_Manager& p_Game, Player_Data& p_Player, Quest_Manager& p_Quests, UI_Manager& p_UI);
   ~Register();
   Register(const Register&) = delete;
   Register& operator=(const Register&) = delete;
@@ -57,11 +61,6 @@ class Register {
   engine::Widget* m_Root = nullptr;
   float m_Rotation = 0;  // the spinner's angle about the screen axis, degrees
 
-  // Behaviours of other parts the jump leads to; each may be empty.
-  struct Hooks {
-    std::function<void()> refresh_quests;           // refresh and activate the planner quests
-    std::function<void(bool)> skip_tutorial_button;  // m_BtnSkipT shown or hidden
-  } m_Hooks;
 
   // --- operations
   void f_Register();
@@ -95,6 +94,10 @@ class Register {
   engine::Routine f_Launch();
   engine::Routine f_MoveWait();
   World& world_;
+  Game_Manager& game_;
+  Player_Data& player_;
+  Quest_Manager& quests_;
+  UI_Manager& ui_;
   bool IsLoad = false;
   std::function<void(const engine::services::Credentials&)> m_AccountAnswer;
   engine::RoutineGroup m_Routines;

@@ -1,6 +1,6 @@
 #pragma once
-// A game session talking to a recording server: an engine, a World and the server
-// connection's managers (made here when the World does not build them).
+// A game session talking to a recording server: an engine and a World whose server
+// connection's managers are reached through the accessors.
 #include <memory>
 
 #include "game/server/api_manager.h"
@@ -18,15 +18,7 @@ struct ServerSession {
                          std::filesystem::path data_dir = {})
       : engine(test_engine_options(data_dir)),
         world(engine, with_server(std::move(settings), server)) {
-    if (!game::API_Manager::m_Instance) api = std::make_unique<game::API_Manager>(world);
-    if (!game::Register::m_Instance) reg = std::make_unique<game::Register>(world);
-    if (!game::LoginScript::m_Instance) login = std::make_unique<game::LoginScript>(world);
     game::Player_Data::m_Instance->m_FirstLogin = false;  // a player past the first-login tutorial
-  }
-  ~ServerSession() {
-    login.reset();
-    reg.reset();
-    api.reset();
   }
   static game::Settings with_server(game::Settings s, RecordingServer& server) {
     s.api_base_url = server.base();
@@ -39,9 +31,6 @@ struct ServerSession {
 
   engine::Engine engine;
   game::World world;
-  std::unique_ptr<game::API_Manager> api;
-  std::unique_ptr<game::Register> reg;
-  std::unique_ptr<game::LoginScript> login;
 };
 
 // Answers of a new-enough account: every read with an empty but well-formed record.
