@@ -282,25 +282,27 @@ void Register::f_AskAccount(std::function<void(const engine::services::Credentia
 void register_login_console(World& world) {
   world.add_verb({"login", {verbs::Param::choice("KIND", {"guest", "google", "facebook"})},
                   "sign in as a player would: guest, google or facebook",
-                           [](const verbs::Args& args) -> World::VerbResult {
-                             static const std::map<std::string, std::string> buttons = {
-                                 {"guest", "Guest"}, {"google", "Google"}, {"facebook", "Facebook"}};
-                             auto it = buttons.find(args.text(0));
-                             Register* reg = Register::m_Instance;
-                             if (!reg || !reg->m_Root->active()) return {false, "the register screen is not shown"};
-                             if (reg->f_Launching()) return {false, "the game is still starting: wait a few seconds"};
-                             std::string done;
-                             if (reg->m_Register->active() && !reg->m_AcceptPrivacyPolicy->is_on) {
-                               reg->m_AcceptPrivacyPolicy->set(true);
-                               reg->m_Register->find_as<engine::Button>("Accept")->click();
-                               done = "accepted the privacy policy; ";
-                             }
-                             if (!reg->m_TabLogin->active()) reg->m_Root->find_as<engine::Button>("Login")->click();
-                             auto* b = reg->m_TabLogin->find_as<engine::Button>(it->second);
-                             if (!b || !reg->m_TabLogin->active()) return {false, done + "the login tab is not shown"};
-                             b->click();
-                             return {true, done + "pressed " + b->path()};
-                           }});
+                  [&world](const verbs::Args& args) -> World::VerbResult {
+                    static const std::map<std::string, std::string> buttons = {
+                        {"guest", "Guest"}, {"google", "Google"}, {"facebook", "Facebook"}};
+                    engine::Engine& e = world.engine();
+                    Register* reg = Register::m_Instance;
+                    if (!reg || !reg->m_Root->active()) return {false, "the register screen is not shown"};
+                    if (reg->f_Launching()) return {false, "the game is still starting: wait a few seconds"};
+                    std::string done;
+                    engine::Toggle& privacy = *reg->m_AcceptPrivacyPolicy;
+                    if (reg->m_Register->active() && !privacy.is_on && privacy.active_in_hierarchy() && privacy.usable) {
+                      // Tick the box, then accept, as a player does.
+                      privacy.set(true);
+                      e.frame(verbs::kFrame);
+                      if (verbs::tap(e, reg->m_Register->find("Accept"))) done = "accepted the privacy policy; ";
+                    }
+                    if (!reg->m_TabLogin->active()) verbs::tap(e, reg->m_Root->find("Login"));
+                    auto* b = reg->m_TabLogin->find_as<engine::Button>(buttons.at(args.text(0)));
+                    if (!b || !reg->m_TabLogin->active()) return {false, done + "the login tab is not shown"};
+                    if (auto r = verbs::tap(e, b); !r) return {false, done + r.message};
+                    return {true, done + "pressed " + b->path()};
+                  }});
   world.add_state([&world](nlohmann::ordered_json& s) {
     s["loginData"] = world.engine().prefs().get_string("loginData");
     if (API_Manager* api = API_Manager::m_Instance) s["username"] = api->m_UserData.data.username;

@@ -92,20 +92,22 @@ VerbResult verb_plant(engine::Engine& e, const verbs::Args& args) {
   auto seed = number(args.text(0));
   if (!seed) return verbs::refuse(e, "NoSeed", {{"p", args.text(0)}});
   if (lot->m_Locked) return verbs::refuse(e, "LotLocked", {{"p", args.text(1)}});
+  engine::Widget* close = farm.m_Seedbar->child("Close");
+  // The seed bar open for another lot is closed first, as a player does.
+  if (farm.m_Seedbar->active() && farm.m_IndexIdCrops != lot->m_IdCrops) verbs::tap(e, close);
   if (!farm.m_Seedbar->active()) {
     if (lot->m_SizePlant > 0 || lot->m_Planted) {
       // Replacing a crop goes through change mode and the lot's replace button.
-      if (!farm.m_IsChange) farm.f_ChangeCrop();
-      farm.f_ShowAll();
+      if (!farm.m_IsChange) verbs::tap(e, e.stage().find("Farming/ChangeMode"));
       verbs::tap(e, farm.f_LotWidget(lot->m_IdCrops)->child("Replace"));
     } else {
       tap_lot(e, farm, *lot);
     }
   }
-  farm.m_IndexIdCrops = lot->m_IdCrops;
-  if (!farm.m_Seedbar->active()) return verbs::refuse(e, "SeedBarClosed", {{"p", args.text(1)}});
+  if (!farm.m_Seedbar->active() || farm.m_IndexIdCrops != lot->m_IdCrops)
+    return verbs::refuse(e, "SeedBarClosed", {{"p", args.text(1)}});
   if (!verbs::tap(e, farm.f_SeedButton(*seed))) {
-    farm.f_OnCloseSeed();
+    verbs::tap(e, close);
     return verbs::refuse(e, "NoSeed", {{"p", args.text(0)}});
   }
   return verbs::said(e, "Planted", {{"p", args.text(0)}, {"p1", args.text(1)}});
@@ -167,16 +169,17 @@ VerbResult verb_parent(engine::Engine& e, const verbs::Args& args) {
   if (pen->m_TypeMob == 0) {
     verbs::tap(e, w->child("Pen"));
   } else {
+    // Changing the parent goes through change mode and the pen's change button.
+    engine::Widget* mode = e.stage().find("Breeding/ChangeMode");
     const bool was_on = station.m_IsChange;
-    if (!was_on) station.f_ActivedChange();
-    station.f_UpdateChangeButtons();
+    if (!was_on) verbs::tap(e, mode);
     verbs::tap(e, w->child("Change"));
-    if (!was_on) station.f_ActivedChange();
+    if (!was_on) verbs::tap(e, mode);
   }
   if (!station.m_TabSelectTypeMob->active()) return verbs::refuse(e, "ParentBarClosed", {{"p", args.text(1)}});
   const int stack = pen->m_StackMob;
   if (!verbs::tap(e, station.f_ParentButton(*kind))) {
-    station.f_CloseTabSelectType();
+    verbs::tap(e, station.m_TabSelectTypeMob->child("Close"));
     return verbs::refuse(e, "NoParent", {{"p", args.text(0)}});
   }
   if (pen->m_TypeMob == *kind && pen->m_StackMob == stack && stack >= Breeding_Station::kMaxParents)
