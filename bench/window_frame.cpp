@@ -56,16 +56,12 @@ void BM_WindowFrameFishing(benchmark::State& state) { frame(state, "Fishing", ga
 void BM_WindowFrameMarketMap(benchmark::State& state) {
   frame(state, "Market", game::e_Activities::Market, "UI/Main/MapButton");
 }
-void BM_WindowFrameInventory(benchmark::State& state) {
-  frame(state, "Mining", game::e_Activities::Mining, "UI/Main/InventoryButton");
-}
 
 BENCHMARK(BM_WindowFrameFarming)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowFrameBreeding)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowFrameMining)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowFrameFishing)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowFrameMarketMap)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowFrameInventory)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

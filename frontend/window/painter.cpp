@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/media/skeleton.h"
@@ -16,6 +17,7 @@ namespace frontend::window {
 namespace {
 
 constexpr float kPi = 3.14159265f;
+constexpr double kLettersPerSecond = 45;
 
 Uint8 byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255); }
 
@@ -145,6 +147,31 @@ void Painter::text_line(const std::string& s, int size, float x, float y, engine
   SDL_RenderCopyF(r_, t, nullptr, &d);
 }
 
+namespace {
+
+size_t letter_count(const std::string& s) {
+  size_t n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+std::string letters_prefix(const std::string& s, size_t letters) {
+  size_t i = 0;
+  for (size_t n = 0; i < s.size(); ++i) {
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
+    if (n++ == letters) break;
+  }
+  return s.substr(0, i);
+}
+
+}  // namespace
+
+bool Painter::in_dialogue(const Layout& layout, const Box& b) const {
+  for (const engine::Widget* p = b.widget->parent(); p; p = p->parent())
+    if (const Box* pb = layout.box_of(p); pb && pb->style == "dialog") return true;
+  return false;
+}
+
 // A colour the markup asks for, kept readable: bright ones darken on light panels.
 engine::Color Painter::readable(engine::Color c, bool light) {
   const float luma = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
@@ -176,6 +203,10 @@ void Painter::text(const Layout& layout, const Box& b) {
   if (b.lines.empty()) return;
   const bool light = light_ground(layout, b);
   const float lh = fonts_.line_height(b.font);
+  // In a dialogue box the words appear as if spoken, a few dozen letters a second.
+  size_t reveal = std::numeric_limits<size_t>::max();
+  if (continuous_ && !b.in_button && in_dialogue(layout, b))
+    reveal = static_cast<size_t>(since(b.widget, static_cast<const engine::Text*>(b.widget)->text) * kLettersPerSecond);
   float total = lh * b.lines.size();
   // Texts sit in the middle of their box, vertically.
   float y = b.rect.y + std::max(0.0f, (b.rect.h - total) / 2);
@@ -196,7 +227,15 @@ void Painter::text(const Layout& layout, const Box& b) {
       run.clear();
       run_w = 0;
     };
-    for (const auto& p : line.pieces) {
+    for (const auto& piece : line.pieces) {
+      if (reveal == 0) break;
+      TextLine::Piece p = piece;
+      const size_t letters = letter_count(p.text);
+      if (letters > reveal) {
+        p.text = letters_prefix(p.text, reveal);
+        p.width = fonts_.width(p.text, b.font);
+      }
+      reveal -= std::min(reveal, std::max<size_t>(letters, 1));
       if (p.sprite >= 0) {
         flush();
         if (p.sprite < static_cast<int>(look_.inline_sprites.size()))
@@ -361,8 +400,10 @@ void Painter::draw_box(const Layout& layout, const Box& b) {
   } else if (b.style == "fade") {
     return fade(b);
   } else if (b.style == "card" || b.style == "modal" || b.style == "dialog") {
-    panel({b.rect.x + 4, b.rect.y + 7, b.rect.w, b.rect.h}, {0, 0, 0, 0.2f}, 22, false);
-    panel(b.rect, look_.card, 22, true);
+    Rect r = b.rect;
+    if (b.style == "dialog" && continuous_) r.y += static_cast<float>(std::max(0.0, 1 - since(&w, "dialog") / 0.25) * 40);
+    panel({r.x + 4, r.y + 7, r.w, r.h}, {0, 0, 0, 0.2f}, 22, false);
+    panel(r, look_.card, 22, true);
   } else if (b.style == "bar") {
     panel(b.rect, look_.bar, 20, false);
   } else if (b.style == "plot" && !dynamic_cast<const engine::Button*>(&w)) {
@@ -436,6 +477,8 @@ void Painter::draw_box(const Layout& layout, const Box& b) {
 }
 
 void Painter::draw(const Layout& layout, double time) {
+  // Frames far apart (screenshots) show things as they stand, not the start of an entrance.
+  continuous_ = frame_ > 0 && time - time_ < 0.25;
   time_ = time;
   ++frame_;
   SDL_SetRenderDrawColor(r_, 30, 60, 90, 255);

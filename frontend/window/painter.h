@@ -60,6 +60,7 @@ class Painter {
   void dim_around(const Box& b);
   bool light_ground(const Layout& layout, const Box& b) const;
   static engine::Color readable(engine::Color c, bool light);
+  bool in_dialogue(const Layout& layout, const Box& b) const;
   double since(const engine::Widget* w, const std::string& what);
 
   SDL_Renderer* r_;
@@ -70,6 +71,7 @@ class Painter {
   SDL_Texture* corner_texture(int radius);
   std::map<int, SDL_Texture*> corners_;  // white quarter discs by radius, for panel corners
   double time_ = 0;
+  bool continuous_ = false;  // this frame follows the last one closely (a running window)
   struct Seen {
     std::string what;
     double since = 0;

@@ -302,6 +302,33 @@ TEST(WindowLayout, PanelsWithoutAnEntryShowAsReadableCards) {
   EXPECT_EQ(l.hit(a->rect.centre().x, a->rect.centre().y), planner.find("A"));
 }
 
+// A dialogue panel, wherever a screen puts one, sits at the bottom as a dialogue box with
+// the speaker's portrait beside the words.
+TEST(WindowLayout, DialoguePanelsAreDialogueBoxes) {
+  engine::log::to_nothing();
+  game::testing::Session s;
+  go(s, "Pier", e_Activities::Pier);
+  auto& d = s.engine.stage().find("Pier")->add<engine::Panel>("Dialogue");
+  d.add<engine::Image>("Portrait").sprite = "guide";
+  d.add<engine::Text>("Text").text = "Welcome to the village! Mind the loose planks on the pier.";
+  engine::add_button(d, "Next", "Next");
+  Screen screen(s.engine.content());
+  screen.lay_out(s.engine.stage());
+  const Layout& l = screen.layout();
+  const Box* box = l.box_of(&d);
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->style, "dialog");
+  EXPECT_GT(box->rect.y, Layout::kHeight / 2);
+  EXPECT_TRUE(box->rect.inside({0, 0, Layout::kWidth, Layout::kHeight}));
+  const Box* portrait = l.box_of(d.find("Portrait"));
+  const Box* text = l.box_of(d.find("Text"));
+  ASSERT_TRUE(portrait && text);
+  EXPECT_LT(portrait->rect.x + portrait->rect.w, text->rect.x + 1);
+  EXPECT_FALSE(text->overflow);
+  std::string why;
+  EXPECT_TRUE(screen.shot(s.engine.stage(), fs::path(PANTRY_BINARY_DIR) / "screens" / "dialogue.png", 1.0, &why)) << why;
+}
+
 TEST(WindowLayout, RulesMatchTheMostSpecificPattern) {
   Layout l(nlohmann::json::parse(R"({"widgets": {
     "UI/*/Close": {"font": 10}, "UI/Map/Close": {"font": 20}, "*/Nodes/*": {"font": 30}}})"));
