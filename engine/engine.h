@@ -11,6 +11,7 @@
 #include "engine/device/device.h"
 #include "engine/device/preferences.h"
 #include "engine/device/random.h"
+#include "engine/loop/frame.h"
 #include "engine/loop/loop.h"
 #include "engine/media/audio.h"
 #include "engine/scene/scenes.h"
@@ -40,7 +41,7 @@ class Engine {
   void frame(float dt);
   // Runs frames of 1/60 s until `seconds` of unscaled time have passed, or a quit signal
   // arrived.
-  void run_for(double seconds, float frame_dt = 1.0f / 60.0f);
+  void run_for(double seconds, float frame_dt = kFrameSeconds);
 
   Loop& loop() { return loop_; }
   Scenes& scenes() { return *scenes_; }

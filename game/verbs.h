@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/loop/frame.h"
+
 namespace engine {
 class Engine;
 class Widget;
@@ -24,7 +26,7 @@ class Widget;
 namespace game::verbs {
 
 // The pace of scripted frames (the console's `wait`, a tap) and of the real-time loop.
-inline constexpr float kFrame = 1.0f / 60.0f;
+inline constexpr float kFrame = engine::kFrameSeconds;
 
 struct Result {
   bool ok = true;
