@@ -166,6 +166,32 @@ class Builder {
   bool open_ = false;
 };
 
+// The pieces a span may break into: words with their following spaces, and a word wider
+// than `width` cut into pieces of that width.
+std::vector<std::string> pieces(const std::string& text, size_t width) {
+  std::vector<std::string> out;
+  std::string cur;
+  size_t cols = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const bool starts_char = (c & 0xC0) != 0x80;
+    if (starts_char && cols >= width) {
+      out.push_back(std::move(cur));
+      cur.clear();
+      cols = 0;
+    }
+    cur += text[i];
+    cols += starts_char ? 1 : 0;
+    if (c == ' ' && (i + 1 == text.size() || text[i + 1] != ' ')) {
+      out.push_back(std::move(cur));
+      cur.clear();
+      cols = 0;
+    }
+  }
+  if (!cur.empty()) out.push_back(std::move(cur));
+  return out;
+}
+
 }  // namespace
 
 Screen build_screen(engine::Engine& engine) {
@@ -181,6 +207,28 @@ std::string text_of(const Row& row) {
   std::string s(static_cast<size_t>(row.indent) * 2, ' ');
   for (const auto& span : row.spans) s += span.text;
   return s;
+}
+
+std::vector<std::vector<Span>> wrap(const Row& row, size_t width) {
+  std::vector<std::vector<Span>> lines(1);
+  const size_t indent = static_cast<size_t>(row.indent) * 2;
+  const size_t room = width > indent + 8 ? width - indent : 8;
+  size_t used = 0;
+  for (const Span& s : row.spans) {
+    // A button or a field moves to the next line whole when it fits on one.
+    const bool whole = s.style != Style::Plain && columns(s.text) <= room;
+    for (std::string& piece : whole ? std::vector<std::string>{s.text} : pieces(s.text, room)) {
+      const size_t n = columns(piece);
+      if (used + n > room && used > 0) {
+        lines.emplace_back();
+        used = 0;
+        if (piece.find_first_not_of(' ') == std::string::npos) continue;
+      }
+      lines.back().push_back({std::move(piece), s.colour, s.style});
+      used += n;
+    }
+  }
+  return lines;
 }
 
 size_t columns(const std::string& text) {

@@ -43,6 +43,11 @@ Screen build_screen(engine::Engine& engine);
 // A row as plain text (spans joined, indent as two spaces a step).
 std::string text_of(const Row& row);
 
+// The lines of at most `width` columns a row takes, each a list of spans (indent not
+// included). Texts break between words, a word wider than a line inside it; a button or a
+// field moves to the next line whole when it fits on one.
+std::vector<std::vector<Span>> wrap(const Row& row, size_t width);
+
 // The width of a UTF-8 text in terminal columns (one a character).
 size_t columns(const std::string& text);
 

@@ -150,53 +150,6 @@ void put(const std::string& text, attr_t a) {
   attrset(A_NORMAL);
 }
 
-// The pieces a span may break into: words with their following spaces, and a word wider
-// than `width` cut into pieces of that width.
-std::vector<std::string> pieces(const std::string& text, size_t width) {
-  std::vector<std::string> out;
-  std::string cur;
-  size_t cols = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    const bool starts_char = (c & 0xC0) != 0x80;
-    if (starts_char && cols >= width) {
-      out.push_back(std::move(cur));
-      cur.clear();
-      cols = 0;
-    }
-    cur += text[i];
-    cols += starts_char ? 1 : 0;
-    if (c == ' ' && (i + 1 == text.size() || text[i + 1] != ' ')) {
-      out.push_back(std::move(cur));
-      cur.clear();
-      cols = 0;
-    }
-  }
-  if (!cur.empty()) out.push_back(std::move(cur));
-  return out;
-}
-
-// Lines of at most `width` columns for one row, each a list of spans.
-std::vector<std::vector<Span>> wrap(const Row& row, size_t width) {
-  std::vector<std::vector<Span>> lines(1);
-  const size_t indent = static_cast<size_t>(row.indent) * 2;
-  const size_t room = width > indent + 8 ? width - indent : 8;
-  size_t used = 0;
-  for (const Span& s : row.spans) {
-    for (std::string& piece : pieces(s.text, room)) {
-      const size_t n = terminal::columns(piece);
-      if (used + n > room && used > 0) {
-        lines.emplace_back();
-        used = 0;
-        if (piece.find_first_not_of(' ') == std::string::npos) continue;
-      }
-      lines.back().push_back({std::move(piece), s.colour, s.style});
-      used += n;
-    }
-  }
-  return lines;
-}
-
 std::vector<std::string> split_lines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
@@ -313,7 +266,7 @@ void Terminal::draw_rows(const terminal::Screen& screen, int top, int bottom) {
   } else {
     buttons_ = screen.buttons;
     for (const Row& row : screen.body)
-      for (auto& l : wrap(row, width)) {
+      for (auto& l : terminal::wrap(row, width)) {
         if (row.indent > 0) l.insert(l.begin(), Span{std::string(static_cast<size_t>(row.indent) * 2, ' '), {}, Style::Plain});
         lines.push_back(std::move(l));
       }

@@ -83,6 +83,26 @@ TEST_F(ScreenFixture, UsableButtonsTogglesAndFieldsAreNumberedInTheOrderDrawn) {
   EXPECT_EQ(screen.buttons, (std::vector<std::string>{"Register/Privacy", "Register/Name", "Register/OK"}));
 }
 
+TEST(TerminalWrap, TextsBreakBetweenWordsAndButtonsMoveWhole) {
+  using frontend::terminal::Row;
+  using frontend::terminal::Span;
+  auto lines = [](const Row& row, size_t width) {
+    std::vector<std::string> out;
+    for (const auto& line : frontend::terminal::wrap(row, width)) {
+      std::string l;
+      for (const auto& s : line) l += s.text;
+      out.push_back(l);
+    }
+    return out;
+  };
+  const Row row{0, {Span{"I accept the privacy policy", {}, Style::Plain}, Span{"  ", {}, Style::Plain},
+                    Span{"5[Privacy Policy]", {}, Style::Button}}};
+  EXPECT_EQ(lines(row, 40), (std::vector<std::string>{"I accept the privacy policy  ", "5[Privacy Policy]"}));
+  EXPECT_EQ(lines(row, 12), (std::vector<std::string>{"I accept ", "the privacy ", "policy  ", "5[Privacy ", "Policy]"}));
+  const Row word{2, {Span{"日本語のなまえ日本語", {}, Style::Plain}}};
+  EXPECT_EQ(lines(word, 12), (std::vector<std::string>{"日本語のなまえ日", "本語"}));  // 8 columns of room
+}
+
 TEST(TerminalPacer, FramesFollowTheWallClockWithABoundedCatchUp) {
   frontend::terminal::Pacer p;
   EXPECT_EQ(p.advance(0.010), 0);
