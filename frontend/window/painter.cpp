@@ -274,10 +274,13 @@ void Painter::button(const Box& b) {
   engine::Color edge = btn->usable ? darker(face, 0.78f) : darker(look_.disabled, 0.85f);
   if (b.style.empty() && btn->usable) edge = look_.button_edge;
   const float lift = down ? 1 : 5;
+  // Under the mouse a button lights up a little; pressed, it sinks and darkens.
+  if (hover == btn && btn->usable && !down)
+    face = engine::Color{face.r + (1 - face.r) * 0.12f, face.g + (1 - face.g) * 0.12f, face.b + (1 - face.b) * 0.12f, face.a};
+  const engine::Color f = down ? darker(face, 0.92f) : face;
   panel({r.x, r.y + 4, r.w, r.h - 4}, edge, 16, true);
-  panel({r.x, r.y + (5 - lift), r.w, r.h - 5}, down ? darker(face, 0.92f) : face, 16, false);
+  panel({r.x, r.y + (5 - lift), r.w, r.h - 5}, f, 16, false);
   // A soft shine across the top half.
-  engine::Color f = down ? darker(face, 0.92f) : face;
   panel({r.x + 6, r.y + (5 - lift) + 3, r.w - 12, (r.h - 5) * 0.38f},
         {f.r + (1 - f.r) * 0.22f, f.g + (1 - f.g) * 0.22f, f.b + (1 - f.b) * 0.22f, f.a}, 12, false);
   if (!btn->sprite.empty()) sprite(btn->sprite, {r.x, r.y + 6, r.w, 48}, {1, 1, 1, btn->usable ? 1.0f : 0.5f});

@@ -42,6 +42,7 @@ class Painter {
   void draw(const Layout& layout, double time);
 
   const engine::Widget* pressed = nullptr;  // the button under a held mouse or finger
+  const engine::Widget* hover = nullptr;    // the widget under the mouse
   const engine::Widget* focus = nullptr;    // the input field being typed into
   std::string focus_text;                   // what is typed there so far
 

@@ -13,6 +13,7 @@
 #include "frontend/window/painter.h"
 #include "frontend/window/screen.h"
 #include "frontend/window/sound.h"
+#include "frontend/window/sprites.h"
 #include "game/world.h"
 
 namespace frontend::window {
@@ -20,6 +21,7 @@ namespace frontend::window {
 namespace {
 
 constexpr float kMaxFrame = 0.1f;  // a stalled window does not jump the game ahead
+constexpr const char* kIcon = "icon_ananas";  // the window's icon, from the sprite table
 
 struct SdlVideo {
   bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
@@ -45,6 +47,10 @@ class Session {
       : engine_(engine), window_(window), renderer_(renderer), screen_(engine.content()), sound_(engine.content()),
         pointer_(engine) {
     engine_.audio().set_output(sound_.ok() ? &sound_ : nullptr);
+    if (SDL_Surface* icon = screen_.sprites().compose(screen_.fonts(), kIcon)) {
+      SDL_SetWindowIcon(window_, icon);
+      SDL_FreeSurface(icon);
+    }
     SDL_RenderSetLogicalSize(renderer_, static_cast<int>(Layout::kWidth), static_cast<int>(Layout::kHeight));
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -66,6 +72,7 @@ class Session {
       pointer_.forget_gone(screen_.layout());
       Painter& p = screen_.painter_for(renderer_);
       p.pressed = pointer_.pressed();
+      p.hover = screen_.layout().hit(mouse_.x, mouse_.y);
       p.focus = pointer_.focus();
       p.focus_text = pointer_.editing();
       p.draw(screen_.layout(), std::chrono::duration<double>(now - start).count());
