@@ -37,12 +37,12 @@ struct World::Managers {
   std::unique_ptr<Player_Data> player_data;
   std::unique_ptr<Side_Inventory> side_inventory;
   std::unique_ptr<SaveManager> save_manager;
+  std::unique_ptr<API_Manager> api_manager;
   std::unique_ptr<Currency_Manager> currency_manager;
   std::unique_ptr<Quest_Manager> quest_manager;
   std::unique_ptr<UI_Manager> ui_manager;
   std::unique_ptr<QuestTracker> quest_tracker;
   std::unique_ptr<PlannerManager> planner_manager;
-  std::unique_ptr<API_Manager> api_manager;
   std::unique_ptr<Register> register_screen;
   std::unique_ptr<LoginScript> login_script;
   std::unique_ptr<Activity_Systems> activities;
@@ -104,7 +104,9 @@ void World::build() {
   m.side_inventory = std::make_unique<Side_Inventory>(*this);
   m.save_manager = std::make_unique<SaveManager>(*this);
   m.connections.push_back(m.side_inventory->side_items_changed.connect([s = m.save_manager.get()] { s->f_SaveMarket(); }));
-  m.currency_manager = std::make_unique<Currency_Manager>(*this);
+  m.api_manager = std::make_unique<API_Manager>(*this);
+  m.currency_manager = std::make_unique<Currency_Manager>(*this, *m.player_data, *m.side_inventory, *m.save_manager,
+                                                          *m.api_manager);
   m.quest_manager = std::make_unique<Quest_Manager>(QuestCatalogue::load(engine_.content()), *m.game_manager,
                                                     *m.player_data, *m.inventory, *m.save_manager,
                                                     *m.currency_manager);
@@ -113,13 +115,12 @@ void World::build() {
                                                   settings_.developer_keys);
   m.planner_manager = std::make_unique<PlannerManager>(engine_, *m.game_manager, *m.player_data, *m.quest_manager,
                                                         *m.quest_tracker, *m.save_manager, *m.ui_manager);
-  m.api_manager = std::make_unique<API_Manager>(*this);
   m.register_screen = std::make_unique<Register>(*this, *m.game_manager, *m.player_data, *m.quest_manager, *m.ui_manager);
   connect_interface(*m.api_manager, *m.save_manager, *m.register_screen, *m.ui_manager, *m.inventory, m.connections);
   connect_start_up(*m.api_manager, *m.currency_manager, m.connections);
   m.login_script = std::make_unique<LoginScript>(*this);
   m.activities = std::make_unique<Activity_Systems>(*this);
-  m.market = std::make_unique<Market_Systems>(*this);
+  m.market = std::make_unique<Market_Systems>(*this, *m.player_data);
   register_login_console(*this);
   register_core_console(*this);
   register_farming(*this);

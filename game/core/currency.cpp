@@ -18,10 +18,6 @@ Currency_Manager* Currency_Manager::m_Instance = nullptr;
 
 namespace {
 
-Player_Data* player() { return Player_Data::m_Instance; }
-API_Manager* api() { return API_Manager::m_Instance; }
-SaveManager* saves() { return SaveManager::m_Instance; }
-
 std::string red(int64_t amount) { return "<color=red>" + std::to_string(amount) + "</color>"; }
 
 // The daily-login table.
@@ -61,18 +57,23 @@ constexpr SocialClaim kSocial[] = {{1, "fb_rupy"}, {1, "twitter_rupy"}, {1, "ig_
 
 }  // namespace
 
-Currency_Manager::Currency_Manager(World& world) : world_(world), m_Routines(world.engine().loop()) {
+Currency_Manager::Currency_Manager(World& world, Player_Data& p_Player, Side_Inventory& p_Side, SaveManager& p_Saves,
+                                   API_Manager& p_Api)
+    : world_(world),
+      player_(p_Player),
+      side_(p_Side),
+      saves_(p_Saves),
+      api_(p_Api),
+      m_Routines(world.engine().loop()) {
   m_Instance = this;
 }
 
 void Currency_Manager::f_InitCurrencies() {
-  if (auto* s = saves()) s->f_GetData();
-  if (auto* p = player(); p && api()) {
-    const auto& c = api()->m_RupyClaim.data;
-    p->m_ClaimRupy = {c.fb_rupy, c.twitter_rupy, c.ig_rupy, c.discord_rupy, c.rate_us, c.first_purchase,
-                      c.second_purchase};
-    p->m_RateUs = p->m_ClaimRupy[4];
-  }
+  saves_.f_GetData();
+  const auto& c = api_.m_RupyClaim.data;
+  player_.m_ClaimRupy = {c.fb_rupy,  c.twitter_rupy,   c.ig_rupy,        c.discord_rupy,
+                         c.rate_us, c.first_purchase, c.second_purchase};
+  player_.m_RateUs = player_.m_ClaimRupy[4];
   f_GetCurrency();
 }
 
@@ -87,10 +88,8 @@ int32_t Currency_Manager::f_ClampReceh(int64_t p_Value) {
 // ---------------------------------------------------------------------------------- Receh
 
 void Currency_Manager::f_AddReceh(int32_t p_Amount) {
-  auto* p = player();
-  if (!p) return;
   // The sum is taken in 64 bits, so an addition past the cap cannot wrap around.
-  p->m_RecehCurrency(static_cast<int64_t>(p->m_RecehCurrency()) + p_Amount);
+  player_.m_RecehCurrency(static_cast<int64_t>(player_.m_RecehCurrency()) + p_Amount);
   if (auto* ui = UI_Manager::m_Instance) ui->f_UpdateCurrency();
   // Spending is no gain: it must not take progress away from the Receh quests.
   if (p_Amount <= 0) return;
@@ -112,43 +111,42 @@ std::function<void()> Currency_Manager::f_Then(std::function<void()> p_Action) {
 
 void Currency_Manager::f_AddRupy(int32_t p_Amount, const std::string& from) {
   f_Loading();
-  if (auto* a = api()) a->f_AddRupy(p_Amount, f_Then(nullptr), from);
+  api_.f_AddRupy(p_Amount, f_Then(nullptr), from);
 }
 void Currency_Manager::f_SubsRupy(int32_t p_Amount, std::function<void()> p_Action) {
   f_Loading();
-  if (auto* a = api()) a->f_SubsRupy(p_Amount, f_Then(std::move(p_Action)));
+  api_.f_SubsRupy(p_Amount, f_Then(std::move(p_Action)));
 }
 void Currency_Manager::f_AddAnanas(int32_t p_Amount, const std::string& type, const std::string& from,
                                    std::function<void()> p_Action, std::function<void()> p_Refused) {
-  if (auto* a = api()) a->f_AddAnanas(p_Amount, f_Then(std::move(p_Action)), type, from, std::move(p_Refused));
-  else if (p_Refused) p_Refused();
+  api_.f_AddAnanas(p_Amount, f_Then(std::move(p_Action)), type, from, std::move(p_Refused));
 }
 void Currency_Manager::f_SubsAnanas(int32_t p_Amount, std::function<void()> p_Action) {
-  if (auto* a = api()) a->f_SubsAnanas(p_Amount, f_Then(std::move(p_Action)));
+  api_.f_SubsAnanas(p_Amount, f_Then(std::move(p_Action)));
 }
 void Currency_Manager::f_AddBtl10(int32_t p_Amount, const std::string& type, const std::string& from,
                                   std::function<void()> p_Action) {
   f_Loading();
-  if (auto* a = api()) a->f_AddBtl10(p_Amount, f_Then(std::move(p_Action)), type, from);
+  api_.f_AddBtl10(p_Amount, f_Then(std::move(p_Action)), type, from);
 }
 void Currency_Manager::f_AddBtl30(int32_t p_Amount, const std::string& type, const std::string& from,
                                   std::function<void()> p_Action) {
   f_Loading();
-  if (auto* a = api()) a->f_AddBtl30(p_Amount, f_Then(std::move(p_Action)), type, from);
+  api_.f_AddBtl30(p_Amount, f_Then(std::move(p_Action)), type, from);
 }
 void Currency_Manager::f_AddBtl60(int32_t p_Amount, const std::string& type, const std::string& from,
                                   std::function<void()> p_Action) {
   f_Loading();
-  if (auto* a = api()) a->f_AddBtl60(p_Amount, f_Then(std::move(p_Action)), type, from);
+  api_.f_AddBtl60(p_Amount, f_Then(std::move(p_Action)), type, from);
 }
 void Currency_Manager::f_SubsBtl10(int32_t p_Amount, std::function<void()> p_Action) {
-  if (auto* a = api()) a->f_SubsBtl10(p_Amount, f_Then(std::move(p_Action)));
+  api_.f_SubsBtl10(p_Amount, f_Then(std::move(p_Action)));
 }
 void Currency_Manager::f_SubsBtl30(int32_t p_Amount, std::function<void()> p_Action) {
-  if (auto* a = api()) a->f_SubsBtl30(p_Amount, f_Then(std::move(p_Action)));
+  api_.f_SubsBtl30(p_Amount, f_Then(std::move(p_Action)));
 }
 void Currency_Manager::f_SubsBtl60(int32_t p_Amount, std::function<void()> p_Action) {
-  if (auto* a = api()) a->f_SubsBtl60(p_Amount, f_Then(std::move(p_Action)));
+  api_.f_SubsBtl60(p_Amount, f_Then(std::move(p_Action)));
 }
 
 void Currency_Manager::f_Refresh() {
@@ -159,9 +157,9 @@ void Currency_Manager::f_Refresh() {
 }
 
 void Currency_Manager::f_GetCurrency() {
-  if (auto* s = saves()) s->f_GetData();
+  saves_.f_GetData();
   f_Refresh();
-  if (auto* a = api(); a && a->m_UserData.data.is_banned == 1) {
+  if (api_.m_UserData.data.is_banned == 1) {
     if (m_Hooks.show_banned) {
       m_Hooks.show_banned();
     } else if (auto* ui = UI_Manager::m_Instance; ui && ui->m_BannedPanel) {
@@ -173,24 +171,20 @@ void Currency_Manager::f_GetCurrency() {
 // ---------------------------------------------------------------------- spending pattern
 
 bool Currency_Manager::f_SpendReceh(int32_t p_Price, const std::function<void()>& p_Purchase) {
-  auto* p = player();
-  if (!p) return false;
-  if (p->m_RecehCurrency() < p_Price) {
+  if (player_.m_RecehCurrency() < p_Price) {
     if (auto* ui = UI_Manager::m_Instance)
-      ui->f_PopUpYouNeed(2, "Y1", red(static_cast<int64_t>(p_Price) - p->m_RecehCurrency()), "RECEH");
+      ui->f_PopUpYouNeed(2, "Y1", red(static_cast<int64_t>(p_Price) - player_.m_RecehCurrency()), "RECEH");
     return false;
   }
-  p->m_RecehCurrency(static_cast<int64_t>(p->m_RecehCurrency()) - p_Price);
+  player_.m_RecehCurrency(static_cast<int64_t>(player_.m_RecehCurrency()) - p_Price);
   if (p_Purchase) p_Purchase();
   return true;
 }
 
 bool Currency_Manager::f_SpendRupy(int32_t p_Price, std::function<void()> p_Purchase) {
-  auto* p = player();
-  if (!p) return false;
-  if (p->m_RupyCurrency < p_Price) {
+  if (player_.m_RupyCurrency < p_Price) {
     if (auto* ui = UI_Manager::m_Instance)
-      ui->f_PopUpYouNeed(1, "Y1", red(static_cast<int64_t>(p_Price) - p->m_RupyCurrency), "RUPY");
+      ui->f_PopUpYouNeed(1, "Y1", red(static_cast<int64_t>(p_Price) - player_.m_RupyCurrency), "RUPY");
     return false;
   }
   f_SubsRupy(p_Price, std::move(p_Purchase));
@@ -200,11 +194,9 @@ bool Currency_Manager::f_SpendRupy(int32_t p_Price, std::function<void()> p_Purc
 // --------------------------------------------------------------------------- daily login
 
 void Currency_Manager::f_AddBait(int p_Amount) {
-  auto* p = player();
-  auto* side = Side_Inventory::m_Insatnce;
-  if (!p || !side || p_Amount <= 0 || static_cast<int>(p->m_SideItem.size()) <= kBaitEntry) return;
-  const auto& bait = p->m_SideItem[kBaitEntry];
-  side->f_AddSideItem(bait, p_Amount, bait.m_Type);
+  if (p_Amount <= 0 || static_cast<int>(player_.m_SideItem.size()) <= kBaitEntry) return;
+  const auto& bait = player_.m_SideItem[kBaitEntry];
+  side_.f_AddSideItem(bait, p_Amount, bait.m_Type);
 }
 
 void Currency_Manager::f_ClaimDaily(int p_Index) {
@@ -223,13 +215,12 @@ void Currency_Manager::f_ClaimDaily(int p_Index) {
       default: f_AddRupy(d.amount, d.code); break;
     }
   }
-  if (auto* p = player()) p->m_IsDailyReward = false;
+  player_.m_IsDailyReward = false;
   f_Refresh();
 }
 
 void Currency_Manager::f_DailyLoginReward(int p_Index, int p_Login) {
-  auto* p = player();
-  const bool pending = p && p->m_IsDailyReward;
+  const bool pending = player_.m_IsDailyReward;
   m_DailyPanel.highlight = p_Login == 1 ? p_Index : -1;
   m_DailyPanel.checked = p_Index > 0 ? p_Index : 0;
   m_DailyPanel.shown = true;
@@ -238,67 +229,57 @@ void Currency_Manager::f_DailyLoginReward(int p_Index, int p_Login) {
 }
 
 void Currency_Manager::f_CheckDailyReward() {
-  auto* p = player();
-  if (!p || p->m_IsDailyReward) return;
-  if (p->m_LastTimeLogin != world_.engine().clock().local_now().day) p->m_IsDailyReward = true;
+  if (player_.m_IsDailyReward) return;
+  if (player_.m_LastTimeLogin != world_.engine().clock().local_now().day) player_.m_IsDailyReward = true;
 }
 
 void Currency_Manager::f_HomeDailyLogin() {
-  auto* p = player();
-  auto* a = api();
-  if (!p || !a || p->m_FirstLogin) return;
-  const auto& day = a->m_DailyLoginData.data;
+  if (player_.m_FirstLogin) return;
+  const auto& day = api_.m_DailyLoginData.data;
   if (day.reward_claimed) {
-    p->m_IsDailyReward = false;
+    player_.m_IsDailyReward = false;
   } else {
-    if (p->m_DailyLoginIndex != day.login_count) p->m_IsBannerDontShow = false;
-    p->m_IsDailyReward = true;
-    if (auto* s = saves()) s->m_Values.m_adsIndex.write({0, 0});
+    if (player_.m_DailyLoginIndex != day.login_count) player_.m_IsBannerDontShow = false;
+    player_.m_IsDailyReward = true;
+    saves_.m_Values.m_adsIndex.write({0, 0});
     if (m_Hooks.reset_shop_ads_counters) m_Hooks.reset_shop_ads_counters();
   }
-  if (p->m_IsDailyReward && !p->m_IsShowDaily) {
-    p->m_DailyLoginIndex = day.login_count;
-    f_DailyLoginReward(p->m_DailyLoginIndex - 1, 1);
+  if (player_.m_IsDailyReward && !player_.m_IsShowDaily) {
+    player_.m_DailyLoginIndex = day.login_count;
+    f_DailyLoginReward(player_.m_DailyLoginIndex - 1, 1);
     m_DailyPanel.claim_button = true;
-    p->m_IsShowDaily = true;
+    player_.m_IsShowDaily = true;
   }
-  m_DailyPanel.dot = p->m_IsDailyReward;
+  m_DailyPanel.dot = player_.m_IsDailyReward;
 }
 
 void Currency_Manager::f_ClaimDailyButton() {
-  auto* p = player();
-  if (!p) return;
-  f_ClaimDaily(p->m_DailyLoginIndex - 1);
-  if (auto* a = api()) {
-    a->f_PostClaimDailyLogin();
-    a->m_DailyLoginData.data.reward_claimed = true;
-  }
-  p->m_IsDailyReward = false;
+  f_ClaimDaily(player_.m_DailyLoginIndex - 1);
+  api_.f_PostClaimDailyLogin();
+  api_.m_DailyLoginData.data.reward_claimed = true;
+  player_.m_IsDailyReward = false;
   if (auto* gm = Game_Manager::m_Instance) gm->f_OpenTabGame(11);
   m_DailyPanel.dot = false;
-  f_DailyLoginReward(p->m_DailyLoginIndex, 0);
-  if (auto* s = saves()) {
-    s->f_SaveExtra();
-    s->f_SaveMarket();
-  }
+  f_DailyLoginReward(player_.m_DailyLoginIndex, 0);
+  saves_.f_SaveExtra();
+  saves_.f_SaveMarket();
 }
 
 void Currency_Manager::f_ClaimDailyAds() {
   f_ClaimDailyButton();
   m_DailyPanel.shown = false;
   if (m_Hooks.show_daily_ad) m_Hooks.show_daily_ad();
-  if (auto* s = saves()) s->f_SaveExtra();
+  saves_.f_SaveExtra();
   m_Routines.start(f_RefreshLater(1.0f));
 }
 
 void Currency_Manager::f_OpenDaily() {
-  auto* p = player();
-  if (!p || p->m_FirstLogin) return;
-  if (p->m_IsDailyReward) {
-    f_DailyLoginReward(p->m_DailyLoginIndex - 1, 1);
+  if (player_.m_FirstLogin) return;
+  if (player_.m_IsDailyReward) {
+    f_DailyLoginReward(player_.m_DailyLoginIndex - 1, 1);
     m_DailyPanel.claim_button = true;
   } else {
-    f_DailyLoginReward(p->m_DailyLoginIndex, 0);
+    f_DailyLoginReward(player_.m_DailyLoginIndex, 0);
     m_DailyPanel.claim_button = false;
   }
 }
@@ -316,27 +297,25 @@ void Currency_Manager::f_RewardGlobalEvent(int p_Type) {
 }
 
 void Currency_Manager::f_RewardGlobal(int p_Rupy, int p_Bottle, int p_Type, int p_Caviar) {
-  const int rank = api() ? api()->m_ClaimData.data.rank : 0;
+  const int rank = api_.m_ClaimData.data.rank;
   f_AddRupy(p_Rupy, "event" + std::to_string(rank) + "st");
   if (p_Type == 60) f_AddBtl60(p_Bottle, "minute60", "RewardGlobal", nullptr);
   else if (p_Type == 30) f_AddBtl30(p_Bottle, "minute30", "RewardGlobal", nullptr);
   else if (p_Type == 10) f_AddBtl10(p_Bottle, "minute10", "RewardGlobal", nullptr);
   f_AddBait(p_Caviar);
   f_Refresh();
-  if (auto* s = saves()) {
-    s->f_SaveExtra();
-    s->f_SaveProgress();
-  }
+  saves_.f_SaveExtra();
+  saves_.f_SaveProgress();
 }
 
 void Currency_Manager::f_ClaimRupy(int index) {
   if (index >= 1 && index <= static_cast<int>(std::size(kSocial))) {
     const SocialClaim& c = kSocial[index - 1];
     f_AddRupy(c.rupy, "socmed");
-    if (auto* a = api()) a->f_UpdatePostClaim(c.name);
-    if (auto* p = player()) p->m_ClaimRupy[index - 1] = 1;
+    api_.f_UpdatePostClaim(c.name);
+    player_.m_ClaimRupy[index - 1] = 1;
   }
-  if (auto* s = saves()) s->f_SaveExtra();
+  saves_.f_SaveExtra();
 }
 
 engine::Routine Currency_Manager::f_RefreshLater(float p_Seconds) {

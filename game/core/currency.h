@@ -11,6 +11,10 @@
 
 namespace game {
 
+class API_Manager;
+class Player_Data;
+class SaveManager;
+class Side_Inventory;
 class World;
 
 class Currency_Manager {
@@ -20,7 +24,10 @@ class Currency_Manager {
   // Index of the bait ("Caviar") in the side item catalogue.
   static constexpr int kBaitEntry = 27;
 
-  explicit Currency_Manager(World& world);
+  // The server connection is built before the currencies: every change of a server-held
+  // currency is the server's answer.
+  Currency_Manager(World& world, Player_Data& p_Player, Side_Inventory& p_Side, SaveManager& p_Saves,
+                   API_Manager& p_Api);
   ~Currency_Manager();
   Currency_Manager(const Currency_Manager&) = delete;
   Currency_Manager& operator=(const Currency_Manager&) = delete;
@@ -108,6 +115,10 @@ class Currency_Manager {
   std::function<void()> f_Then(std::function<void()> p_Action);
   engine::Routine f_RefreshLater(float p_Seconds);
   World& world_;
+  Player_Data& player_;
+  Side_Inventory& side_;
+  SaveManager& saves_;
+  API_Manager& api_;
   engine::RoutineGroup m_Routines;
 };
 

@@ -32,7 +32,6 @@ constexpr Enum::e_MasteryType kMasteries[Market::kStalls] = {Enum::e_MasteryType
                                                              Enum::e_MasteryType::FARMING,
                                                              Enum::e_MasteryType::BREEDING};
 
-Player_Data* player() { return Player_Data::m_Instance; }
 
 void toggle(engine::Widget* w) {
   if (w) w->set_active(!w->active());
@@ -69,7 +68,8 @@ using engine::add_button;
 
 }  // namespace
 
-Market::Market(World& world, engine::Widget& p_Parent) : world_(world), engine_(world.engine()) {
+Market::Market(World& world, Player_Data& p_Player, engine::Widget& p_Parent)
+    : world_(world), engine_(world.engine()), player_(p_Player) {
   m_Instance = this;
   f_Build(p_Parent);
   m_TabSell->set_active(true);
@@ -195,7 +195,7 @@ void Market::f_BuildPrompts(engine::Widget& p_Shop) {
 
 // ------------------------------------------------------------------------------ helpers
 
-bool Market::f_Tutorial() const { return player() && player()->m_FirstLogin; }
+bool Market::f_Tutorial() const { return player_.m_FirstLogin; }
 
 int Market::f_TutorialStep() const { return Game_Manager::m_Instance ? Game_Manager::m_Instance->m_IndexTutorial : 0; }
 
@@ -279,7 +279,7 @@ void Market::f_TabBuild() {
   if (tutorial && f_TutorialStep() != 92) return;
   m_OnUpGrade = false;
   f_SetPage(4, kCursorOther);
-  if (m_Hooks.update_display_home && player()) m_Hooks.update_display_home(player()->m_Homelevel);
+  if (m_Hooks.update_display_home) m_Hooks.update_display_home(player_.m_Homelevel);
   if (!tutorial) return;
   if (m_Hooks.close_pointer) m_Hooks.close_pointer();
   const bool first = !m_Hooks.tutorial_popup_index || m_Hooks.tutorial_popup_index() == 0;
@@ -299,8 +299,8 @@ void Market::f_UpdateTabSell() {
     f_Click();
   }
   check_items();
-  const Player_Data* p = player();
-  const int level = p && m_IDMarket >= 0 && m_IDMarket < static_cast<int>(p->m_LevelTool.size())
+  const Player_Data* p = &player_;
+  const int level = m_IDMarket >= 0 && m_IDMarket < static_cast<int>(p->m_LevelTool.size())
                         ? p->m_LevelTool[static_cast<size_t>(m_IDMarket)]
                         : 0;
   if (Game_Manager* g = Game_Manager::m_Instance) g->f_OnToollevelMax(level, kMaxToolLevel, m_UpToolBadge);
@@ -466,8 +466,8 @@ void Market::f_ConfirmationWindonws(int index) {
 
 void Market::f_Inflasi() {
   m_PriceInflasi = 0;
-  const Player_Data* p = player();
-  if (!m_ItemSell || !p) return;
+  const Player_Data* p = &player_;
+  if (!m_ItemSell) return;
   if (m_IDMarket == 0 && !p->m_PlayerLevelMastery.empty() && p->m_PlayerLevelMastery[0] > 0)
     m_PriceInflasi = f_InflasiMineral(m_ItemSell->m_Price);
   if (m_IDMarket == 3 && p->m_PlayerLevelMastery.size() > 2 && p->m_PlayerLevelMastery[2] > 0)
@@ -475,14 +475,14 @@ void Market::f_Inflasi() {
 }
 
 int Market::f_InflasiMineral(int p_Price) const {
-  const Player_Data* p = player();
-  if (!p || p->m_PlayerLevelMastery.empty()) return 0;
+  const Player_Data* p = &player_;
+  if (p->m_PlayerLevelMastery.empty()) return 0;
   return static_cast<int>(static_cast<int64_t>(p_Price) * bonus_percent(p->m_DataMining, p->m_PlayerLevelMastery[0]) / 100);
 }
 
 int Market::f_InflasiCrops(int p_Price) const {
-  const Player_Data* p = player();
-  if (!p || p->m_PlayerLevelMastery.size() < 3) return 0;
+  const Player_Data* p = &player_;
+  if (p->m_PlayerLevelMastery.size() < 3) return 0;
   return static_cast<int>(static_cast<int64_t>(p_Price) * bonus_percent(p->m_DataFarming, p->m_PlayerLevelMastery[2]) / 100);
 }
 
@@ -545,7 +545,7 @@ float Market::f_RupyShare(const std::vector<int>& p_Required, const std::vector<
 void Market::f_SizeRupy(const std::vector<int>& p_RequiredtItemSize, const std::vector<int>& p_AmountItem, int p_Price,
                         int p_RupyCurr, bool p_Home, int p_Level) {
   t_IndexLevelRupy = p_Level;
-  const int receh = player() ? player()->m_RecehCurrency() : 0;
+  const int receh = player_.m_RecehCurrency();
   f_PopupRupyUpgrade(f_RupyShare(p_RequiredtItemSize, p_AmountItem, p_Price, receh, p_RupyCurr), p_RupyCurr);
   m_IsHouseRupy = p_Home;
 }
@@ -601,9 +601,9 @@ void Market::f_OnOpened() {
 
 void Market::f_Update() {
   if (!m_Screen->active_in_hierarchy()) return;
-  const Player_Data* p = player();
+  const Player_Data* p = &player_;
   const size_t npc = static_cast<size_t>(m_IDMarket + 1);
-  m_NpcName->text = p && npc < p->m_NameNpc.size() ? p->m_NameNpc[npc] : std::string();
+  m_NpcName->text = npc < p->m_NameNpc.size() ? p->m_NameNpc[npc] : std::string();
   m_Slider->max = m_ItemSell ? static_cast<float>(std::max(0, m_ItemSell->m_Amount)) : 0.0f;
   if (m_Slider->value > m_Slider->max) m_Slider->set_value(m_Slider->max);
   m_SliderAmount = static_cast<int>(m_Slider->value);

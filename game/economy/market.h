@@ -21,6 +21,7 @@ class Engine;
 
 namespace game {
 
+class Player_Data;
 class World;
 
 class Market {
@@ -35,7 +36,7 @@ class Market {
   static constexpr int kMaxToolLevel = 4;
 
   // Builds the screen under `p_Parent` (hidden until tab 8 opens it).
-  Market(World& world, engine::Widget& p_Parent);
+  Market(World& world, Player_Data& p_Player, engine::Widget& p_Parent);
   ~Market();
   Market(const Market&) = delete;
   Market& operator=(const Market&) = delete;
@@ -161,6 +162,7 @@ class Market {
 
   World& world_;
   engine::Engine& engine_;
+  Player_Data& player_;
   engine::Connection update_;
 };
 

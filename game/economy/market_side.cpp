@@ -21,7 +21,6 @@ MarketSide* MarketSide::m_Instance = nullptr;
 
 namespace {
 
-Player_Data* player() { return Player_Data::m_Instance; }
 
 std::string card_name(const SideItem_Scriptable& p_Item) {
   switch (p_Item.m_Type) {
@@ -43,18 +42,17 @@ e_Goaltype tutorial_goal(e_SideTypeItem p_Type) {
 
 }  // namespace
 
-MarketSide::MarketSide(World& world, engine::Widget& p_TabBuy, engine::Widget& p_Shop)
-    : world_(world), engine_(world.engine()), m_TabBuy(&p_TabBuy) {
+MarketSide::MarketSide(World& world, Player_Data& p_Player, engine::Widget& p_TabBuy, engine::Widget& p_Shop)
+    : world_(world), engine_(world.engine()), player_(p_Player), m_TabBuy(&p_TabBuy) {
   m_Instance = this;
   auto& cards = p_TabBuy.add<engine::Panel>("Cards");
-  if (const Player_Data* p = player())
-    for (const auto& item : p->m_SideItem) {
-      SideItemCard card{item, nullptr};
-      const std::string label = item.m_NameShow + " (" + std::to_string(item.m_Price) + (item.m_IsRupy ? " Rupy)" : ")");
-      card.m_Button = &engine::add_button(cards, card_name(item), label, [this, item] { f_SetItemBuy(item, item.m_Type); });
-      card.m_Button->add<engine::Image>("Icon").sprite = item.m_Image;
-      m_Item.push_back(std::move(card));
-    }
+  for (const auto& item : player_.m_SideItem) {
+    SideItemCard card{item, nullptr};
+    const std::string label = item.m_NameShow + " (" + std::to_string(item.m_Price) + (item.m_IsRupy ? " Rupy)" : ")");
+    card.m_Button = &engine::add_button(cards, card_name(item), label, [this, item] { f_SetItemBuy(item, item.m_Type); });
+    card.m_Button->add<engine::Image>("Icon").sprite = item.m_Image;
+    m_Item.push_back(std::move(card));
+  }
   auto& tab = p_Shop.add<engine::Panel>("BuyPanel");
   tab.set_active(false);
   m_BuyTab = &tab;
@@ -82,7 +80,7 @@ MarketSide::~MarketSide() {
   if (m_Instance == this) m_Instance = nullptr;
 }
 
-bool MarketSide::f_Tutorial() const { return player() && player()->m_FirstLogin; }
+bool MarketSide::f_Tutorial() const { return player_.m_FirstLogin; }
 
 int MarketSide::f_StallKind() const { return Market::m_Instance ? Market::m_Instance->m_IDMarket : -1; }
 
@@ -153,7 +151,8 @@ void MarketSide::f_Deliver(const SideItem_Scriptable& p_Item, e_SideTypeItem p_T
     const int units = p_Type == e_SideTypeItem::bait ? p_Amount * p_Item.m_BaitAmount : p_Amount;
     side->f_AddSideItem(p_Item, units, p_Type);
   }
-  const Player_Data* p = player();
+  // A delivery may come after the market screen has gone: it reaches the session directly.
+  const Player_Data* p = Player_Data::m_Instance;
   if (p && p->m_FirstLogin) {
     if (Quest_Manager* q = Quest_Manager::m_Instance) q->f_CheckQuestIsDone(tutorial_goal(p_Type), 1, "", 1);
     if (MarketSide* m = m_Instance; m && m->m_ClosePointer) m->m_ClosePointer();

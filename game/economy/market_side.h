@@ -17,6 +17,7 @@ class Engine;
 
 namespace game {
 
+class Player_Data;
 class World;
 
 // One card of the buy page.
@@ -31,7 +32,7 @@ class MarketSide {
   static constexpr int kMaxAmount = 99;  // the buy slider's range
 
   // Builds the cards under `p_TabBuy` and the buy panel under `p_Shop`.
-  MarketSide(World& world, engine::Widget& p_TabBuy, engine::Widget& p_Shop);
+  MarketSide(World& world, Player_Data& p_Player, engine::Widget& p_TabBuy, engine::Widget& p_Shop);
   ~MarketSide();
   MarketSide(const MarketSide&) = delete;
   MarketSide& operator=(const MarketSide&) = delete;
@@ -79,6 +80,7 @@ class MarketSide {
 
   World& world_;
   engine::Engine& engine_;
+  Player_Data& player_;
   engine::Widget* m_TabBuy = nullptr;
   bool m_WasShown = false;
   engine::Connection update_;

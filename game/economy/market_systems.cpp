@@ -24,11 +24,11 @@ constexpr int kMarketTab = 8;
 // market screen with its buy page. The screen is the interface's tab 8 while it exists.
 class Market_Scene : public engine::SceneContents {
  public:
-  explicit Market_Scene(World& world) : stage_(world.engine().stage()) {
+  Market_Scene(World& world, Player_Data& player) : stage_(world.engine().stage()) {
     root_ = &stage_.add<engine::Panel>(kScene);
     street_ = std::make_unique<ManageMarket>(world, *root_);
-    market_ = std::make_unique<Market>(world, *root_);
-    side_ = std::make_unique<MarketSide>(world, *market_->m_TabBuy, *market_->m_Screen);
+    market_ = std::make_unique<Market>(world, player, *root_);
+    side_ = std::make_unique<MarketSide>(world, player, *market_->m_TabBuy, *market_->m_Screen);
     if (UI_Manager* ui = UI_Manager::m_Instance) ui->m_Tabs[kMarketTab] = market_->m_Screen;
   }
   ~Market_Scene() override {
@@ -57,12 +57,12 @@ class Market_Scene : public engine::SceneContents {
 
 }  // namespace
 
-Market_Systems::Market_Systems(World& world) {
+Market_Systems::Market_Systems(World& world, Player_Data& player) {
   engine::Engine& e = world.engine();
   const int index = e.scenes().index_of(kScene);
   e.scenes().register_scene(kScene, index >= 0 ? index : static_cast<int>(e_Activities::Market),
-                            [&world]() -> std::unique_ptr<engine::SceneContents> {
-                              return std::make_unique<Market_Scene>(world);
+                            [&world, &player]() -> std::unique_ptr<engine::SceneContents> {
+                              return std::make_unique<Market_Scene>(world, player);
                             });
   if (Game_Manager* g = Game_Manager::m_Instance)
     tab_toggled_ = g->tab_toggled.connect([](int p_Index) {

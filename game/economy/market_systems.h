@@ -7,11 +7,12 @@
 
 namespace game {
 
+class Player_Data;
 class World;
 
 class Market_Systems {
  public:
-  explicit Market_Systems(World& world);
+  Market_Systems(World& world, Player_Data& player);
   ~Market_Systems();
   Market_Systems(const Market_Systems&) = delete;
   Market_Systems& operator=(const Market_Systems&) = delete;
