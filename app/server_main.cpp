@@ -82,7 +82,8 @@ int main(int argc, char** argv) {
                  "limit)")
       ->capture_default_str();
   app.add_option("--max-connections-per-address", o.max_connections_per_address,
-                 "connections open at once from one remote address")
+                 "connections open at once from one remote address (behind a proxy every client has the proxy's "
+                 "address: raise it)")
       ->capture_default_str();
   app.add_option("--drain-timeout-ms", o.drain_timeout_ms, "how long SIGTERM waits for requests in progress")
       ->capture_default_str();

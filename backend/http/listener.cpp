@@ -49,6 +49,7 @@ struct Listener::Impl {
   std::condition_variable drained;
   std::set<Session*> sessions;
   std::map<std::string, int> per_address;  // open connections by remote address
+  int admitted = 0;  // open connections; counted at admission, since every loop accepts at once
 
   ListenerOptions options;
   const Router& router;
@@ -304,7 +305,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
 bool Listener::Impl::admit(const std::string& address) {
   std::lock_guard lock(mutex);
-  if (int(sessions.size()) >= connection_limit) {
+  if (admitted >= connection_limit) {
     refused("connections_total");
     return false;
   }
@@ -314,11 +315,13 @@ bool Listener::Impl::admit(const std::string& address) {
     return false;
   }
   ++count;
+  ++admitted;
   return true;
 }
 
 void Listener::Impl::release(const std::string& address) {
   std::lock_guard lock(mutex);
+  --admitted;
   auto it = per_address.find(address);
   if (it != per_address.end() && --it->second <= 0) per_address.erase(it);
 }

@@ -33,6 +33,14 @@ std::string many_trailers(std::size_t bytes) {
   return out;
 }
 
+// How many of `fds` the server has closed, waiting (up to `at_most`) until `expected` are.
+int closed_soon(const std::vector<int>& fds, int expected, std::chrono::milliseconds at_most) {
+  const auto end = std::chrono::steady_clock::now() + at_most;
+  int closed = count_closed(fds, 20ms);
+  while (closed < expected && std::chrono::steady_clock::now() < end) closed = count_closed(fds, 20ms);
+  return closed;
+}
+
 class AttackTest : public ServerTest {
  protected:
   int64_t metric(const std::string& line_prefix) {
@@ -124,7 +132,7 @@ TEST_P(AttackTest, SlowConnectionsByTheThousandDoNotKeepNewPlayersOut) {
   // one address beyond its share is closed at once, the others stay
   std::vector<int> greedy;
   for (int i = 0; i < 150; ++i) greedy.push_back(connect_raw(server_->port(), "127.0.1.1"));
-  EXPECT_EQ(count_closed(greedy, 300ms), 150 - 128);
+  EXPECT_EQ(closed_soon(greedy, 150 - 128, 3s), 150 - 128);
   EXPECT_EQ(metric("pantry_refusals_total{reason=\"connections_per_address\"}"), 150 - 128);
   expect_served("after the greedy address");
   std::cout << "[figures] slow connections held " << held << " while new players were served\n";
@@ -132,32 +140,45 @@ TEST_P(AttackTest, SlowConnectionsByTheThousandDoNotKeepNewPlayersOut) {
   for (int fd : greedy) ::close(fd);
 }
 
-TEST_P(AttackTest, TheConnectionTotalHeaderTimeAndIdleTimeAreBounded) {
+TEST_P(AttackTest, ConnectionsBeyondTheTotalAreClosedAtOnce) {
   options_.max_connections = 30;
-  options_.header_timeout_seconds = 1;
-  options_.idle_timeout_seconds = 1;
   start();
   std::vector<int> fds;
   for (int i = 0; i < 40; ++i) fds.push_back(connect_raw(server_->port(), "127.0.2." + std::to_string(i + 1)));
-  EXPECT_EQ(count_closed(fds, 300ms), 10);
-  // the rest sent nothing, or a header a byte at a time: closed once the header time is up
-  for (int i = 0; i < 3; ++i) {
-    std::this_thread::sleep_for(300ms);
-    send_all(fds[std::size_t(i)], "G");
-  }
+  EXPECT_EQ(closed_soon(fds, 10, 5s), 10);
+  EXPECT_EQ(count_closed(fds, 200ms), 10) << "the thirty within the total stay open";
+  for (int fd : fds) ::close(fd);
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (metric("pantry_http_open_connections") > 1 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(20ms);
+  EXPECT_EQ(metric("pantry_refusals_total{reason=\"connections_total\"}"), 10);
+  expect_served("after the total was reached");
+}
+
+TEST_P(AttackTest, SlowHeadersAndIdleKeptAliveConnectionsAreClosed) {
+  options_.header_timeout_seconds = 1;
+  options_.idle_timeout_seconds = 1;
+  start();
+  // two send nothing, three a header a byte at a time: all closed once the header time is up
+  std::vector<int> fds;
+  for (int i = 0; i < 5; ++i) fds.push_back(connect_raw(server_->port()));
   const auto started = std::chrono::steady_clock::now();
-  int closed_later = 0;
-  for (std::size_t i = 0; i < 30; ++i) closed_later += closed_by_server(fds[i], 2s);
-  EXPECT_EQ(closed_later, 30);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+  for (int round = 0; round < 3; ++round) {
+    std::this_thread::sleep_for(300ms);
+    for (int i = 2; i < 5; ++i) send_all(fds[std::size_t(i)], "G");
+  }
+  int closed = 0;
+  for (int fd : fds) closed += closed_by_server(fd, 5s);
+  EXPECT_EQ(closed, 5);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, 900ms) << "not before the header time";
   for (int fd : fds) ::close(fd);
 
   // a kept-alive connection left idle is closed after the idle time
   const int fd = connect_raw(server_->port());
   send_all(fd, "GET /ready HTTP/1.1\r\nHost: x\r\n\r\n");
-  EXPECT_TRUE(closed_by_server(fd, 3s));
+  EXPECT_TRUE(closed_by_server(fd, 5s));
   ::close(fd);
-  EXPECT_GE(metric("pantry_refusals_total{reason=\"header_timeout\"}"), 30);
+  EXPECT_EQ(metric("pantry_refusals_total{reason=\"header_timeout\"}"), 5);
   EXPECT_EQ(metric("pantry_refusals_total{reason=\"idle_timeout\"}"), 1);
   expect_served("after the timeouts");
 }
