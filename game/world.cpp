@@ -110,7 +110,9 @@ void World::build() {
   m.quest_manager = std::make_unique<Quest_Manager>(QuestCatalogue::load(engine_.content()), *m.game_manager,
                                                     *m.player_data, *m.inventory, *m.save_manager,
                                                     *m.currency_manager);
-  m.ui_manager = std::make_unique<UI_Manager>(*this, *m.game_manager, *m.inventory);
+  m.ui_manager = std::make_unique<UI_Manager>(
+      *this, UI_Manager::Collaborators{*m.game_manager, *m.player_data, *m.inventory, *m.save_manager, *m.api_manager,
+                                       *m.currency_manager, *m.quest_manager});
   m.quest_tracker = std::make_unique<QuestTracker>(engine_, *m.quest_manager, *m.save_manager, *m.ui_manager,
                                                   settings_.developer_keys);
   m.planner_manager = std::make_unique<PlannerManager>(engine_, *m.game_manager, *m.player_data, *m.quest_manager,

@@ -45,8 +45,16 @@ using engine::add_button;
 
 }  // namespace
 
-UI_Manager::UI_Manager(World& world, Game_Manager& p_Game, Inventory& p_Inventory)
-    : world_(world), game_(p_Game), inventory_(p_Inventory), m_Routines(world.engine().loop()) {
+UI_Manager::UI_Manager(World& world, const Collaborators& p_With)
+    : world_(world),
+      game_(p_With.game),
+      player_(p_With.player),
+      inventory_(p_With.inventory),
+      saves_(p_With.saves),
+      api_(p_With.api),
+      currency_(p_With.currency),
+      quests_(p_With.quests),
+      m_Routines(world.engine().loop()) {
   m_Instance = this;
   m_UpdateConn = world.engine().loop().on_update([this](float) { f_UpdateEnergy(); });
 }
@@ -81,9 +89,8 @@ std::unique_ptr<engine::SceneContents> UI_Manager::f_BuildScene() {
   for (auto& b : m_Builders) b(ui);
   f_UpdateCurrency();
   f_HideBtnEnergy();
-  if (auto* p = Player_Data::m_Instance) p->f_EnergyFace();
-  if (m_InterfaceRoot && Game_Manager::m_Instance)
-    m_InterfaceRoot->set_active(Game_Manager::m_Instance->m_GameActivity != e_Activities::Register);
+  player_.f_EnergyFace();
+  if (m_InterfaceRoot) m_InterfaceRoot->set_active(game_.m_GameActivity != e_Activities::Register);
   return std::make_unique<UIScene>(*this, stage);
 }
 
@@ -229,16 +236,15 @@ void UI_Manager::f_BuildNotices(engine::Widget& ui) {
 }
 
 void UI_Manager::f_UpdateCurrency() {
-  auto* p = Player_Data::m_Instance;
-  if (!p || !m_RecehText) return;
-  m_RecehText->text = std::to_string(p->m_RecehCurrency());
-  m_AnanasText->text = std::to_string(p->m_AnanasToken);
-  m_RupyText->text = std::to_string(p->m_RupyCurrency);
+  if (!m_RecehText) return;
+  m_RecehText->text = std::to_string(player_.m_RecehCurrency());
+  m_AnanasText->text = std::to_string(player_.m_AnanasToken);
+  m_RupyText->text = std::to_string(player_.m_RupyCurrency);
 }
 
 void UI_Manager::f_UpdateEnergy() {
-  auto* p = Player_Data::m_Instance;
-  if (!p || !m_EnergyText) return;
+  if (!m_EnergyText) return;
+  const Player_Data* p = &player_;
   const bool unlimited = p->m_IsunlimitedTime;
   m_EnergyText->set_active(!unlimited);
   m_EnergyText->text = std::to_string(static_cast<int>(p->m_CurrEnergy)) + "/100";
@@ -260,39 +266,36 @@ void UI_Manager::f_UpdateEnergy() {
 }
 
 void UI_Manager::f_HideBtnEnergy() {
-  auto* p = Player_Data::m_Instance;
-  if (!p || !m_BottleButtons) return;
-  const auto& b = p->m_EnergyBottle;
+  if (!m_BottleButtons) return;
+  const auto& b = player_.m_EnergyBottle;
   m_BottleButtons->set_active(b[0] > 0 || b[1] > 0 || b[2] > 0);
   for (int i = 0; i < 3; ++i) m_BottleCount[i]->text = std::to_string(b[i]);
 }
 
 void UI_Manager::f_Map(int p_index) {
   world_.engine().audio().play("click4");
-  auto* gm = Game_Manager::m_Instance;
-  if (gm && p_index >= 1 && p_index <= 8) {
-    gm->f_Load(std::string(activity_scene_name(static_cast<e_Activities>(p_index))), p_index);
-    gm->m_UIHide.clear();
+  if (p_index >= 1 && p_index <= 8) {
+    game_.f_Load(std::string(activity_scene_name(static_cast<e_Activities>(p_index))), p_index);
+    game_.m_UIHide.clear();
   }
   if (m_Map) m_Map->set_active(false);
-  if (auto* p = Player_Data::m_Instance) p->m_IsRecharge = false;
+  player_.m_IsRecharge = false;
 }
 
 void UI_Manager::f_OpenTabGame(int p_Index) {
   world_.engine().audio().play("click4");
-  if (Game_Manager::m_Instance) Game_Manager::m_Instance->f_OpenTabGame(p_Index);
+  game_.f_OpenTabGame(p_Index);
 }
 
 void UI_Manager::f_OpenInventory() {
-  auto* p = Player_Data::m_Instance;
-  if (!p || !p->m_FirstLogin) {
+  if (!player_.m_FirstLogin) {
     if (m_Inventory) m_Inventory->set_active(!m_Inventory->active());
     inventory_.f_CheckItem();
     f_AllItemUI();
     if (m_ItemSlot) m_ItemSlot->f_ClearDescription();
     world_.engine().audio().play("click4");
   }
-  if (Game_Manager::m_Instance) Game_Manager::m_Instance->f_ESC(m_Inventory);
+  game_.f_ESC(m_Inventory);
   m_IndexTabBtn = 5;
 }
 
@@ -309,33 +312,27 @@ void UI_Manager::f_ShortItemUI(int p_Type) {
 }
 
 void UI_Manager::f_RefillEnergy() {
-  auto* p = Player_Data::m_Instance;
-  auto* gm = Game_Manager::m_Instance;
   world_.engine().audio().play("click4");
-  if (!p || p->m_EnergyBottle[0] < 1 || p->m_CurrEnergy >= 100) return;
-  p->m_CurrEnergy += m_RefillAmount;
-  if (gm) gm->f_SubUnlimitedTime(10);
-  p->f_EnergyFace();
-  if (p->m_CurrEnergy > 100) p->m_CurrEnergy = 100;
+  if (player_.m_EnergyBottle[0] < 1 || player_.m_CurrEnergy >= 100) return;
+  player_.m_CurrEnergy += m_RefillAmount;
+  game_.f_SubUnlimitedTime(10);
+  player_.f_EnergyFace();
+  if (player_.m_CurrEnergy > 100) player_.m_CurrEnergy = 100;
 }
 
 void UI_Manager::f_BtnUseEnergyBottle(int p_Minutes) {
-  auto* p = Player_Data::m_Instance;
-  auto* gm = Game_Manager::m_Instance;
-  if (!p || !gm) return;
   int slot = p_Minutes == 10 ? 0 : p_Minutes == 30 ? 1 : p_Minutes == 60 ? 2 : -1;
   if (slot < 0) return;
-  if (p->m_EnergyBottle[slot] > 0) {
-    gm->f_AddUnlimitedTime(p_Minutes);
+  if (player_.m_EnergyBottle[slot] > 0) {
+    game_.f_AddUnlimitedTime(p_Minutes);
     return;
   }
   f_PopUpYouNeed(4, "Y2", "<color=red>ENERGY BOTTLE</color>", "");
 }
 
 void UI_Manager::f_PopUpYouNeed(int, const std::string& p_Key, const std::string& p_Value, const std::string& p_Value2) {
-  auto* gm = Game_Manager::m_Instance;
-  if (!gm || !m_PopUpTemplate) return;
-  auto* pop = gm->f_PopUp("", "", m_PopUpTemplate, engine::Color{}, 2.0f, false, false, false);
+  if (!m_PopUpTemplate) return;
+  auto* pop = game_.f_PopUp("", "", m_PopUpTemplate, engine::Color{}, 2.0f, false, false, false);
   if (auto* t = pop ? pop->find_as<engine::Text>("Text") : nullptr) {
     world_.engine().strings().bind(*t, "Etc", p_Key);
     t->args = {{"p1", p_Value}, {"p2", p_Value2}};

@@ -21,8 +21,13 @@ class SceneContents;
 namespace game {
 
 class World;
+class API_Manager;
+class Currency_Manager;
 class Game_Manager;
 class Inventory;
+class Player_Data;
+class Quest_Manager;
+class SaveManager;
 class Item_Slot;
 
 class UI_Manager {
@@ -30,7 +35,17 @@ class UI_Manager {
   static UI_Manager* m_Instance;
   static constexpr int kTabCount = 14;  // f_OpenTabGame panels 1..13
 
-  UI_Manager(World& world, Game_Manager& p_Game, Inventory& p_Inventory);
+  // The managers the interface shows and drives; all are built before it.
+  struct Collaborators {
+    Game_Manager& game;
+    Player_Data& player;
+    Inventory& inventory;
+    SaveManager& saves;
+    API_Manager& api;
+    Currency_Manager& currency;
+    Quest_Manager& quests;
+  };
+  UI_Manager(World& world, const Collaborators& p_With);
   ~UI_Manager();
   UI_Manager(const UI_Manager&) = delete;
   UI_Manager& operator=(const UI_Manager&) = delete;
@@ -141,7 +156,12 @@ class UI_Manager {
   engine::Routine f_LoadingSign();
   World& world_;
   Game_Manager& game_;
+  Player_Data& player_;
   Inventory& inventory_;
+  SaveManager& saves_;
+  API_Manager& api_;
+  Currency_Manager& currency_;
+  Quest_Manager& quests_;
   engine::RoutineGroup m_Routines;
   engine::Connection m_UpdateConn;
   std::vector<std::function<void(engine::Widget&)>> m_Builders;

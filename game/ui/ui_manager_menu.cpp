@@ -12,8 +12,8 @@ void UI_Manager::f_LoadStep(float p_Bar, const char* p_Key) {
 }
 
 void UI_Manager::f_NewMainMenuScreen() {
-  const API_Manager* api = API_Manager::m_Instance;
-  if (!api || !m_UIRoot) return;
+  const API_Manager* api = &api_;
+  if (!m_UIRoot) return;
   f_LoadStep(0.2f, "Load2");
   if (api->m_UserData.data.is_banned == 1) {
     if (m_BannedPanel) m_BannedPanel->set_active(true);

@@ -14,8 +14,7 @@ namespace game {
 void UI_Manager::f_BuildTutorialWidgets(engine::Widget& ui, engine::Widget& main) {
   m_BtnSkipT =
       &world_.engine().strings().add_button(ui, "SkipTutorial", "Labels", "SkipTutorial", [this] { f_SkipTutorial(); });
-  const Player_Data* p = Player_Data::m_Instance;
-  m_BtnSkipT->set_active(p && p->m_FirstLogin && m_ShowSkip);
+  m_BtnSkipT->set_active(player_.m_FirstLogin && m_ShowSkip);
   m_TutorialReward = &ui.add<engine::Panel>("TutorialReward");
   m_TutorialReward->set_active(false);
   m_RewardReceh = &m_TutorialReward->add<engine::Text>("Receh");
@@ -35,28 +34,24 @@ void UI_Manager::f_ShowSkipTutorial(bool p_Show) {
 
 void UI_Manager::f_SkipTutorial() {
   world_.engine().audio().play("click4");
-  Player_Data* p = Player_Data::m_Instance;
-  Game_Manager* gm = Game_Manager::m_Instance;
-  if (!p || !gm) return;
   m_Routines.stop_all();
-  p->m_FirstLogin = false;
+  player_.m_FirstLogin = false;
   // The tutorial is over: the planner lists its quests, which count what skipping grants.
-  if (Quest_Manager* q = Quest_Manager::m_Instance) q->f_ActivatePlanner();
-  gm->f_SaveDataLocal();
-  if (Quest_Manager* q = Quest_Manager::m_Instance) q->f_MultyReward();
-  gm->m_IsHideUI = false;
-  gm->f_HideUI1();
+  quests_.f_ActivatePlanner();
+  game_.f_SaveDataLocal();
+  quests_.f_MultyReward();
+  game_.m_IsHideUI = false;
+  game_.f_HideUI1();
   f_ShowSkipTutorial(false);
-  if (API_Manager::m_Instance) API_Manager::m_Instance->f_PostTutorial();
+  api_.f_PostTutorial();
   f_Map(7);
-  f_GrantSkippedTutorial(gm->m_IndexTutorial);
-  if (SaveManager::m_Instance) SaveManager::m_Instance->f_SaveAllSections();
+  f_GrantSkippedTutorial(game_.m_IndexTutorial);
+  saves_.f_SaveAllSections();
 }
 
 // What the skipped steps would have granted, by the step the player had reached.
 void UI_Manager::f_GrantSkippedTutorial(int p_Step) {
-  Currency_Manager* c = Currency_Manager::m_Instance;
-  if (!c) return;
+  Currency_Manager* c = &currency_;
   m_RewardReceh->text = m_RewardRupy->text = m_RewardAnanas->text = m_RewardBottle->text = "";
   if (p_Step <= 45) {
     c->f_AddReceh(500);
@@ -83,8 +78,8 @@ void UI_Manager::f_GrantSkippedTutorial(int p_Step) {
     c->f_AddBtl60(1, "minute60", "Tutorial", nullptr);
     m_RewardBottle->text = "+1";
   }
-  if (p_Step > 83 && Quest_Manager::m_Instance)
-    Quest_Manager::m_Instance->f_CheckQuestIsDone(c_QuestGoal::e_Goaltype::UpgradePickaxe, 1, "", Quest_Manager::kPlannerList);
+  if (p_Step > 83)
+    quests_.f_CheckQuestIsDone(c_QuestGoal::e_Goaltype::UpgradePickaxe, 1, "", Quest_Manager::kPlannerList);
   m_TutorialReward->set_active(true);
 }
 
