@@ -11,6 +11,8 @@
 
 #include "engine/engine.h"
 #include "engine/log/log.h"
+#include "engine/net/http_client.h"
+#include "game/server/api_manager.h"
 #include "game/world.h"
 
 namespace fuzz {
@@ -54,7 +56,10 @@ struct Session {
   engine::Engine engine;
   game::World world;
   explicit Session(std::filesystem::path content = PANTRY_CONTENT_DIR)
-      : engine(engine_options(std::move(content))), world(engine, settings()) {}
+      : engine(engine_options(std::move(content))), world(engine, settings()) {
+    // Frames do not wait for the network: nothing will answer, and an input stays quick.
+    if (auto* api = game::API_Manager::m_Instance) api->http().set_frame_wait(false);
+  }
   static game::Settings settings() {
     game::Settings s;
     s.api_base_url = "http://127.0.0.1:9/";  // the discard port: every exchange fails
