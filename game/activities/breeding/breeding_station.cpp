@@ -132,13 +132,15 @@ void Breeding_Station::f_Show(int p_Pen) {
   const BreedingGameObject& pen = *m_Breeding[p_Pen];
   engine::Widget* w = f_PenWidget(p_Pen);
   if (!w) return;
+  const engine::Strings& strings = engine_.strings();
   std::string label;
   if (pen.m_Locked) {
-    label = "Locked pen " + std::to_string(p_Pen + 1);
+    label = strings.get("Labels", "LockedPen", {{"p", std::to_string(p_Pen + 1)}});
   } else if (pen.m_TypeMob == 0) {
-    label = "Empty pen";
+    label = strings.get("Labels", "EmptyPen");
   } else {
-    label = pen.m_NodeName + " " + pen.m_StackMobText + ": " + std::to_string(pen.m_MobSize) + " waiting";
+    label = strings.get("Labels", "PenWaiting",
+                        {{"p", pen.m_NodeName}, {"p1", pen.m_StackMobText}, {"p2", std::to_string(pen.m_MobSize)}});
   }
   static_cast<engine::Text*>(w->find("Pen/Label"))->text = label;
   static_cast<engine::Text*>(w->child("Count"))->text = pen.m_MobSizeText;

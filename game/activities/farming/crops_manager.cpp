@@ -215,15 +215,18 @@ void Crops_Manager::f_ShowSlot(const LotView::Slot& p_View, const ID_Crops& p_Sl
   p_View.image->set_active(p_Slot.m_ImageShown);
   if (p_Plant && p_Slot.m_ImageStage >= 0 && p_Slot.m_ImageStage < static_cast<int>(p_Plant->m_ImagesPlant.size()))
     p_View.image->sprite = p_Plant->m_ImagesPlant[p_Slot.m_ImageStage];
+  if (!p_Slot.m_Shown) return;  // refreshed when it shows again
+  // What the slot holds, as the "Labels" table words it.
+  const engine::Strings& strings = engine_.strings();
   std::string& text = p_View.label->text;
   if (p_Slot.m_SecondGrow) {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "regrowing %04.1f%%", p_Slot.m_RegrowFill * 100);
-    set_text(text, buf);
+    std::snprintf(buf, sizeof buf, "%04.1f", p_Slot.m_RegrowFill * 100);
+    set_text(text, strings.get("Labels", "SlotRegrowing", {{"p", buf}}));
   } else if (p_Slot.m_Ripe && p_Plant) {
-    text = p_Plant->m_LootName + (p_Slot.m_IsDone ? " (ripe)" : " (stage " + std::to_string(p_Slot.m_ImageStage) + ")");
+    set_text(text, strings.get("Labels", p_Slot.m_IsDone ? "SlotRipe" : "SlotGrowing", {{"p", p_Plant->m_LootName}}));
   } else {
-    set_text(text, "empty");
+    set_text(text, strings.get("Labels", "SlotEmpty"));
   }
 }
 
