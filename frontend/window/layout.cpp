@@ -238,10 +238,13 @@ engine::Vec2 Layout::measure(engine::Widget& w, const Rule* r, float avail_w, co
   if (auto* t = dynamic_cast<engine::Text*>(&w)) {
     if (t->text.empty()) return done({0, 0});  // an empty text takes no room in a flow
     float width = fixed.x > 0 ? fixed.x : avail_w;
-    auto lines = wrap(t->text, t->color, width, font, m);
+    // a leading icon (as tall as the box) and a chip's margins take room beside the words
+    const float extra = (r && !r->sprite.empty() ? (fixed.y > 0 ? fixed.y : m.line_height(font)) + 8 : 0) +
+                        (r && r->style == "chip" ? 16 : 0);
+    auto lines = wrap(t->text, t->color, std::max(1.0f, width - extra), font, m);
     float widest = 0;
     for (auto& l : lines) widest = std::max(widest, l.width);
-    return done({std::min(width, std::ceil(widest) + 2), m.line_height(font) * lines.size()});
+    return done({std::min(width, std::ceil(widest) + 2 + extra), m.line_height(font) * lines.size()});
   }
   if (auto* b = dynamic_cast<engine::Button*>(&w)) {
     const engine::Text* label = label_of(*b);
@@ -413,6 +416,11 @@ void Layout::place_children(engine::Widget& w, const Rule* r, const Rect& rect, 
     (cr && cr->modal ? modal : order).push_back(cp.get());
   }
   order.insert(order.end(), modal.begin(), modal.end());
+  // Beside placed (anchored) siblings a flowing panel has no sensible place: it shows as a
+  // card over its parent, like a panel nobody placed on the interface.
+  bool placed_siblings = false;
+  for (engine::Widget* c : order)
+    if (const Rule* cr = match(c->path()); cr && !cr->anchor.empty() && !cr->hidden) placed_siblings = true;
   for (engine::Widget* cp : order) {
     engine::Widget& c = *cp;
     const Rule* cr = match(c.path());
@@ -421,7 +429,7 @@ void Layout::place_children(engine::Widget& w, const Rule* r, const Rect& rect, 
       place(c, cr, anchored(c, *cr, content, m), clip, depth, in_button, m);
       continue;
     }
-    if (flow == "cards" && is_container(c) && !cr) {
+    if ((flow == "cards" || placed_siblings) && is_container(c) && !cr) {
       // A panel nobody placed: a centred card above the rest.
       static const Rule kCard = [] {
         Rule k;

@@ -64,12 +64,27 @@ const std::vector<Case>& cases() {
       {"carpentry", [](auto& s) { go(s, "Carpentry", e_Activities::Carpentry); }},
       {"fishing", [](auto& s) { go(s, "Fishing", e_Activities::Fishing); }},
       {"farming", [](auto& s) { go(s, "Farming", e_Activities::Farming); }},
+      {"farming-buy-lot", [](auto& s) {
+         go(s, "Farming", e_Activities::Farming);
+         tap(s, "Farming/Lots/Lot1/Lock");
+       }},
       {"breeding", [](auto& s) { go(s, "Breeding", e_Activities::Breeding); }},
+      {"breeding-buy-pen", [](auto& s) {
+         go(s, "Breeding", e_Activities::Breeding);
+         tap(s, "Breeding/Pens/Pen1/Pen");
+       }},
       {"market", [](auto& s) { go(s, "Market", e_Activities::Market); }},
       {"market-stall", [](auto& s) {
          go(s, "Market", e_Activities::Market);
          verb(s, "stall", {"3"});
          s.engine.run_for(0.5);
+       }},
+      {"market-buy", [](auto& s) {
+         go(s, "Market", e_Activities::Market);
+         verb(s, "stall", {"3"});
+         s.engine.run_for(0.5);
+         tap(s, "Market/Shop/Tabs/Buy");
+         tap(s, "Market/Shop/TabBuy/Cards/Seed1");
        }},
       {"map", [](auto& s) {
          go(s, "Home", e_Activities::Home);
