@@ -102,7 +102,8 @@ void World::build() {
   m.player_data = std::make_unique<Player_Data>(*this, std::move(catalogue.m_SideItem),
                                                 std::move(catalogue.m_DataPlants), catalogue.m_Bug1);
   m.side_inventory = std::make_unique<Side_Inventory>(*this);
-  m.save_manager = std::make_unique<SaveManager>(*this);
+  m.save_manager =
+      std::make_unique<SaveManager>(*this, *m.game_manager, *m.inventory, *m.player_data, *m.side_inventory);
   m.connections.push_back(m.side_inventory->side_items_changed.connect([s = m.save_manager.get()] { s->f_SaveMarket(); }));
   m.api_manager = std::make_unique<API_Manager>(*this);
   m.currency_manager = std::make_unique<Currency_Manager>(*this, *m.player_data, *m.side_inventory, *m.save_manager,

@@ -36,8 +36,14 @@ int day_of_month(engine::Engine& e) { return e.clock().local_now().day; }
 
 }  // namespace
 
-SaveManager::SaveManager(World& world)
-    : world_(world), m_LocalFile(std::make_unique<LocalFileWriter>()), m_Routines(world.engine().loop()) {
+SaveManager::SaveManager(World& world, Game_Manager& p_Game, Inventory& p_Inventory, Player_Data& p_Player,
+                         Side_Inventory& p_Side)
+    : world_(world),
+      game_(p_Game),
+      inventory_(p_Inventory),
+      player_(p_Player),
+      side_(p_Side),
+      m_LocalFile(std::make_unique<LocalFileWriter>()), m_Routines(world.engine().loop()) {
   m_Instance = this;
   const auto& dir = world.engine().data_dir();
   if (!dir.empty()) {
@@ -51,7 +57,7 @@ SaveManager::~SaveManager() {
   if (m_Instance == this) m_Instance = nullptr;
 }
 
-bool SaveManager::f_Blocked() const { return Player_Data::m_Instance && Player_Data::m_Instance->m_FirstLogin; }
+bool SaveManager::f_Blocked() const { return player_.m_FirstLogin; }
 
 void SaveManager::f_Upload(const char* p_Type, const std::string& p_Text) {
   if (m_OnSave) m_OnSave(p_Type);
@@ -112,50 +118,42 @@ bool SaveManager::f_MayUpload(Section p_Section, const char* p_Type) const {
 }
 
 void SaveManager::f_Stamp() {
-  if (Player_Data::m_Instance) Player_Data::m_Instance->m_LastLogin = world_.engine().clock().now();
-  if (Game_Manager::m_Instance) Game_Manager::m_Instance->m_LastTime = Game_Manager::m_Instance->f_CurrTime();
+  player_.m_LastLogin = world_.engine().clock().now();
+  game_.m_LastTime = game_.f_CurrTime();
 }
 
 // ------------------------------------------------------------------------------ building
 
 SavaFarm SaveManager::f_Farm() {
   SavaFarm r;
-  if (auto* p = Player_Data::m_Instance) {
-    r.m_FarmField = p->m_FarmField;
-    r.m_FarmAmount = p->m_FarmAmount;
-  }
+  r.m_FarmField = player_.m_FarmField;
+  r.m_FarmAmount = player_.m_FarmAmount;
   return r;
 }
 
 SavaBreeding SaveManager::SaveBreeding() {
   SavaBreeding r;
-  if (auto* p = Player_Data::m_Instance) {
-    r.m_BreedingField = p->m_BreedingField;
-    r.m_BreedingAmount = p->m_BreedingAmount;
-  }
+  r.m_BreedingField = player_.m_BreedingField;
+  r.m_BreedingAmount = player_.m_BreedingAmount;
   return r;
 }
 
 // The progress values, which the progress section and the whole-game record share.
 template <class Record>
 void SaveManager::f_FillProgress(Record& r) {
-  if (auto* inv = Inventory::m_Instance) {
-    r.m_Inventorys = inv->m_ItemInventory.m_Inventorys;
-    r.m_CookalogCollect = inv->m_CookalogCollect;
-  }
+  r.m_Inventorys = inventory_.m_ItemInventory.m_Inventorys;
+  r.m_CookalogCollect = inventory_.m_CookalogCollect;
   if (auto* q = Quest_Manager::m_Instance) r.m_Quest = q->f_SavedQuests();
-  if (auto* p = Player_Data::m_Instance) {
-    r.m_IndexOfferWallMultiReward = p->m_IndexOfferWallMultiReward;
-    r.m_PlayerLevelMastery = p->m_PlayerLevelMastery;
-    r.m_CurrExpPlayer = p->m_CurrExpPlayer;
-    r.m_CoolDown = p->m_SkillCooldown;
-    r.m_TimeInGame = p->m_CurrTime;
-    r.m_CurrEnergy = p->m_CurrEnergy;
-    r.m_UnlimitedTime = p->m_UnlimitedTime();
-    r.m_TempEnergy = p->m_TempEnergy;
-    r.m_IsunlimitedTime = p->m_IsunlimitedTime;
-  }
-  if (auto* gm = Game_Manager::m_Instance) r.m_LastTime = gm->m_LastTime;
+  r.m_IndexOfferWallMultiReward = player_.m_IndexOfferWallMultiReward;
+  r.m_PlayerLevelMastery = player_.m_PlayerLevelMastery;
+  r.m_CurrExpPlayer = player_.m_CurrExpPlayer;
+  r.m_CoolDown = player_.m_SkillCooldown;
+  r.m_TimeInGame = player_.m_CurrTime;
+  r.m_CurrEnergy = player_.m_CurrEnergy;
+  r.m_UnlimitedTime = player_.m_UnlimitedTime();
+  r.m_TempEnergy = player_.m_TempEnergy;
+  r.m_IsunlimitedTime = player_.m_IsunlimitedTime;
+  r.m_LastTime = game_.m_LastTime;
   r.m_LastTimeLogin = day_of_month(world_.engine());
   r.m_PlannerGameObject = m_Values.m_PlannerGameObject.read();
   r.m_IsPostClaimVilla = m_Values.m_IsPostClaimVilla.read();
@@ -172,24 +170,20 @@ SavaProgress SaveManager::SaveProgress() {
 
 SavaMarket SaveManager::f_Market() {
   SavaMarket r;
-  if (auto* s = Side_Inventory::m_Insatnce) r.m_SideItem = s->m_SideItem;
-  if (auto* p = Player_Data::m_Instance) {
-    r.m_Homelevel = p->m_Homelevel;
-    r.m_LevelTool = p->m_LevelTool;
-    r.m_RecehCurrency = p->m_RecehCurrency();
-  }
+  r.m_SideItem = side_.m_SideItem;
+  r.m_Homelevel = player_.m_Homelevel;
+  r.m_LevelTool = player_.m_LevelTool;
+  r.m_RecehCurrency = player_.m_RecehCurrency();
   return r;
 }
 
 SavaExtra SaveManager::f_Extra() {
   SavaExtra r;
-  if (auto* p = Player_Data::m_Instance) {
-    r.m_FirstLogin = p->m_FirstLogin;
-    r.m_IsBannerDontShow = p->m_IsBannerDontShow;
-    r.m_RewardPlannerCount = p->m_RewardPlannerCount;
-    r.m_RewardMultiRewardCount = p->m_RewardMultiRewardCount;
-    r.m_DailyLoginIndex = p->m_DailyLoginIndex;
-  }
+  r.m_FirstLogin = player_.m_FirstLogin;
+  r.m_IsBannerDontShow = player_.m_IsBannerDontShow;
+  r.m_RewardPlannerCount = player_.m_RewardPlannerCount;
+  r.m_RewardMultiRewardCount = player_.m_RewardMultiRewardCount;
+  r.m_DailyLoginIndex = player_.m_DailyLoginIndex;
   r.m_IsVibration = m_Values.m_IsVibration.read();
   r.m_adsIndex = m_Values.m_adsIndex.read();
   r.m_LikeFb = m_Values.m_LikeFb.read();
@@ -278,76 +272,62 @@ bool SaveManager::f_FlushLocalFile() { return m_LocalFile->flush(); }
 void SaveManager::f_LoadFarm(const std::string& data) {
   SavaFarm r;
   if (!f_Read(Section::Farm, data, r, "farm")) return;
-  if (auto* p = Player_Data::m_Instance) {
-    p->m_FarmField = std::move(r.m_FarmField);
-    p->m_FarmAmount = r.m_FarmAmount;
-  }
+  player_.m_FarmField = std::move(r.m_FarmField);
+  player_.m_FarmAmount = r.m_FarmAmount;
 }
 
 void SaveManager::f_LoadBreeding(const std::string& data) {
   SavaBreeding r;
   if (!f_Read(Section::Breeding, data, r, "breeding")) return;
-  if (auto* p = Player_Data::m_Instance) {
-    p->m_BreedingField = std::move(r.m_BreedingField);
-    p->m_BreedingAmount = r.m_BreedingAmount;
-  }
+  player_.m_BreedingField = std::move(r.m_BreedingField);
+  player_.m_BreedingAmount = r.m_BreedingAmount;
 }
 
 void SaveManager::f_LoadMarket(const std::string& data) {
   SavaMarket r;
   if (!f_Read(Section::Market, data, r, "market")) return;
-  if (auto* s = Side_Inventory::m_Insatnce) s->m_SideItem = std::move(r.m_SideItem);
-  if (auto* p = Player_Data::m_Instance) {
-    p->m_Homelevel = r.m_Homelevel;
-    take_list(p->m_LevelTool, r.m_LevelTool);
-    p->m_RecehCurrency(r.m_RecehCurrency);  // through the property: saves the market again
-  }
+  side_.m_SideItem = std::move(r.m_SideItem);
+  player_.m_Homelevel = r.m_Homelevel;
+  take_list(player_.m_LevelTool, r.m_LevelTool);
+  player_.m_RecehCurrency(r.m_RecehCurrency);  // through the property: saves the market again
 }
 
 void SaveManager::f_LoadProgress(const std::string& data) {
   SavaProgress r;
   if (!f_Read(Section::Progress, data, r, "progress")) return;
-  auto* p = Player_Data::m_Instance;
-  auto* gm = Game_Manager::m_Instance;
-  if (auto* inv = Inventory::m_Instance) inv->m_ItemInventory.m_Inventorys = std::move(r.m_Inventorys);
+  inventory_.m_ItemInventory.m_Inventorys = std::move(r.m_Inventorys);
   if (auto* q = Quest_Manager::m_Instance) q->f_LoadQuests(std::move(r.m_Quest));
-  if (p) take_list(p->m_CurrExpPlayer, r.m_CurrExpPlayer);
-  if (gm) gm->m_LastTime = r.m_LastTime;
-  if (p) {
-    p->m_CurrTime = r.m_TimeInGame;
-    p->m_LastTimeLogin = r.m_LastTimeLogin;
-    p->m_UnlimitedTime(r.m_UnlimitedTime);
-    p->m_IsunlimitedTime = r.m_IsunlimitedTime;
-    p->m_CurrEnergy = r.m_CurrEnergy;
-    p->m_TempEnergy = r.m_TempEnergy;
-  }
+  take_list(player_.m_CurrExpPlayer, r.m_CurrExpPlayer);
+  game_.m_LastTime = r.m_LastTime;
+  player_.m_CurrTime = r.m_TimeInGame;
+  player_.m_LastTimeLogin = r.m_LastTimeLogin;
+  player_.m_UnlimitedTime(r.m_UnlimitedTime);
+  player_.m_IsunlimitedTime = r.m_IsunlimitedTime;
+  player_.m_CurrEnergy = r.m_CurrEnergy;
+  player_.m_TempEnergy = r.m_TempEnergy;
   if (auto* c = Currency_Manager::m_Instance) c->f_CheckDailyReward();
-  if (p) p->m_IndexOfferWallMultiReward = r.m_IndexOfferWallMultiReward;
-  if (auto* inv = Inventory::m_Instance) {
-    inv->m_CookalogCollect = std::move(r.m_CookalogCollect);
-    inv->f_FitCookalog();
-  }
-  if (p) take_list(p->m_SkillCooldown, r.m_CoolDown);
+  player_.m_IndexOfferWallMultiReward = r.m_IndexOfferWallMultiReward;
+  inventory_.m_CookalogCollect = std::move(r.m_CookalogCollect);
+  inventory_.f_FitCookalog();
+  take_list(player_.m_SkillCooldown, r.m_CoolDown);
   m_Values.m_PlannerGameObject.write(r.m_PlannerGameObject);
-  if (p) take_list(p->m_PlayerLevelMastery, r.m_PlayerLevelMastery);
+  take_list(player_.m_PlayerLevelMastery, r.m_PlayerLevelMastery);
   m_Values.m_IsPostClaimVilla.write(r.m_IsPostClaimVilla);
   m_Values.m_IsUntoucabDone.write(r.m_IsUntoucabDone);
   m_Values.m_IsUntoucableActive.write(r.m_IsUntoucableActive);
-  if (gm) gm->f_LoadPlayerLevel();
+  game_.f_LoadPlayerLevel();
 }
 
 void SaveManager::f_LoadExtra(const std::string& data) {
   SavaExtra r;
   if (!f_Read(Section::Extra, data, r, "extra")) return;
-  if (auto* p = Player_Data::m_Instance) {
-    p->m_FirstLogin = r.m_FirstLogin;
-    p->m_IsBannerDontShow = r.m_IsBannerDontShow;
-    p->m_RewardPlannerCount = r.m_RewardPlannerCount;
-    p->m_RewardMultiRewardCount = r.m_RewardMultiRewardCount;
-    p->m_IsRecharge = true;
-    p->m_DoubleProgressPopUp = true;
-    p->m_DailyLoginIndex = r.m_DailyLoginIndex;
-  }
+  player_.m_FirstLogin = r.m_FirstLogin;
+  player_.m_IsBannerDontShow = r.m_IsBannerDontShow;
+  player_.m_RewardPlannerCount = r.m_RewardPlannerCount;
+  player_.m_RewardMultiRewardCount = r.m_RewardMultiRewardCount;
+  player_.m_IsRecharge = true;
+  player_.m_DoubleProgressPopUp = true;
+  player_.m_DailyLoginIndex = r.m_DailyLoginIndex;
   m_Values.m_IsVibration.write(r.m_IsVibration);
   m_Values.m_adsIndex.write(r.m_adsIndex);
   m_Values.m_LikeFb.write(r.m_LikeFb);
@@ -369,64 +349,47 @@ void SaveManager::f_LoadData(const std::string& m_JsonString) {
   SaveData d;
   if (!f_Read(Section::Whole, m_JsonString, d, "whole")) return;
   whole_save_read.emit();
-  auto* p = Player_Data::m_Instance;
-  auto* gm = Game_Manager::m_Instance;
-  auto* inv = Inventory::m_Instance;
-  if (p) {
-    p->m_FarmField = std::move(d.m_FarmField);
-    p->m_BreedingField = std::move(d.m_BreedingField);
-    p->m_CurrTime = d.m_TimeInGame;
-  }
-  if (inv) inv->m_ItemInventory.m_Inventorys = std::move(d.m_Inventorys);
-  if (gm) gm->m_LastTime = d.m_LastTime;
-  if (p) {
-    p->m_FirstLogin = d.m_FirstLogin;
-    p->m_LastTimeLogin = d.m_LastTimeLogin;
-    p->m_CurrEnergy = d.m_CurrEnergy;
-    p->m_RecehCurrency(d.m_RecehCurrency);
-    p->m_Homelevel = d.m_Homelevel;
-    take_list(p->m_LevelTool, d.m_LevelTool);
-  }
+  player_.m_FarmField = std::move(d.m_FarmField);
+  player_.m_BreedingField = std::move(d.m_BreedingField);
+  player_.m_CurrTime = d.m_TimeInGame;
+  inventory_.m_ItemInventory.m_Inventorys = std::move(d.m_Inventorys);
+  game_.m_LastTime = d.m_LastTime;
+  player_.m_FirstLogin = d.m_FirstLogin;
+  player_.m_LastTimeLogin = d.m_LastTimeLogin;
+  player_.m_CurrEnergy = d.m_CurrEnergy;
+  player_.m_RecehCurrency(d.m_RecehCurrency);
+  player_.m_Homelevel = d.m_Homelevel;
+  take_list(player_.m_LevelTool, d.m_LevelTool);
   if (auto* q = Quest_Manager::m_Instance) q->f_LoadQuests(std::move(d.m_Quest));
-  if (p) {
-    p->m_IndexOfferWallMultiReward = d.m_IndexOfferWallMultiReward;
-    p->m_DoubleProgressPopUp = true;
-  }
-  if (auto* s = Side_Inventory::m_Insatnce) s->m_SideItem = std::move(d.m_SideItem);
-  if (p) {
-    p->m_FarmAmount = d.m_FarmAmount;
-    p->m_BreedingAmount = d.m_BreedingAmount;
-    p->m_IsRecharge = true;
-  }
+  player_.m_IndexOfferWallMultiReward = d.m_IndexOfferWallMultiReward;
+  player_.m_DoubleProgressPopUp = true;
+  side_.m_SideItem = std::move(d.m_SideItem);
+  player_.m_FarmAmount = d.m_FarmAmount;
+  player_.m_BreedingAmount = d.m_BreedingAmount;
+  player_.m_IsRecharge = true;
   m_Values.m_IsUntoucabDone.write(d.m_IsUntoucabDone);
-  if (p) take_list(p->m_SkillCooldown, d.m_CoolDown);
+  take_list(player_.m_SkillCooldown, d.m_CoolDown);
   m_Values.m_PlannerGameObject.write(d.m_PlannerGameObject);
-  if (p) p->m_RewardPlannerCount = d.m_RewardPlannerCount;
+  player_.m_RewardPlannerCount = d.m_RewardPlannerCount;
   m_Values.m_IsUntoucableActive.write(d.m_IsUntoucableActive);
   if (auto* c = Currency_Manager::m_Instance) c->f_CheckDailyReward();
-  if (p) {
-    take_list(p->m_PlayerLevelMastery, d.m_PlayerLevelMastery);
-    take_list(p->m_CurrExpPlayer, d.m_CurrExpPlayer);
-  }
-  if (gm) gm->f_LoadPlayerLevel();
+  take_list(player_.m_PlayerLevelMastery, d.m_PlayerLevelMastery);
+  take_list(player_.m_CurrExpPlayer, d.m_CurrExpPlayer);
+  game_.f_LoadPlayerLevel();
   m_Values.m_LikeFb.write(d.m_LikeFb);
   m_Values.m_LikeIg.write(d.m_LikeIg);
   m_Values.m_LikeTwitter.write(d.m_LikeTwitter);
-  if (p) p->m_RewardMultiRewardCount = d.m_RewardMultiRewardCount;
+  player_.m_RewardMultiRewardCount = d.m_RewardMultiRewardCount;
   m_Values.m_IdTracker.write(d.m_IdTracker);
-  if (p) {
-    p->m_UnlimitedTime(d.m_UnlimitedTime);
-    p->m_TempEnergy = d.m_TempEnergy;
-  }
-  if (inv) {
-    inv->m_CookalogCollect = std::move(d.m_CookalogCollect);
-    inv->f_FitCookalog();
-  }
+  player_.m_UnlimitedTime(d.m_UnlimitedTime);
+  player_.m_TempEnergy = d.m_TempEnergy;
+  inventory_.m_CookalogCollect = std::move(d.m_CookalogCollect);
+  inventory_.f_FitCookalog();
   m_Values.m_adsIndex.write(d.m_adsIndex);
-  if (p) p->m_IsBannerDontShow = d.m_IsBannerDontShow;
+  player_.m_IsBannerDontShow = d.m_IsBannerDontShow;
   m_Values.m_IsVibration.write(d.m_IsVibration);
   m_Values.m_IsPostClaimVilla.write(d.m_IsPostClaimVilla);
-  if (p) p->m_IsunlimitedTime = d.m_IsunlimitedTime;
+  player_.m_IsunlimitedTime = d.m_IsunlimitedTime;
   m_Routines.start(f_MoveSections());
 }
 
@@ -454,12 +417,11 @@ engine::Routine SaveManager::f_MoveSections() {
 
 void SaveManager::f_GetData() {
   auto* api = API_Manager::m_Instance;
-  auto* p = Player_Data::m_Instance;
-  if (!api || !p) return;
+  if (!api) return;
   const auto& u = api->m_UserData.data;
-  p->m_RupyCurrency = u.rupy_count;
-  p->m_AnanasToken = u.ananas_count;
-  p->m_EnergyBottle = {u.energy_count.minute10, u.energy_count.minute30, u.energy_count.minute60};
+  player_.m_RupyCurrency = u.rupy_count;
+  player_.m_AnanasToken = u.ananas_count;
+  player_.m_EnergyBottle = {u.energy_count.minute10, u.energy_count.minute30, u.energy_count.minute60};
 }
 
 void SaveManager::f_LoadTime() {
@@ -475,12 +437,9 @@ void SaveManager::f_LoadTime() {
     engine::log::error("the local save does not read (" + error + ")");
     return;
   }
-  auto* p = Player_Data::m_Instance;
-  auto* gm = Game_Manager::m_Instance;
-  if (!p || !gm) return;
-  p->m_CurrTime = d.m_TimeInGame;
-  gm->m_LastTime = d.m_LastTime;
-  p->m_CurrTime += gm->f_ReturnTimeNoLimit();
+  player_.m_CurrTime = d.m_TimeInGame;
+  game_.m_LastTime = d.m_LastTime;
+  player_.m_CurrTime += game_.f_ReturnTimeNoLimit();
 }
 
 }  // namespace game

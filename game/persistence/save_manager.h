@@ -13,6 +13,10 @@
 
 namespace game {
 
+class Game_Manager;
+class Inventory;
+class Player_Data;
+class Side_Inventory;
 class World;
 class LocalFileWriter;
 
@@ -25,7 +29,8 @@ class SaveManager {
   // Longest wait of the start-up for the save answers, unscaled seconds of the loop.
   static constexpr double kMaxReadWait = 15;
 
-  explicit SaveManager(World& world);
+  // The state it saves and loads: all built before it.
+  SaveManager(World& world, Game_Manager& p_Game, Inventory& p_Inventory, Player_Data& p_Player, Side_Inventory& p_Side);
   ~SaveManager();
   SaveManager(const SaveManager&) = delete;
   SaveManager& operator=(const SaveManager&) = delete;
@@ -133,6 +138,10 @@ class SaveManager {
   engine::Routine f_AwaitReads(float p_Delay, std::function<void()> p_Then);
 
   World& world_;
+  Game_Manager& game_;
+  Inventory& inventory_;
+  Player_Data& player_;
+  Side_Inventory& side_;
   ReadState m_Reads[6] = {};
   std::unique_ptr<LocalFileWriter> m_LocalFile;
   engine::RoutineGroup m_Routines;
