@@ -12,6 +12,9 @@
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/economy/market_systems.h"
+#include "game/economy/upgrade_console.h"
+#include "game/economy/upgrade_home.h"
+#include "game/economy/upgrade_tool.h"
 #include "game/items/catalogue.h"
 #include "game/items/inventory.h"
 #include "game/items/master_data.h"
@@ -46,6 +49,8 @@ struct World::Managers {
   std::unique_ptr<Register> register_screen;
   std::unique_ptr<LoginScript> login_script;
   std::unique_ptr<Activity_Systems> activities;
+  std::unique_ptr<UpgradeHome> upgrade_home;
+  std::unique_ptr<UpgradeToolManager> upgrade_tools;
   std::unique_ptr<Market_Systems> market;
   // What the interface hears from the managers below it; ends first.
   std::vector<engine::Connection> connections;
@@ -123,7 +128,16 @@ void World::build() {
   connect_start_up(*m.api_manager, *m.currency_manager, m.connections);
   m.login_script = std::make_unique<LoginScript>(*this);
   m.activities = std::make_unique<Activity_Systems>(*this);
-  m.market = std::make_unique<Market_Systems>(*this, *m.player_data);
+  UpgradeCatalogue upgrades = UpgradeCatalogue::load(engine_.content(), m.inventory->m_Items);
+  m.upgrade_home = std::make_unique<UpgradeHome>(engine_, *m.player_data, *m.inventory, *m.currency_manager,
+                                                 *m.quest_manager, *m.save_manager, *m.api_manager, *m.ui_manager,
+                                                 std::move(upgrades.m_Home), std::move(upgrades.m_NameHouse));
+  m.upgrade_tools = std::make_unique<UpgradeToolManager>(engine_, *m.player_data, *m.inventory, *m.currency_manager,
+                                                         *m.quest_manager, *m.save_manager, *m.api_manager,
+                                                         *m.ui_manager, std::move(upgrades.m_Tools),
+                                                         std::move(upgrades.m_Node));
+  m.market = std::make_unique<Market_Systems>(*this, *m.player_data, *m.upgrade_home, *m.upgrade_tools);
+  register_upgrade_console(*this, *m.upgrade_home, *m.upgrade_tools, *m.player_data);
   register_login_console(*this);
   register_core_console(*this);
   register_farming(*this);

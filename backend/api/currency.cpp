@@ -165,11 +165,25 @@ http::Response add_by_amount(Services& s, int64_t account, Currency c, int64_t a
   return add_with(s, account, c, amount, from, {"add:" + from, period_of(src.per, s), src.limit});
 }
 
+// The Rupy of a purchase the game could not finish after taking them (an upgrade whose later
+// token deduction was refused): given back once, only for the account's last Rupy spend of
+// exactly that amount, within the spend's validity.
+http::Response refund_rupy(Services& s, const http::Form& f, int64_t account) {
+  auto amount_field = f.find("amount");
+  if (amount_field == f.end()) return http::error_response(400, "amount is required for a refund");
+  auto amount = parse_amount(amount_field->second, 1, s.config.max_amount);
+  if (!amount) return http::error_response(400, "amount must be a whole number from 1");
+  if (!s.pending_spends->consume(account, *amount, s.now())) return refuse(s, account, Currency::Rupy);
+  const store::Balance b = s.store.add(account, Currency::Rupy, *amount, "refund", s.now());
+  return currency_answer(Currency::Rupy, b.value, b.ok ? kAdded : kAddRefused);
+}
+
 http::Response add(Services& s, const http::Request& req, int64_t account) {
   auto form = read_form(req, {"add_item"});
   if (auto* err = std::get_if<http::Response>(&form)) return *err;
   const auto& f = std::get<http::Form>(form);
   const std::string& item = f.find("add_item")->second;
+  if (item == "rupy_refund") return refund_rupy(s, f, account);
   auto currency = store::currency_from_name(item);
   if (!currency || *currency == Currency::Rupy) return add_rupy(s, account, item);
   auto amount_field = f.find("amount");

@@ -113,16 +113,17 @@ void Currency_Manager::f_AddRupy(int32_t p_Amount, const std::string& from) {
   f_Loading();
   api_.f_AddRupy(p_Amount, f_Then(nullptr), from);
 }
-void Currency_Manager::f_SubsRupy(int32_t p_Amount, std::function<void()> p_Action) {
+void Currency_Manager::f_SubsRupy(int32_t p_Amount, std::function<void()> p_Action, std::function<void()> p_Refused) {
   f_Loading();
-  api_.f_SubsRupy(p_Amount, f_Then(std::move(p_Action)));
+  api_.f_SubsRupy(p_Amount, f_Then(std::move(p_Action)), std::move(p_Refused));
 }
 void Currency_Manager::f_AddAnanas(int32_t p_Amount, const std::string& type, const std::string& from,
                                    std::function<void()> p_Action, std::function<void()> p_Refused) {
   api_.f_AddAnanas(p_Amount, f_Then(std::move(p_Action)), type, from, std::move(p_Refused));
 }
-void Currency_Manager::f_SubsAnanas(int32_t p_Amount, std::function<void()> p_Action) {
-  api_.f_SubsAnanas(p_Amount, f_Then(std::move(p_Action)));
+void Currency_Manager::f_SubsAnanas(int32_t p_Amount, std::function<void()> p_Action,
+                                   std::function<void()> p_Refused) {
+  api_.f_SubsAnanas(p_Amount, f_Then(std::move(p_Action)), std::move(p_Refused));
 }
 void Currency_Manager::f_AddBtl10(int32_t p_Amount, const std::string& type, const std::string& from,
                                   std::function<void()> p_Action) {
@@ -181,13 +182,14 @@ bool Currency_Manager::f_SpendReceh(int32_t p_Price, const std::function<void()>
   return true;
 }
 
-bool Currency_Manager::f_SpendRupy(int32_t p_Price, std::function<void()> p_Purchase) {
+bool Currency_Manager::f_SpendRupy(int32_t p_Price, std::function<void()> p_Purchase,
+                                   std::function<void()> p_Refused) {
   if (player_.m_RupyCurrency < p_Price) {
     if (auto* ui = UI_Manager::m_Instance)
       ui->f_PopUpYouNeed(1, "Y1", red(static_cast<int64_t>(p_Price) - player_.m_RupyCurrency), "RUPY");
     return false;
   }
-  f_SubsRupy(p_Price, std::move(p_Purchase));
+  f_SubsRupy(p_Price, std::move(p_Purchase), std::move(p_Refused));
   return true;
 }
 

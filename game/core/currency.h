@@ -48,11 +48,12 @@ class Currency_Manager {
   // --- server-held currencies: each asks the server; on its confirmation the mirrors hold
   // the server's figure, then the action runs and the display is refreshed.
   void f_AddRupy(int32_t p_Amount, const std::string& from);
-  void f_SubsRupy(int32_t p_Amount, std::function<void()> p_Action);
+  void f_SubsRupy(int32_t p_Amount, std::function<void()> p_Action, std::function<void()> p_Refused = nullptr);
   // `p_Refused` runs instead of the action when the server does not add the tokens.
   void f_AddAnanas(int32_t p_Amount, const std::string& type, const std::string& from, std::function<void()> p_Action,
                    std::function<void()> p_Refused = nullptr);
-  void f_SubsAnanas(int32_t p_Amount, std::function<void()> p_Action);
+  // `p_Refused` runs instead of the action when the server does not confirm the deduction.
+  void f_SubsAnanas(int32_t p_Amount, std::function<void()> p_Action, std::function<void()> p_Refused = nullptr);
   void f_AddBtl10(int32_t p_Amount, const std::string& type, const std::string& from, std::function<void()> p_Action);
   void f_AddBtl30(int32_t p_Amount, const std::string& type, const std::string& from, std::function<void()> p_Action);
   void f_AddBtl60(int32_t p_Amount, const std::string& type, const std::string& from, std::function<void()> p_Action);
@@ -67,7 +68,7 @@ class Currency_Manager {
   // once and the purchase runs; Rupy is spent through the server and the purchase runs on
   // its confirmation); otherwise the pop-up names the missing amount.
   bool f_SpendReceh(int32_t p_Price, const std::function<void()>& p_Purchase);
-  bool f_SpendRupy(int32_t p_Price, std::function<void()> p_Purchase);
+  bool f_SpendRupy(int32_t p_Price, std::function<void()> p_Purchase, std::function<void()> p_Refused = nullptr);
 
   // --- daily login
   void f_ClaimDaily(int p_Index);

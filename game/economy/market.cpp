@@ -9,6 +9,8 @@
 #include "game/core/currency.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
+#include "game/economy/upgrade_home.h"
+#include "game/economy/upgrade_tool.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/quest_manager.h"
 #include "game/world.h"
@@ -68,13 +70,21 @@ using engine::add_button;
 
 }  // namespace
 
-Market::Market(World& world, Player_Data& p_Player, engine::Widget& p_Parent)
-    : world_(world), engine_(world.engine()), player_(p_Player) {
+Market::Market(World& world, Player_Data& p_Player, engine::Widget& p_Parent, UpgradeHome& p_Home,
+               UpgradeToolManager& p_Tools)
+    : world_(world), engine_(world.engine()), player_(p_Player), home_(p_Home), tools_(p_Tools) {
   m_Instance = this;
   f_Build(p_Parent);
   m_TabSell->set_active(true);
   m_TabUpgrade->set_active(false);
-  m_OnUpGrade = false;
+  home_prompt_ = home_.rupy_prompt_asked.connect(
+      [this](const std::vector<int>& required, const std::vector<int>& held, int price, int rupy) {
+        f_SizeRupy(required, held, price, rupy, true, 0);
+      });
+  tool_prompt_ = tools_.rupy_prompt_asked.connect(
+      [this](const std::vector<int>& required, const std::vector<int>& held, int price, int rupy, int panel) {
+        f_SizeRupy(required, held, price, rupy, false, panel);
+      });
   // Start: the amount field's end of edit, the inventory check.
   m_Input->on_end_edit = [this](const std::string& t) { f_InputAmount(t); };
   check_items();
@@ -240,9 +250,8 @@ void Market::f_TabUpgrade() {
   f_Click();
   const bool tutorial = f_Tutorial();
   if (tutorial && !(f_TutorialStep() == 83 && m_IDMarket == 0)) return;
-  m_OnUpGrade = false;
   f_SetPage(2, kCursorTool);
-  if (m_Hooks.update_tool) m_Hooks.update_tool(0);
+  tools_.f_PickItemUpdate(m_IDMarket, 0);
   f_MoveRecUpgrade();
   if (!tutorial) return;
   if (m_Hooks.close_pointer) m_Hooks.close_pointer();
@@ -254,7 +263,7 @@ void Market::f_TabNode() {
   f_Click();
   if (f_Tutorial()) return;
   f_SetPage(2, kCursorOther);
-  if (m_Hooks.update_tool) m_Hooks.update_tool(1);
+  tools_.f_PickItemUpdate(m_IDMarket, 1);
   f_MoveRecUpgrade();
 }
 
@@ -277,9 +286,8 @@ void Market::f_TabBuild() {
   f_Click();
   const bool tutorial = f_Tutorial();
   if (tutorial && f_TutorialStep() != 92) return;
-  m_OnUpGrade = false;
   f_SetPage(4, kCursorOther);
-  if (m_Hooks.update_display_home) m_Hooks.update_display_home(player_.m_Homelevel);
+  home_.f_UpdateDisplayHome(player_.m_Homelevel);
   if (!tutorial) return;
   if (m_Hooks.close_pointer) m_Hooks.close_pointer();
   const bool first = !m_Hooks.tutorial_popup_index || m_Hooks.tutorial_popup_index() == 0;
@@ -565,28 +573,11 @@ void Market::f_PopupRupy() {
 
 void Market::f_YessUseRupy() {
   f_Click();
-  Currency_Manager* c = Currency_Manager::m_Instance;
-  if (!c) return;
-  if (f_Tutorial()) {
-    if (m_Hooks.set_tutorial_popup_index) m_Hooks.set_tutorial_popup_index(1);
-    c->f_SubsRupy(m_UpgradeRupyAmount, [] {
-      if (Market* m = Market::m_Instance) m->f_Action();
-    });
-    return;
-  }
-  // The completion runs on the server's confirmation, through the instance alive then.
-  c->f_SpendRupy(m_UpgradeRupyAmount, [] {
-    if (Market* m = Market::m_Instance) m->f_Action();
-  });
-}
-
-void Market::f_Action() {
+  if (f_Tutorial() && m_Hooks.set_tutorial_popup_index) m_Hooks.set_tutorial_popup_index(1);
   toggle(m_PopupRupy);
-  if (m_IsHouseRupy) {
-    if (m_Hooks.upgrade_home) m_Hooks.upgrade_home();
-  } else if (m_Hooks.upgrade_tool) {
-    m_Hooks.upgrade_tool(t_IndexLevelRupy);
-  }
+  // The upgrade checks and reserves what it needs before the Rupy is taken.
+  if (m_IsHouseRupy) home_.f_UpgradeWithRupy(m_UpgradeRupyAmount);
+  else tools_.f_UpgradeWithRupy(m_UpgradeRupyAmount);
 }
 
 // ------------------------------------------------------------------------------ tab 8 and frames
@@ -615,7 +606,7 @@ void Market::f_Update() {
   m_TabNode->set_active(m_IDMarket == 0);
   if (m_IndexTabMarket == 4 && p) {
     const int h = p->m_Homelevel;
-    if (h <= kLastHouseLevel && m_Hooks.house_picture) m_HouseImage->sprite = m_Hooks.house_picture(h + 1);
+    if (h <= kLastHouseLevel) m_HouseImage->sprite = "house_" + std::to_string(h + 1);
     if (m_IDMarket == 1) m_TabBuildHome->set_active(h <= kLastHouseLevel);
   }
   for (auto& c : m_Items)

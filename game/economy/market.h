@@ -23,6 +23,8 @@ namespace game {
 
 class Player_Data;
 class World;
+class UpgradeHome;
+class UpgradeToolManager;
 
 class Market {
  public:
@@ -36,7 +38,8 @@ class Market {
   static constexpr int kMaxToolLevel = 4;
 
   // Builds the screen under `p_Parent` (hidden until tab 8 opens it).
-  Market(World& world, Player_Data& p_Player, engine::Widget& p_Parent);
+  Market(World& world, Player_Data& p_Player, engine::Widget& p_Parent, UpgradeHome& p_Home,
+         UpgradeToolManager& p_Tools);
   ~Market();
   Market(const Market&) = delete;
   Market& operator=(const Market&) = delete;
@@ -56,7 +59,6 @@ class Market {
   bool m_IsHouseRupy = false;
   int t_IndexLevelRupy = 0;
   bool m_IsPopupRupy = false;
-  bool m_OnUpGrade = false;
   std::vector<std::unique_ptr<Item>> m_Items;  // the sell grid
   std::vector<engine::Image*> m_CharImages;    // one keeper picture per stall
 
@@ -81,18 +83,13 @@ class Market {
   engine::Image* m_UpToolBadge = nullptr;
   engine::Text* m_LocalizedStringEvent = nullptr;  // the keeper's line
 
-  // Behaviours of the tutorial and of the tool and house pages; each may be empty.
+  // Behaviours of the tutorial; each may be empty.
   struct Hooks {
     std::function<void()> close_pointer;
     std::function<void(int p_Pointer)> open_pointer;
     std::function<void(int p_Popup, int p_Pointer)> tutorial_popup;  // pointer -1: none
     std::function<int()> tutorial_popup_index;                      // Tutorial_Manager.m_PopupIndex
     std::function<void(int)> set_tutorial_popup_index;
-    std::function<void(int p_Page)> update_tool;            // tool page 0, mining-node page 1
-    std::function<void(int p_Level)> update_display_home;   // the house build page
-    std::function<std::string(int p_Level)> house_picture;  // picture of house level p_Level
-    std::function<void()> upgrade_home;                     // the completion prompt's house upgrade
-    std::function<void(int p_Panel)> upgrade_tool;          // ... and tool upgrade panel
   } m_Hooks;
 
   // --- pages
@@ -141,7 +138,6 @@ class Market {
   void f_PopupRupyUpgrade(float p_Amount, int p_RupyCurr);
   void f_PopupRupy();
   void f_YessUseRupy();
-  void f_Action();
 
   // Tab 8's own steps (after the screen toggled).
   void f_OnOpened();
@@ -163,7 +159,10 @@ class Market {
   World& world_;
   engine::Engine& engine_;
   Player_Data& player_;
+  UpgradeHome& home_;
+  UpgradeToolManager& tools_;
   engine::Connection update_;
+  engine::Connection home_prompt_, tool_prompt_;
 };
 
 }  // namespace game

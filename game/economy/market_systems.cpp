@@ -9,6 +9,8 @@
 #include "game/economy/manage_market.h"
 #include "game/economy/market.h"
 #include "game/economy/market_side.h"
+#include "game/economy/upgrade_home.h"
+#include "game/economy/upgrade_tool.h"
 #include "game/server/api_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/world.h"
@@ -24,10 +26,14 @@ constexpr int kMarketTab = 8;
 // market screen with its buy page. The screen is the interface's tab 8 while it exists.
 class Market_Scene : public engine::SceneContents {
  public:
-  Market_Scene(World& world, Player_Data& player) : stage_(world.engine().stage()) {
+  Market_Scene(World& world, Player_Data& player, UpgradeHome& home, UpgradeToolManager& tools,
+               std::weak_ptr<bool> systems)
+      : stage_(world.engine().stage()), home_(home), tools_(tools), systems_(std::move(systems)) {
     root_ = &stage_.add<engine::Panel>(kScene);
     street_ = std::make_unique<ManageMarket>(world, *root_);
-    market_ = std::make_unique<Market>(world, player, *root_);
+    market_ = std::make_unique<Market>(world, player, *root_, home, tools);
+    home_.f_BuildPage(*market_->m_TabBuildHome);
+    tools_.f_BuildPage(*market_->m_RecUpgrade);
     side_ = std::make_unique<MarketSide>(world, player, *market_->m_TabBuy, *market_->m_Screen);
     if (UI_Manager* ui = UI_Manager::m_Instance) ui->m_Tabs[kMarketTab] = market_->m_Screen;
   }
@@ -42,6 +48,12 @@ class Market_Scene : public engine::SceneContents {
         return false;
       });
     side_.reset();
+    // The upgrade managers keep the pages while they live (a scene still loaded when the
+    // session ends goes after them).
+    if (systems_.lock()) {
+      home_.f_DropPage();
+      tools_.f_DropPage();
+    }
     market_.reset();
     street_.reset();
     stage_.detach(root_);
@@ -49,6 +61,9 @@ class Market_Scene : public engine::SceneContents {
 
  private:
   engine::Widget& stage_;
+  UpgradeHome& home_;
+  UpgradeToolManager& tools_;
+  std::weak_ptr<bool> systems_;
   engine::Widget* root_ = nullptr;
   std::unique_ptr<ManageMarket> street_;
   std::unique_ptr<Market> market_;
@@ -57,21 +72,18 @@ class Market_Scene : public engine::SceneContents {
 
 }  // namespace
 
-Market_Systems::Market_Systems(World& world, Player_Data& player) {
+Market_Systems::Market_Systems(World& world, Player_Data& player, UpgradeHome& home, UpgradeToolManager& tools) {
   engine::Engine& e = world.engine();
   const int index = e.scenes().index_of(kScene);
   e.scenes().register_scene(kScene, index >= 0 ? index : static_cast<int>(e_Activities::Market),
-                            [&world, &player]() -> std::unique_ptr<engine::SceneContents> {
-                              return std::make_unique<Market_Scene>(world, player);
+                            [&world, &player, &home, &tools, alive = std::weak_ptr<bool>(alive_)]()
+                                -> std::unique_ptr<engine::SceneContents> {
+                              return std::make_unique<Market_Scene>(world, player, home, tools, alive);
                             });
   if (Game_Manager* g = Game_Manager::m_Instance)
     tab_toggled_ = g->tab_toggled.connect([](int p_Index) {
       if (p_Index == kMarketTab)
         if (Market* m = Market::m_Instance) m->f_OnOpened();
-    });
-  if (API_Manager* api = API_Manager::m_Instance)
-    request_failed_ = api->request_failed.connect([] {
-      if (Market* m = Market::m_Instance) m->m_OnUpGrade = false;
     });
   register_market_console(world);
 }

@@ -3,23 +3,27 @@
 // and its buy page under the top-level widget "Market"), the interface's tab 8, the
 // console verbs (stall, sell, buy) and the market fields of the `state` line.
 
+#include <memory>
+
 #include "engine/loop/connection.h"
 
 namespace game {
 
 class Player_Data;
 class World;
+class UpgradeHome;
+class UpgradeToolManager;
 
 class Market_Systems {
  public:
-  Market_Systems(World& world, Player_Data& player);
+  Market_Systems(World& world, Player_Data& player, UpgradeHome& home, UpgradeToolManager& tools);
   ~Market_Systems();
   Market_Systems(const Market_Systems&) = delete;
   Market_Systems& operator=(const Market_Systems&) = delete;
 
  private:
-  engine::Connection tab_toggled_;     // opening the market tab
-  engine::Connection request_failed_;  // a failed request ends the upgrade in progress
+  engine::Connection tab_toggled_;  // opening the market tab
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // the scene asks whether we live
 };
 
 // The console verbs and state fields (market_console.cpp).

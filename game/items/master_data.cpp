@@ -31,7 +31,7 @@ engine::Result<void> fill_price_table(const nlohmann::json& p_MasterData, Master
   static const nlohmann::json kEmpty = nlohmann::json::object();
   const auto& buy = p_MasterData.contains("Buyable") ? p_MasterData.at("Buyable") : kEmpty;
   const auto& sell = p_MasterData.contains("Sellable") ? p_MasterData.at("Sellable") : kEmpty;
-  for (const char* k : {"Breeding_Lots", "Farm_Lots", "Fishing_Lures", "Houses", "Mobs_Parents", "Seeds"})
+  for (const char* k : {"Breeding_Lots", "Farm_Lots", "Fishing_Lures", "Houses", "Mobs_Parents", "Seeds", "Tools"})
     if (auto r = insert_list(buy, k, p_Table); !r) return r;
   for (const char* k : {"Cropses", "Fishes", "Logs", "Mobs_Drops", "Ores"})
     if (auto r = insert_list(sell, k, p_Table); !r) return r;

@@ -103,7 +103,7 @@ void API_Manager::f_MoveDataToDictionarry() {
   const auto& s = m_MasterData.Sellable;
   f_InsertLotData(b.Breeding_Lots);
   f_InsertLotData(b.Farm_Lots);
-  for (const auto* list : {&b.Fishing_Lures, &b.Houses, &b.Mobs_Parents, &b.Seeds, &s.Cropses, &s.Fishes, &s.Logs,
+  for (const auto* list : {&b.Fishing_Lures, &b.Houses, &b.Mobs_Parents, &b.Seeds, &b.Tools, &s.Cropses, &s.Fishes, &s.Logs,
                            &s.Mobs_Drops, &s.Ores})
     f_InsertNonLotData(*list);
 }

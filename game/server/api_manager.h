@@ -114,12 +114,16 @@ class API_Manager {
   size_t f_RequestsInFlight() const;
 
   // --- currencies (api_manager_currency.cpp)
-  void f_SubsRupy(int p_amount, std::function<void()> p_SucessCallback);
-  void f_SubsAnanas(int p_amount, std::function<void()> p_SucessCallback);
+  void f_SubsRupy(int p_amount, std::function<void()> p_SucessCallback, std::function<void()> p_Refused = nullptr);
+  // `p_Refused` runs when the server does not confirm the deduction (refusal, failure,
+  // empty or unreadable answer).
+  void f_SubsAnanas(int p_amount, std::function<void()> p_SucessCallback, std::function<void()> p_Refused = nullptr);
   void f_SubsBtl10(int p_amount, std::function<void()> p_SucessCallback);
   void f_SubsBtl30(int p_amount, std::function<void()> p_SucessCallback);
   void f_SubsBtl60(int p_amount, std::function<void()> p_SucessCallback);
   void f_AddRupy(int p_amount, std::function<void()> p_SucessCallback, const std::string& from);
+  // Gives back the Rupy just spent on a purchase that a later step refused.
+  void f_RefundRupy(int p_amount, std::function<void()> p_SucessCallback);
   // `p_Refused` runs when the addition fails or the server refuses it.
   void f_AddAnanas(int p_amount, std::function<void()> p_SucessCallback, const std::string& type,
                    const std::string& from, std::function<void()> p_Refused = nullptr);
@@ -154,7 +158,7 @@ class API_Manager {
   // The subtraction of one server currency, with its zero-amount repeat.
   template <class Answer>
   void f_Subtract(const char* p_Type, int p_amount, std::function<void()> p_SucessCallback,
-                  RestAPi_Manager::TextCallback p_Failed);
+                  RestAPi_Manager::TextCallback p_Failed, std::function<void()> p_Refused = nullptr);
   template <class Answer>
   void f_Add(const Form& p_Form, std::function<void()> p_SucessCallback, std::function<void()> p_Refused = nullptr);
 

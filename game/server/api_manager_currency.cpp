@@ -40,25 +40,40 @@ void mirror(API_Manager& api, const UserBottole60_Base& a) {
 
 template <class Answer>
 void API_Manager::f_Subtract(const char* p_Type, int p_amount, std::function<void()> p_SucessCallback,
-                             RestAPi_Manager::TextCallback p_Failed) {
+                             RestAPi_Manager::TextCallback p_Failed, std::function<void()> p_Refused) {
   Form f;
   f.AddField("type", p_Type);
   f.AddField("amount", p_amount);
+  auto refused = [p_Refused] {
+    if (p_Refused) p_Refused();
+  };
   RestAPi_Manager::f_SendPostReqWithForm3(
-      f, p_Failed, f_Url("api/users/subtractcurrency"), m_UserData.token,
-      [this, p_Type, p_SucessCallback, p_Failed](const std::string& body) {
+      f,
+      [p_Failed, refused](const std::string& e) {
+        if (p_Failed) p_Failed(e);
+        refused();
+      },
+      f_Url("api/users/subtractcurrency"), m_UserData.token,
+      [this, p_Type, p_SucessCallback, p_Failed, refused](const std::string& body) {
         Answer a;
         if (read_record(body, a) != RecordRead::Record) {
           // The repeat reads the balance back without a charge: it confirms nothing, so
           // the caller's completion does not run on it.
           f_Subtract<Answer>(p_Type, 0, nullptr, p_Failed);
+          refused();
           return;
         }
-        if (status_of(a) != 1) return;
+        if (status_of(a) != 1) {
+          refused();
+          return;
+        }
         mirror(*this, a);
         if (p_SucessCallback) p_SucessCallback();
       },
-      f_ErrorLogCallback());
+      [this, refused](const std::string& body) {
+        f_ErrorLog(body);
+        refused();
+      });
 }
 
 template <class Answer>
@@ -82,12 +97,13 @@ void API_Manager::f_Add(const Form& p_Form, std::function<void()> p_SucessCallba
       nullptr);
 }
 
-void API_Manager::f_SubsRupy(int p_amount, std::function<void()> p_SucessCallback) {
-  f_Subtract<UserRupy_Base>("rupy", p_amount, std::move(p_SucessCallback), f_ErrorLogCallback());
+void API_Manager::f_SubsRupy(int p_amount, std::function<void()> p_SucessCallback, std::function<void()> p_Refused) {
+  f_Subtract<UserRupy_Base>("rupy", p_amount, std::move(p_SucessCallback), f_ErrorLogCallback(), std::move(p_Refused));
 }
-void API_Manager::f_SubsAnanas(int p_amount, std::function<void()> p_SucessCallback) {
+void API_Manager::f_SubsAnanas(int p_amount, std::function<void()> p_SucessCallback,
+                               std::function<void()> p_Refused) {
   f_Subtract<UserAnans_Base>("ananas", p_amount, std::move(p_SucessCallback),
-                             [this](const std::string& e) { f_POP(e); });
+                             [this](const std::string& e) { f_POP(e); }, std::move(p_Refused));
 }
 void API_Manager::f_SubsBtl10(int p_amount, std::function<void()> p_SucessCallback) {
   f_Subtract<UserBottole10_Base>("minute10", p_amount, std::move(p_SucessCallback), f_ErrorLogCallback());
@@ -112,6 +128,12 @@ Form add_form(const std::string& type, int amount, const std::string& from) {
 void API_Manager::f_AddRupy(int, std::function<void()> p_SucessCallback, const std::string& from) {
   Form f;
   f.AddField("add_item", from);
+  f_Add<UserRupy_Base>(f, std::move(p_SucessCallback));
+}
+void API_Manager::f_RefundRupy(int p_amount, std::function<void()> p_SucessCallback) {
+  Form f;
+  f.AddField("add_item", "rupy_refund");
+  f.AddField("amount", p_amount);
   f_Add<UserRupy_Base>(f, std::move(p_SucessCallback));
 }
 void API_Manager::f_AddAnanas(int p_amount, std::function<void()> p_SucessCallback, const std::string& type,

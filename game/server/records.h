@@ -123,9 +123,10 @@ struct Buyable_Base {
   std::vector<MasterDataItem_Base> Houses;
   std::vector<MasterDataItem_Base> Mobs_Parents;
   std::vector<MasterDataItem_Base> Seeds;
+  std::vector<MasterDataItem_Base> Tools;  // tool and mining-node upgrade steps
   template <class V> void fields(V& v) {
     PANTRY_FIELD(Breeding_Lots); PANTRY_FIELD(Farm_Lots); PANTRY_FIELD(Fishing_Lures);
-    PANTRY_FIELD(Houses); PANTRY_FIELD(Mobs_Parents); PANTRY_FIELD(Seeds);
+    PANTRY_FIELD(Houses); PANTRY_FIELD(Mobs_Parents); PANTRY_FIELD(Seeds); PANTRY_FIELD(Tools);
   }
 };
 

@@ -91,6 +91,18 @@ TEST_P(CurrencyTest, SubtractionNeverGoesBelowZero) {
   }
 }
 
+// A refund gives back only the account's last Rupy spend, of exactly its amount, once.
+TEST_P(CurrencyTest, ARefundReturnsOnlyTheLastSpendOnce) {
+  add({{"add_item", "tutorial2"}});  // 10 Rupy
+  EXPECT_EQ(add({{"add_item", "rupy_refund"}, {"amount", "3"}})["status"], 1) << "nothing was spent";
+  EXPECT_EQ(subtract("rupy", "3")["current_rupy"], 7);
+  EXPECT_EQ(add({{"add_item", "rupy_refund"}, {"amount", "4"}})["status"], 1) << "another amount";
+  EXPECT_EQ(add({{"add_item", "rupy_refund"}, {"amount", "3"}}), nlohmann::json({{"current_rupy", 10}, {"status", 0}}));
+  EXPECT_EQ(add({{"add_item", "rupy_refund"}, {"amount", "3"}})["status"], 1) << "given back once";
+  Reply r = http_->post_form("/api/users/addcurrency", form({{"add_item", "rupy_refund"}}), token_);
+  EXPECT_EQ(r.status, 400);
+}
+
 TEST_P(CurrencyTest, ConcurrentSubtractionsSpendExactlyTheBalance) {
   add({{"add_item", "tutorial2"}});  // 10 Rupy
   std::atomic<int> successes{0}, answered{0};

@@ -1,0 +1,212 @@
+#include "game/economy/upgrade_home.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "engine/engine.h"
+#include "game/core/player_data.h"
+#include "game/items/inventory.h"
+#include "game/persistence/save_manager.h"
+#include "game/progression/quest_manager.h"
+#include "game/server/api_manager.h"
+#include "game/ui/ui_manager.h"
+
+namespace game {
+
+UpgradeHome* UpgradeHome::m_Instance = nullptr;
+
+namespace {
+
+constexpr size_t kRows = 5;
+
+// A 32-bit float in its shortest decimal form ("0.0642").
+std::string float_text(float v) {
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+  return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+
+}  // namespace
+
+UpgradeHome::UpgradeHome(engine::Engine& engine, Player_Data& player, Inventory& inventory, Currency_Manager& currency,
+                         Quest_Manager& quests, SaveManager& saves, API_Manager& api, UI_Manager& ui,
+                         ToolUpgrade p_Home, std::vector<std::string> p_NameHouse)
+    : m_Home(std::move(p_Home)),
+      m_NameHouse(std::move(p_NameHouse)),
+      engine_(engine),
+      player_(player),
+      inventory_(inventory),
+      quests_(quests),
+      saves_(saves),
+      api_(api),
+      ui_(ui),
+      payment_(currency, api, ui) {
+  m_Instance = this;
+}
+
+UpgradeHome::~UpgradeHome() {
+  if (m_Instance == this) m_Instance = nullptr;
+}
+
+// ------------------------------------------------------------------------------ page
+
+void UpgradeHome::f_BuildPage(engine::Widget& p_Parent) {
+  const engine::Strings& s = engine_.strings();
+  auto& root = p_Parent.add<engine::Panel>("Upgrade");
+  page_.root = &root;
+  page_.name = &root.add<engine::Text>("Name");
+  page_.level = &root.add<engine::Text>("Level");
+  page_.regen = &root.add<engine::Text>("Regen");
+  page_.price = &root.add<engine::Text>("Price");
+  page_.ananas = &root.add<engine::Text>("Ananas");
+  page_.rupy = &root.add<engine::Text>("Rupy");
+  page_.finished = &s.add_text(root, "Finished", "Home", "HouseFinished");
+  page_.finished->set_active(false);
+  auto& items = root.add<engine::Panel>("Items");
+  for (size_t i = 0; i < kRows; ++i) {
+    Row r;
+    r.row = &items.add<engine::Panel>("Item" + std::to_string(i));
+    r.image = &r.row->add<engine::Image>("Icon");
+    r.name = &r.row->add<engine::Text>("Name");
+    r.amount = &r.row->add<engine::Text>("Amount");
+    r.check = &r.row->add<engine::Image>("Check");
+    r.check->sprite = "icon_check";
+    r.row->set_active(false);
+    page_.rows.push_back(r);
+  }
+  page_.build = &s.add_button(root, "Build", "Labels", "Build", [this] { f_BtnUpgradeOnclik(); });
+}
+
+void UpgradeHome::f_DropPage() { page_ = Page{}; }
+
+float UpgradeHome::f_Regen(int p_Level) const {
+  if (p_Level < 0 || p_Level >= static_cast<int>(player_.m_RegenEnergy.size())) return 0;
+  return player_.m_RegenEnergy[static_cast<size_t>(p_Level)];
+}
+
+int UpgradeHome::f_Price(int p_Step) const {
+  if (p_Step < 0 || p_Step >= static_cast<int>(m_Home.m_Upgrades.size())) return 0;
+  return step_price(m_Home.m_Upgrades[static_cast<size_t>(p_Step)], inventory_.f_Prices());
+}
+
+void UpgradeHome::f_ShowFinished() {
+  m_CurItemAmount.clear();
+  m_RequiredtItemSize.clear();
+  m_Path = Path::Finished;
+  if (!page_.root) return;
+  const engine::Strings& s = engine_.strings();
+  s.bind(*page_.name, "Etc", "House" + std::to_string(kMaxLevel));
+  for (auto* t : {page_.level, page_.regen, page_.price, page_.ananas, page_.rupy}) t->text.clear();
+  for (auto& r : page_.rows) r.row->set_active(false);
+  page_.finished->set_active(true);
+  page_.build->set_active(false);
+}
+
+void UpgradeHome::f_ShowRows(const Upgrade& p_Step) {
+  for (auto& r : page_.rows) r.row->set_active(false);
+  for (size_t i = 0; i < p_Step.m_RequiredItem.size() && i < page_.rows.size(); ++i) {
+    Row& r = page_.rows[i];
+    r.row->set_active(true);
+    r.image->sprite = p_Step.m_RequiredItem[i]->m_LootImage;
+    r.name->text = p_Step.m_RequiredItem[i]->m_LootName;
+    r.amount->text = std::to_string(m_CurItemAmount[i]) + "/" + std::to_string(m_RequiredtItemSize[i]);
+    r.check->set_active(m_CurItemAmount[i] >= m_RequiredtItemSize[i]);
+  }
+}
+
+void UpgradeHome::f_UpdateDisplayHome(int p_Level) {
+  t_Level = p_Level;
+  // The finished house has no next step: nothing past the tables is read.
+  if (p_Level < 0 || p_Level >= static_cast<int>(m_Home.m_Upgrades.size())) return f_ShowFinished();
+  const Upgrade& step = m_Home.m_Upgrades[static_cast<size_t>(p_Level)];
+  t_Price = f_Price(p_Level);
+  m_CurItemAmount = held_for(inventory_, step);
+  m_RequiredtItemSize = step.m_Size;
+  if (page_.root) {
+    const engine::Strings& s = engine_.strings();
+    const float regen = f_Regen(p_Level + 1);
+    page_.regen->args = {{"p", float_text(regen)}, {"p1", float_text(regen * 0.5f)}};
+    s.bind(*page_.regen, "Home", "Regen");
+    page_.level->args = {{"p", std::to_string(p_Level + 2)}};
+    s.bind(*page_.level, "Home", "BuildLevel");
+    s.bind(*page_.name, "Etc", "House" + std::to_string(p_Level + 1));
+    page_.price->text = std::to_string(t_Price);
+    page_.ananas->text = std::to_string(step.m_AnanasRequired);
+    page_.rupy->text = std::to_string(p_Level + 1 == kMaxLevel ? kLastStepRupy : step.m_Rupy);
+    page_.finished->set_active(false);
+    page_.build->set_active(true);
+    f_ShowRows(step);
+  }
+  f_CheckItemUpGrade(p_Level, player_.m_RecehCurrency());
+}
+
+UpgradeHome::Path UpgradeHome::f_CheckItemUpGrade(int p_Level, int p_Price) {
+  if (page_.build) page_.build->usable = true;
+  popUPAnanas = false;
+  if (p_Level < 0 || p_Level >= static_cast<int>(m_Home.m_Upgrades.size())) return m_Path = Path::Finished;
+  const Upgrade& step = m_Home.m_Upgrades[static_cast<size_t>(p_Level)];
+  if (player_.m_AnanasToken < step.m_AnanasRequired) {
+    popUPAnanas = true;
+    return m_Path = Path::NeedAnanas;
+  }
+  m_IsPopupRupy = p_Price < f_Price(p_Level) || !items_cover(held_for(inventory_, step), step);
+  return m_Path = m_IsPopupRupy ? Path::RupyPrompt : Path::Build;
+}
+
+// ------------------------------------------------------------------------------ building
+
+void UpgradeHome::f_BtnUpgradeOnclik() {
+  engine_.audio().play("click4");
+  f_UpdateDisplayHome(player_.m_Homelevel);
+  switch (m_Path) {
+    case Path::Finished: return;
+    case Path::NeedAnanas:
+      payment_.f_Covers(player_.m_AnanasToken, m_Home.m_Upgrades[static_cast<size_t>(t_Level)].m_AnanasRequired, 3,
+                        "ANANAS");
+      return;
+    case Path::RupyPrompt: {
+      const int rupy = t_Level + 1 == kMaxLevel ? kLastStepRupy : m_Home.m_Upgrades[static_cast<size_t>(t_Level)].m_Rupy;
+      rupy_prompt_asked.emit(m_RequiredtItemSize, m_CurItemAmount, t_Price, rupy);
+      return;
+    }
+    case Path::Build: f_UpgradeHome(); return;
+  }
+}
+
+void UpgradeHome::f_UpgradeHome() {
+  if (t_Level != player_.m_Homelevel || t_Level >= kMaxLevel) return;
+  f_Charge(0);
+}
+
+void UpgradeHome::f_UpgradeWithRupy(int p_Rupy) {
+  f_UpdateDisplayHome(player_.m_Homelevel);
+  if (f_Pending() || m_Path == Path::Finished || m_Path == Path::NeedAnanas) return;
+  if (payment_.f_Covers(player_.m_RupyCurrency, p_Rupy, 1, "RUPY")) f_Charge(p_Rupy);
+}
+
+void UpgradeHome::f_Charge(int p_Rupy) {
+  const int step = t_Level, price = t_Price;
+  payment_.f_Charge(
+      m_Home.m_Upgrades[static_cast<size_t>(step)].m_AnanasRequired, p_Rupy,
+      [this, step, price] { f_Action(step, price); }, [this] { f_UpdateDisplayHome(player_.m_Homelevel); });
+}
+
+void UpgradeHome::f_Action(int p_Step, int p_Price) {
+  // Only the step the tokens were asked for is built, once.
+  if (p_Step != player_.m_Homelevel || p_Step >= kMaxLevel) return;
+  player_.m_RecehCurrency(std::max<int64_t>(0, static_cast<int64_t>(player_.m_RecehCurrency()) - p_Price));
+  ui_.f_UpdateCurrency();
+  take_items(inventory_, m_Home.m_Upgrades[static_cast<size_t>(p_Step)]);
+  const int level = std::min(kMaxLevel, p_Step + 1);
+  player_.m_Homelevel = level;
+  if (level < static_cast<int>(m_NameHouse.size())) api_.f_LogBuyHouse(m_NameHouse[static_cast<size_t>(level)]);
+  engine_.audio().play("duit");
+  quests_.f_ReportHouseLevel(level);
+  if (level == kSecretMissionLevel) api_.f_PostClaimSecretmission();
+  f_UpdateDisplayHome(level);
+  house_built.emit(level);
+  saves_.f_SaveMarket();
+  saves_.f_SaveProgress();
+}
+
+}  // namespace game

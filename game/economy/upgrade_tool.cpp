@@ -1,0 +1,191 @@
+#include "game/economy/upgrade_tool.h"
+
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "game/core/player_data.h"
+#include "game/items/inventory.h"
+#include "game/persistence/save_manager.h"
+#include "game/progression/quest_manager.h"
+#include "game/ui/ui_manager.h"
+
+namespace game {
+
+UpgradeToolManager* UpgradeToolManager::m_Instance = nullptr;
+
+namespace {
+
+constexpr int kQuestStalls = 4;  // stalls 0..3 report their tool upgrade on the tool page
+
+}  // namespace
+
+UpgradeToolManager::UpgradeToolManager(engine::Engine& engine, Player_Data& player, Inventory& inventory,
+                                       Currency_Manager& currency, Quest_Manager& quests, SaveManager& saves,
+                                       API_Manager& api, UI_Manager& ui, std::vector<ToolUpgrade> p_Tools,
+                                       ToolUpgrade p_Node)
+    : c_ToolUpgrade(std::move(p_Tools)),
+      m_Node(std::move(p_Node)),
+      engine_(engine),
+      player_(player),
+      inventory_(inventory),
+      quests_(quests),
+      saves_(saves),
+      ui_(ui),
+      payment_(currency, api, ui) {
+  m_Instance = this;
+}
+
+UpgradeToolManager::~UpgradeToolManager() {
+  if (m_Instance == this) m_Instance = nullptr;
+}
+
+int UpgradeToolManager::f_Level(int p_Stall, int p_Page) const {
+  const int e = f_Entry(p_Stall, p_Page);
+  if (e < 0 || e >= static_cast<int>(player_.m_LevelTool.size())) return kMaxLevel;
+  return std::clamp(player_.m_LevelTool[static_cast<size_t>(e)], 0, kMaxLevel);
+}
+
+const Upgrade* UpgradeToolManager::f_Step(int p_Stall, int p_Page) const {
+  const ToolUpgrade* steps = nullptr;
+  if (p_Page == 1) steps = p_Stall == 0 ? &m_Node : nullptr;
+  else if (p_Stall >= 0 && p_Stall < static_cast<int>(c_ToolUpgrade.size())) steps = &c_ToolUpgrade[static_cast<size_t>(p_Stall)];
+  const int level = f_Level(p_Stall, p_Page);
+  if (!steps || level >= static_cast<int>(steps->m_Upgrades.size())) return nullptr;
+  return &steps->m_Upgrades[static_cast<size_t>(level)];
+}
+
+int UpgradeToolManager::f_Price(const Upgrade& p_Step) const { return step_price(p_Step, inventory_.f_Prices()); }
+
+UpgradeToolManager::Path UpgradeToolManager::f_ComperItem(int p_Stall, int p_Page) const {
+  const Upgrade* step = f_Step(p_Stall, p_Page);
+  if (!step) return Path::Locked;
+  if (player_.m_AnanasToken < step->m_AnanasRequired) return Path::NeedAnanas;
+  if (player_.m_RecehCurrency() < f_Price(*step) || !items_cover(held_for(inventory_, *step), *step))
+    return Path::RupyPrompt;
+  return Path::Upgrade;
+}
+
+// ------------------------------------------------------------------------------ page
+
+void UpgradeToolManager::f_BuildPage(engine::Widget& p_Parent) {
+  const engine::Strings& s = engine_.strings();
+  auto& root = p_Parent.add<engine::Panel>("Tools");
+  current_ = &root.add<engine::Text>("Current");
+  for (int i = 0; i < kPanels; ++i) {
+    Panel p;
+    p.root = &root.add<engine::Panel>("Panel" + std::to_string(i));
+    p.title = &p.root->add<engine::Text>("Title");
+    p.price = &p.root->add<engine::Text>("Price");
+    p.ananas = &p.root->add<engine::Text>("Ananas");
+    p.items = &p.root->add<engine::Text>("Items");
+    p.black = &p.root->add<engine::Image>("Black");
+    p.black->sprite = "lock";
+    p.button = &s.add_button(*p.root, "Upgrade", "Labels", "Upgrade", [this, i] { f_Upgrade(i); });
+    panels_.push_back(p);
+  }
+}
+
+void UpgradeToolManager::f_DropPage() {
+  panels_.clear();
+  current_ = nullptr;
+}
+
+engine::Button* UpgradeToolManager::f_PanelButton(int p_Panel) const {
+  return p_Panel >= 0 && p_Panel < static_cast<int>(panels_.size()) ? panels_[static_cast<size_t>(p_Panel)].button
+                                                                     : nullptr;
+}
+
+std::string UpgradeToolManager::f_ToolName(int p_Entry) const {
+  return engine_.strings().get("Home", "Tool" + std::to_string(p_Entry));
+}
+
+void UpgradeToolManager::f_PickItemUpdate(int p_Stall, int p_Page) {
+  m_Stall = p_Stall;
+  m_IndexTool = p_Page;
+  f_UpdateTool();
+}
+
+void UpgradeToolManager::f_UpdateTool() {
+  for (int i = 0; i < static_cast<int>(panels_.size()); ++i) f_UpdatePanel(i);
+  if (!current_) return;
+  const int entry = f_Entry(m_Stall, m_IndexTool);
+  current_->text = engine_.strings().get("Home", "ToolCurrent",
+                                         {{"p", f_ToolName(entry)}, {"p1", std::to_string(f_Level(m_Stall, m_IndexTool))}});
+}
+
+void UpgradeToolManager::f_UpdatePanel(int p_Panel) {
+  Panel& p = panels_[static_cast<size_t>(p_Panel)];
+  const int level = f_Level(m_Stall, m_IndexTool);
+  const ToolUpgrade* steps = m_IndexTool == 1 ? (m_Stall == 0 ? &m_Node : nullptr)
+                             : m_Stall < static_cast<int>(c_ToolUpgrade.size()) ? &c_ToolUpgrade[static_cast<size_t>(m_Stall)]
+                                                                                 : nullptr;
+  // Done steps are hidden; the current one is usable; later ones show darkened.
+  const bool shown = steps && p_Panel >= level && p_Panel < static_cast<int>(steps->m_Upgrades.size());
+  p.root->set_active(shown);
+  if (!shown) return;
+  const Upgrade& step = steps->m_Upgrades[static_cast<size_t>(p_Panel)];
+  const engine::Strings& s = engine_.strings();
+  p.title->text = s.get("Home", "ToolStep", {{"p", f_ToolName(f_Entry(m_Stall, m_IndexTool))}, {"p1", std::to_string(p_Panel + 1)}});
+  p.price->text = std::to_string(f_Price(step));
+  p.ananas->text = std::to_string(player_.m_AnanasToken) + "/" + std::to_string(step.m_AnanasRequired);
+  const std::vector<int> held = held_for(inventory_, step);
+  std::string items;
+  for (size_t i = 0; i < step.m_RequiredItem.size(); ++i) {
+    if (!items.empty()) items += ", ";
+    items += step.m_RequiredItem[i]->m_LootName + " " + std::to_string(held[i]) + "/" + std::to_string(step.m_Size[i]);
+  }
+  p.items->text = items;
+  p.black->set_active(p_Panel > level);
+  p.button->usable = p_Panel == level;
+}
+
+// ------------------------------------------------------------------------------ upgrading
+
+void UpgradeToolManager::f_Upgrade(int p_Panel) {
+  engine_.audio().play("click4");
+  if (p_Panel != f_Level(m_Stall, m_IndexTool)) return;
+  const Upgrade* step = f_Step(m_Stall, m_IndexTool);
+  switch (f_ComperItem(m_Stall, m_IndexTool)) {
+    case Path::Locked: return;
+    case Path::NeedAnanas: payment_.f_Covers(player_.m_AnanasToken, step->m_AnanasRequired, 3, "ANANAS"); return;
+    case Path::RupyPrompt:
+      rupy_prompt_asked.emit(step->m_Size, held_for(inventory_, *step), f_Price(*step), step->m_Rupy, p_Panel);
+      return;
+    case Path::Upgrade: f_Anana(m_Stall, m_IndexTool, 0); return;
+  }
+}
+
+void UpgradeToolManager::f_Anana(int p_Stall, int p_Page, int p_Rupy) {
+  const Upgrade* step = f_Step(p_Stall, p_Page);
+  if (!step) return;
+  const int level = f_Level(p_Stall, p_Page), price = f_Price(*step);
+  payment_.f_Charge(
+      step->m_AnanasRequired, p_Rupy, [this, p_Stall, p_Page, level, price] { f_UpgradeTool(p_Stall, p_Page, level, price); },
+      [this] { f_UpdateTool(); });
+}
+
+void UpgradeToolManager::f_UpgradeWithRupy(int p_Rupy) {
+  const Path path = f_ComperItem(m_Stall, m_IndexTool);
+  if (f_Pending() || path == Path::Locked || path == Path::NeedAnanas) return;
+  if (payment_.f_Covers(player_.m_RupyCurrency, p_Rupy, 1, "RUPY")) f_Anana(m_Stall, m_IndexTool, p_Rupy);
+}
+
+void UpgradeToolManager::f_UpgradeTool(int p_Stall, int p_Page, int p_Level, int p_Price) {
+  const int entry = f_Entry(p_Stall, p_Page);
+  // Only the step the tokens were asked for is bought, once.
+  if (f_Level(p_Stall, p_Page) != p_Level || p_Level >= kMaxLevel) return;
+  const Upgrade step = *f_Step(p_Stall, p_Page);
+  player_.m_LevelTool[static_cast<size_t>(entry)] = p_Level + 1;
+  engine_.audio().play("duit");
+  player_.m_RecehCurrency(std::max<int64_t>(0, static_cast<int64_t>(player_.m_RecehCurrency()) - p_Price));
+  if (p_Page == 0 && p_Stall < kQuestStalls) quests_.f_ReportToolUpgrade(p_Stall);
+  else quests_.f_MultyReward();
+  take_items(inventory_, step);
+  ui_.f_UpdateCurrency();
+  f_UpdateTool();
+  tool_upgraded.emit(entry, p_Level + 1);
+  saves_.f_SaveMarket();
+  saves_.f_SaveProgress();
+}
+
+}  // namespace game

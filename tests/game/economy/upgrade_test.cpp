@@ -1,0 +1,240 @@
+// House builds and tool upgrades against a recording server: which path the button takes,
+// the token deduction before anything is raised or taken, refusals and silent servers, a
+// second tap while the first waits, and the Rupy completion's refund.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "game/core/game_manager.h"
+#include "game/core/player_data.h"
+#include "game/economy/market.h"
+#include "game/economy/upgrade_home.h"
+#include "game/economy/upgrade_tool.h"
+#include "game/items/inventory.h"
+#include "tests/game/server/session_fixture.h"
+#include "tests/support/game_support.h"
+
+namespace game {
+namespace {
+
+using testing_support::RecordingServer;
+
+// The server's answers: the Ananas deduction confirms, refuses or (while `hold` is set)
+// keeps the client waiting; Rupy deductions and refunds confirm.
+struct UpgradeSession {
+  enum class Ananas { Confirm, Refuse, Silent };
+  RecordingServer server;
+  std::atomic<Ananas> ananas{Ananas::Confirm};
+  std::atomic<bool> release{false};
+  std::mutex m;
+  std::vector<std::string> currency_bodies;  // subtract and add requests, in order
+  testing_support::ServerSession s;
+
+  UpgradeSession() : s(server) {
+    testing_support::route_startup(server);
+    server.set_handler([this](const RecordingServer::Request& r) -> RecordingServer::Reply {
+      if (r.target.find("currency") == std::string::npos) return {200, R"({"data":{}})", {}};
+      {
+        std::lock_guard l(m);
+        currency_bodies.push_back(r.body);
+      }
+      if (r.body.find("type=rupy") != std::string::npos || r.body.find("rupy_refund") != std::string::npos)
+        return {200, R"({"data":{"current_rupy":20,"status":)" +
+                         std::string(r.body.find("refund") != std::string::npos ? "0" : "1") + "}}",
+                {}};
+      if (ananas == Ananas::Silent)
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      return {200, ananas == Ananas::Refuse ? R"({"data":{"current_ananas":9,"status":0}})"
+                                            : R"({"data":{"current_ananas":4,"status":1}})",
+              {}};
+    });
+    s.engine.run_for(0.3);
+    s.API().m_UserData.token = "tok-1";
+    player().m_AnanasToken = 9;
+    player().m_RupyCurrency = 30;
+    Game_Manager::m_Instance->f_Load("Market", static_cast<int>(e_Activities::Market));
+    s.engine.run_for(1.5);
+  }
+  ~UpgradeSession() { release = true; }
+  Player_Data& player() { return *Player_Data::m_Instance; }
+  UpgradeHome& home() { return *UpgradeHome::m_Instance; }
+  UpgradeToolManager& tools() { return *UpgradeToolManager::m_Instance; }
+  size_t requests() {
+    std::lock_guard l(m);
+    return currency_bodies.size();
+  }
+  std::vector<std::string> bodies() {
+    std::lock_guard l(m);
+    return currency_bodies;
+  }
+  void settle() { testing_support::pump_until(s.engine, [] { return false; }, 20); }
+  // Gives the player what a step asks for, less `p_Short` of its first item, plus `p_Extra`
+  // of every item.
+  static void stock(const Upgrade& p_Step, int p_Short = 0, int p_Extra = 0) {
+    for (size_t i = 0; i < p_Step.m_RequiredItem.size(); ++i)
+      Inventory::m_Instance->f_AddInventory(p_Step.m_RequiredItem[i]->m_LootName,
+                                            p_Step.m_Size[i] + p_Extra - (i == 0 ? p_Short : 0), 1);
+  }
+  // Everything for step `p_Step` of the house: coins, tokens and items.
+  void afford_house(int p_Step, int p_Extra = 0) {
+    const Upgrade& step = home().m_Home.m_Upgrades[p_Step];
+    stock(step, 0, p_Extra);
+    player().m_RecehCurrency(home().f_Price(p_Step) + p_Extra);
+    player().m_AnanasToken = step.m_AnanasRequired + p_Extra;
+  }
+  World::VerbResult verb(const std::string& n, std::vector<std::string> a) { return s.world.verbs().run(n, a); }
+};
+
+TEST(UpgradeHome, TheBuildButtonTakesThePathOfWhatIsShort) {
+  using P = UpgradeHome::Path;
+  struct Case {
+    const char* what;
+    int level, receh_less, items_less, ananas_less;
+    P path;
+  } cases[] = {
+      {"enough of everything", 0, 0, 0, 0, P::Build},
+      {"short of coins", 0, 1, 0, 0, P::RupyPrompt},
+      {"short of an item", 0, 0, 1, 0, P::RupyPrompt},
+      {"short of Ananas, and of coins", 3, 1, 0, 1, P::NeedAnanas},
+      {"the finished house", 14, 0, 0, 0, P::Finished},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    UpgradeSession t;
+    t.player().m_Homelevel = c.level;
+    if (c.level < UpgradeHome::kMaxLevel) {
+      const Upgrade& step = t.home().m_Home.m_Upgrades[c.level];
+      t.stock(step, c.items_less);
+      t.player().m_RecehCurrency(t.home().f_Price(c.level) - c.receh_less);
+      t.player().m_AnanasToken = step.m_AnanasRequired - c.ananas_less;
+    }
+    t.home().f_UpdateDisplayHome(c.level);
+    EXPECT_EQ(t.home().m_Path, c.path);
+  }
+}
+
+// The tokens go first; coins and items are taken once, only on the server's confirmation;
+// a second tap while the first waits sends nothing.
+TEST(UpgradeHome, ABuildIsChargedOnceAndOnlyWhenTheServerConfirms) {
+  using A = UpgradeSession::Ananas;
+  for (A answer : {A::Confirm, A::Refuse, A::Silent}) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    UpgradeSession t;
+    t.ananas = answer;
+    t.afford_house(0, 3);
+    const Upgrade& step = t.home().m_Home.m_Upgrades[0];
+    const int receh = t.player().m_RecehCurrency();
+    ASSERT_TRUE(t.verb("stall", {"1"}).ok);
+    t.home().f_UpdateDisplayHome(0);
+    ASSERT_EQ(t.home().m_Path, UpgradeHome::Path::Build);
+    t.home().f_BtnUpgradeOnclik();
+    t.home().f_BtnUpgradeOnclik();  // while the first waits
+    EXPECT_EQ(t.player().m_Homelevel, 0);  // nothing before the answer
+    if (answer == A::Silent) {
+      t.s.engine.run_for(0.5);
+    } else {
+      ASSERT_TRUE(testing_support::pump_until(t.s.engine, [&] { return !t.home().f_Pending(); }));
+      t.settle();
+    }
+    ASSERT_EQ(t.requests(), 1u);
+    EXPECT_EQ(t.bodies()[0], "type=ananas&amount=" + std::to_string(step.m_AnanasRequired));
+    const bool built = answer == A::Confirm;
+    EXPECT_EQ(t.player().m_Homelevel, built ? 1 : 0);
+    EXPECT_EQ(t.player().m_RecehCurrency(), built ? receh - t.home().f_Price(0) : receh);
+    for (size_t i = 0; i < step.m_RequiredItem.size(); ++i)
+      EXPECT_EQ(test_support::held(step.m_RequiredItem[i]->m_LootName), built ? 3 : step.m_Size[i] + 3);
+    EXPECT_EQ(t.home().f_Pending(), answer == A::Silent);  // a silent server keeps the build blocked
+  }
+}
+
+// The Rupy completion: refused tokens after the Rupy was taken give the Rupy back; confirmed
+// ones build with what is held (the coins down to 0, the items held taken).
+TEST(UpgradeHome, TheRupyCompletionGivesTheRupyBackWhenTheTokensAreRefused) {
+  for (bool refuse : {true, false}) {
+    SCOPED_TRACE(refuse);
+    UpgradeSession t;
+    t.ananas = refuse ? UpgradeSession::Ananas::Refuse : UpgradeSession::Ananas::Confirm;
+    const Upgrade& step = t.home().m_Home.m_Upgrades[0];
+    UpgradeSession::stock(step, 2);
+    t.player().m_RecehCurrency(10);
+    ASSERT_TRUE(t.verb("stall", {"1"}).ok);
+    t.home().f_BtnUpgradeOnclik();
+    ASSERT_EQ(t.home().m_Path, UpgradeHome::Path::RupyPrompt);
+    ASSERT_TRUE(Market::m_Instance->m_PopupRupy->active());
+    Market::m_Instance->f_YessUseRupy();
+    ASSERT_TRUE(testing_support::pump_until(t.s.engine, [&] { return !t.home().f_Pending(); }));
+    t.settle();
+    const auto b = t.bodies();
+    ASSERT_EQ(b.size(), refuse ? 3u : 2u);
+    EXPECT_EQ(b[0].rfind("type=rupy&amount=", 0), 0u);
+    EXPECT_EQ(b[1].rfind("type=ananas", 0), 0u);
+    if (refuse) EXPECT_EQ(b[2], "add_item=rupy_refund&amount=" + b[0].substr(b[0].find("amount=") + 7));
+    EXPECT_EQ(t.player().m_Homelevel, refuse ? 0 : 1);
+    EXPECT_EQ(t.player().m_RecehCurrency(), refuse ? 10 : 0);
+    EXPECT_EQ(test_support::held(step.m_RequiredItem[0]->m_LootName), refuse ? step.m_Size[0] - 2 : 0);
+  }
+}
+
+// The last build reaches the grand house without reading past the tables; the page then
+// shows the finished house.
+TEST(UpgradeHome, TheLastBuildShowsTheFinishedHouse) {
+  UpgradeSession t;
+  t.player().m_Homelevel = 13;
+  t.afford_house(13);
+  ASSERT_TRUE(t.verb("stall", {"1"}).ok);
+  ASSERT_TRUE(t.verb("build", {}).ok);
+  EXPECT_EQ(t.player().m_Homelevel, 14);
+  EXPECT_EQ(t.home().m_Path, UpgradeHome::Path::Finished);
+  EXPECT_FALSE(t.verb("build", {}).ok);
+  EXPECT_EQ(t.player().m_Homelevel, 14);
+}
+
+// The upgrade finishes the tool of the request even when another stall's page is open by
+// then, and reopening a page does not let a second tap charge again.
+TEST(UpgradeTool, TheAnswerUpgradesTheToolOfTheRequest) {
+  UpgradeSession t;
+  t.ananas = UpgradeSession::Ananas::Silent;
+  const Upgrade& pick = t.tools().c_ToolUpgrade[0].m_Upgrades[0];
+  UpgradeSession::stock(pick);
+  t.player().m_RecehCurrency(pick.m_Price + 5);
+  ASSERT_TRUE(t.verb("stall", {"0"}).ok);
+  Market::m_Instance->f_TabUpgrade();
+  t.tools().f_Upgrade(0);
+  t.s.engine.run_for(0.2);  // no answer yet
+  ASSERT_TRUE(t.verb("stall", {"2"}).ok);
+  Market::m_Instance->f_TabUpgrade();  // another stall's page, opened afresh
+  t.tools().f_Upgrade(0);
+  t.s.engine.run_for(0.2);
+  EXPECT_EQ(t.requests(), 1u);
+  t.release = true;
+  ASSERT_TRUE(testing_support::pump_until(t.s.engine, [&] { return !t.tools().f_Pending(); }));
+  t.settle();
+  EXPECT_EQ(t.player().m_LevelTool, (std::vector<int32_t>{1, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(t.player().m_RecehCurrency(), 5);
+  EXPECT_EQ(test_support::held(pick.m_RequiredItem[0]->m_LootName), 0);
+}
+
+// Each page upgrades its own entry, the node page the node.
+TEST(UpgradeTool, EachToolNameUpgradesItsOwnLevel) {
+  const std::pair<const char*, size_t> cases[] = {{"pickaxe", 0}, {"node", 5}, {"axe", 1},
+                                                  {"rod", 2},     {"sickle", 3}, {"pen", 4}};
+  for (auto [name, entry] : cases) {
+    SCOPED_TRACE(name);
+    UpgradeSession t;
+    const int stall = entry == 5 ? 0 : static_cast<int>(entry);
+    const Upgrade& step = *t.tools().f_Step(stall, entry == 5 ? 1 : 0);
+    UpgradeSession::stock(step);
+    t.player().m_RecehCurrency(step.m_Price);
+    auto r = t.verb("upgrade", {name});
+    ASSERT_TRUE(r.ok) << r.message;
+    std::vector<int32_t> want(6, 0);
+    want[entry] = 1;
+    EXPECT_EQ(t.player().m_LevelTool, want);
+    EXPECT_EQ(t.player().m_RecehCurrency(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace game
