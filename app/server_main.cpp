@@ -61,6 +61,9 @@ int main(int argc, char** argv) {
   app.add_option("--accept-sandbox-receipts", o.accept_sandbox_receipts,
                  "credit the store's sandbox receipts: true or false (else config accept_sandbox_receipts; "
                  "default true on loopback only)");
+  app.add_option("--accept-plain-guest-ids", o.accept_plain_guest_ids,
+                 "let a guest log in with a plain device id instead of its device's identity token: true or false "
+                 "(else config accept_plain_guest_ids; default true on loopback only)");
   app.add_option("--threads", o.threads, "request threads (0: one per core, at least 2)")->capture_default_str();
   app.add_option("--db-pool", o.db_pool, "database connections (0: threads + 2)")->capture_default_str();
   app.add_option("--sqlite-synchronous", o.sqlite_synchronous,

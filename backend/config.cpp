@@ -41,6 +41,12 @@ std::string text(const json& j, const std::string& key, const std::string& where
   return v.get<std::string>();
 }
 
+std::optional<bool> optional_flag(const json& j, const std::string& key) {
+  if (!j.contains(key)) return std::nullopt;
+  if (!j[key].is_boolean()) throw ConfigError("config." + key + ": must be true or false");
+  return j[key].get<bool>();
+}
+
 const char* kServerCurrencies[] = {"rupy", "ananas", "minute10", "minute30", "minute60"};
 
 std::string currency(const json& j, const std::string& key, const std::string& where, bool allow_bait) {
@@ -260,11 +266,8 @@ std::optional<GameConfig> load_game_config(const std::string& path, std::string*
     c.day_utc_offset_minutes = int(integer_or(root, "server_day_utc_offset_minutes", "config", 0, -14 * 60));
     if (root.contains("identity_public_key")) c.identity_public_key = text(root, "identity_public_key", "config");
     if (root.contains("store_public_key")) c.store_public_key = text(root, "store_public_key", "config");
-    if (root.contains("accept_sandbox_receipts")) {
-      if (!root["accept_sandbox_receipts"].is_boolean())
-        throw ConfigError("config.accept_sandbox_receipts: must be true or false");
-      c.accept_sandbox_receipts = root["accept_sandbox_receipts"].get<bool>();
-    }
+    c.accept_sandbox_receipts = optional_flag(root, "accept_sandbox_receipts");
+    c.accept_plain_guest_ids = optional_flag(root, "accept_plain_guest_ids");
     read_limits(root, c);
     read_rewards(root, c);
     read_events(root, c);

@@ -113,6 +113,7 @@ struct GameConfig {
   std::string identity_public_key;
   std::string store_public_key;
   std::optional<bool> accept_sandbox_receipts;
+  std::optional<bool> accept_plain_guest_ids;
 };
 
 // Reads and checks the file; on failure returns nullopt with a message naming the entry.

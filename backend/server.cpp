@@ -101,6 +101,7 @@ bool is_loopback(const std::string& host) {
 struct Keys {
   std::string identity, store;
   bool accept_sandbox = false;
+  bool accept_plain_guests = false;
   std::string error;
 };
 
@@ -112,6 +113,7 @@ Keys choose_keys(const ServerOptions& o, const GameConfig& cfg, const std::strin
   k.store = first_set({o.store_public_key, cfg.store_public_key, env("PANTRY_STORE_PUBLIC_KEY")});
   const bool loopback = is_loopback(host);
   k.accept_sandbox = o.accept_sandbox_receipts.value_or(cfg.accept_sandbox_receipts.value_or(loopback));
+  k.accept_plain_guests = o.accept_plain_guest_ids.value_or(cfg.accept_plain_guest_ids.value_or(loopback));
   for (const auto& [key, name] : {std::pair{k.identity, "identity"}, std::pair{k.store, "store"}})
     if (!key.empty() && !wire::is_public_key(key))
       k.error = std::string("the ") + name + " public key is not a base64url Ed25519 public key";
@@ -176,7 +178,7 @@ bool Server::start(std::string* error) {
                        .count());
   };
   impl_->services.reset(new api::Services{*impl_->store, cfg, clock, keys.identity, keys.store,
-                                          keys.accept_sandbox, std::move(master)});
+                                          keys.accept_sandbox, keys.accept_plain_guests, std::move(master)});
   impl_->services->new_guests = std::make_unique<api::RateLimit>(cfg.new_guests_per_address_per_hour, 3600);
   impl_->services->pending_spends = std::make_unique<api::PendingSpends>();
   impl_->services->event_points = std::make_unique<api::PointBudget>(cfg.event_points_per_second, cfg.event_points_burst);

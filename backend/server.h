@@ -30,6 +30,9 @@ struct ServerOptions {
   // Whether sandbox store receipts are credited; unset: the configuration file, else only
   // when listening on loopback.
   std::optional<bool> accept_sandbox_receipts;
+  // Whether a guest may log in with a plain device id instead of its device's identity token;
+  // unset: the configuration file, else only when listening on loopback.
+  std::optional<bool> accept_plain_guest_ids;
   int threads = 0;                     // 0: the number of cores, at least 2
   int db_pool = 0;                     // connections; 0: threads + 2
   std::string sqlite_synchronous = "NORMAL";  // NORMAL survives a crash of the process; FULL also power loss

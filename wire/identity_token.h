@@ -6,8 +6,9 @@
 //   iss      "pantry-identity"
 //   aud      "pantry"
 //   sub      the account name (non-empty)
-//   provider "account" (account sign-in, form field google_token)
-//            or "social" (social login, form field fb_token)
+//   provider "account" (account sign-in, form field google_token),
+//            "social" (social login, form field fb_token)
+//            or "guest" (a device by its own key pair, form field guestid; sub is its public key)
 //   iat, exp seconds since 1970-01-01 UTC; exp - iat at most kMaxIdentityLifetime
 //
 // Usage (identity provider, which alone holds the private key):
@@ -35,6 +36,8 @@ inline constexpr std::string_view kIdentityIssuer = "pantry-identity";
 inline constexpr std::string_view kIdentityAudience = "pantry";
 inline constexpr std::string_view kProviderAccount = "account";
 inline constexpr std::string_view kProviderSocial = "social";
+// A guest's device, by its own key pair; sub is the device's public key (form field guestid).
+inline constexpr std::string_view kProviderGuest = "guest";
 // Tokens meant to live longer are refused: a stolen one must stop working soon.
 inline constexpr int64_t kMaxIdentityLifetime = 86400;
 
@@ -102,7 +105,8 @@ inline std::optional<IdentityClaims> verify_identity_token(std::string_view toke
   if (text("iss") != kIdentityIssuer) return fail("wrong issuer");
   if (text("aud") != kIdentityAudience) return fail("wrong audience");
   if (claims.sub.empty()) return fail("no subject");
-  if (claims.provider != kProviderAccount && claims.provider != kProviderSocial) return fail("unknown provider");
+  if (claims.provider != kProviderAccount && claims.provider != kProviderSocial && claims.provider != kProviderGuest)
+    return fail("unknown provider");
   if (!iat || !exp) return fail("no issue or expiry time");
   if (*exp <= now) return fail("token expired");
   if (*iat > now + 60) return fail("token issued in the future");

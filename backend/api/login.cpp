@@ -1,5 +1,6 @@
-// The three logins: guest (device id), account sign-in and social login (identity tokens
-// signed by the identity provider, checked with its public key). Each answers UserResponse_Base with a fresh bearer token.
+// The three logins: guest (the device's identity token, or a plain device id where the
+// configuration accepts those), account sign-in and social login (identity tokens signed by the
+// identity provider, checked with its public key). Each answers UserResponse_Base with a fresh bearer token.
 #include "backend/api/answer.h"
 #include "backend/api/services.h"
 #include "backend/api/user_record.h"
@@ -30,8 +31,19 @@ http::Response login_answer(Services& s, std::string_view kind, std::string_view
 http::Response guest(Services& s, const http::Request& req) {
   auto form = read_form(req, {"guestid"});
   if (auto* err = std::get_if<http::Response>(&form)) return *err;
-  const std::string& id = std::get<http::Form>(form).find("guestid")->second;
-  if (id.empty() || id.size() > kMaxGuestId) return http::error_response(400, "guestid must be 1 to 256 characters");
+  const std::string& given = std::get<http::Form>(form).find("guestid")->second;
+  // A device proves its key pair to the identity provider, whose token names the device's key.
+  std::string id;
+  if (auto claims = wire::verify_identity_token(given, s.identity_public_key, s.now());
+      claims && claims->provider == wire::kProviderGuest) {
+    id = "key:" + claims->sub;
+  } else if (!s.accept_plain_guest_ids) {
+    return http::error_response(401, "a guest signs in with its device's identity token");
+  } else if (given.empty() || given.size() > kMaxGuestId || given.rfind("key:", 0) == 0) {
+    return http::error_response(400, "guestid must be 1 to 256 characters");
+  } else {
+    id = given;
+  }
   // A returning guest always gets in; new guest accounts from one address are rationed.
   if (!s.new_guests->allows(req.remote_address, s.now()) && !s.store.account_exists("guest", id))
     return http::error_response(429, "too many new guest accounts from this address; try again later");

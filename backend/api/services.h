@@ -26,6 +26,7 @@ struct Services {
   std::string identity_public_key;  // empty: no signed login is accepted
   std::string store_public_key;     // empty: no purchase is accepted
   bool accept_sandbox_receipts = false;
+  bool accept_plain_guest_ids = false;  // guest ids without the device's identity token
   std::string master_data;  // the master-data answer, as JSON text
   std::unique_ptr<RateLimit> new_guests;  // guest accounts created, by remote address
   std::unique_ptr<PendingSpends> pending_spends;  // the Rupy each account spent last

@@ -1,8 +1,6 @@
 #include "engine/services/identity.h"
 
 #include <chrono>
-#include <cstdio>
-#include <random>
 
 #include "engine/device/preferences.h"
 #include "engine/loop/main_queue.h"
@@ -17,7 +15,7 @@ constexpr const char* kAccountKey = "identity.account";
 constexpr const char* kAccountDeviceKey = "identity.account_device";
 constexpr const char* kSocialKey = "identity.social_account";
 constexpr const char* kSocialDeviceKey = "identity.social_device";
-constexpr const char* kDeviceKey = "identity.device_id";
+constexpr const char* kDeviceKeyPairKey = "identity.device_key";
 
 // Signs in with the password when there is one, else with this device's kept credential,
 // and keeps the new credential the provider hands out.
@@ -160,16 +158,20 @@ void SocialLogin::log_out() {
   prefs_.delete_key(kSocialDeviceKey);
 }
 
-std::string device_unique_identifier(Preferences& prefs, const std::string& override_id) {
+std::string guest_credential(Preferences& prefs, IdentityProvider& provider, const std::string& override_id) {
   if (!override_id.empty()) return override_id;
-  std::string id = prefs.get_string(kDeviceKey);
-  if (!id.empty()) return id;
-  std::random_device rd;
-  char buf[33];
-  std::snprintf(buf, sizeof buf, "%08x%08x%08x%08x", rd(), rd(), rd(), rd());
-  id = buf;
-  prefs.set_string(kDeviceKey, id);
-  return id;
+  std::string key = prefs.get_string(kDeviceKeyPairKey);
+  if (wire::public_key_of(key).empty()) {
+    auto pair = wire::generate_key_pair();
+    if (!pair) return {};
+    key = pair->private_key;
+    prefs.set_string(kDeviceKeyPairKey, key);
+  }
+  const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+  const std::string signature = wire::detail::ed25519_sign(key, IdentityProvider::guest_challenge(now));
+  return provider.sign_in_guest(wire::public_key_of(key), signature).token;
 }
 
 }  // namespace engine::services

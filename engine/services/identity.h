@@ -135,8 +135,10 @@ class AuthService {
   bool signed_out_ = false;
 };
 
-// The device's unique identifier: `override_id` when given, else a random id created
-// once and kept in the preference store.
-std::string device_unique_identifier(Preferences& prefs, const std::string& override_id);
+// What a guest login presents as its guestid: `override_id` when given (a plain device
+// identifier, as scripted runs and tests name their device); else an identity token of the
+// provider, for which the device proves its own key pair (made once, kept in the preference
+// store). Empty when the provider refused.
+std::string guest_credential(Preferences& prefs, IdentityProvider& provider, const std::string& override_id);
 
 }  // namespace engine::services

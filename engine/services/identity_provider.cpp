@@ -146,6 +146,22 @@ IssuedIdentity IdentityProvider::sign_in(const std::string& name, const std::str
   return issue(name, provider, true);
 }
 
+std::string IdentityProvider::guest_challenge(int64_t now) { return "pantry-guest-sign-in:" + std::to_string(now / 60); }
+
+IssuedIdentity IdentityProvider::sign_in_guest(const std::string& device_public_key, const std::string& signature) {
+  const int64_t now = unix_now();
+  bool proven = false;
+  for (int64_t minute : {now, now - 60, now + 60})
+    proven = proven || wire::detail::ed25519_verify(device_public_key, guest_challenge(minute), signature);
+  if (!proven) return refused("the device did not prove its key");
+  IssuedIdentity r;
+  r.token = wire::sign_identity_token(
+      {.sub = device_public_key, .provider = std::string(wire::kProviderGuest), .iat = now, .exp = now + kTokenLifetime},
+      private_key_);
+  if (r.token.empty()) return refused("the identity provider could not sign");
+  return r;
+}
+
 IssuedIdentity IdentityProvider::sign_in_device(const std::string& name, const std::string& device_credential,
                                                 std::string_view provider) {
   std::lock_guard lock(mutex_);

@@ -6,7 +6,8 @@
 // `public_key()`.
 //
 // Passwords are kept as salted scrypt hashes (OpenSSL's KDF). A name signed in for the first
-// time is registered with the password given. After a sign-in the provider hands out a
+// time is registered with the password given. A guest is authenticated by its device's own key
+// pair instead. After a sign-in the provider hands out a
 // device credential (random, kept only as a hash here) with which that device may later
 // sign in silently, as a platform keeps a device signed in.
 #include <cstdint>
@@ -38,6 +39,10 @@ class IdentityProvider {
   IssuedIdentity sign_in(const std::string& name, const std::string& password, std::string_view provider);
   IssuedIdentity sign_in_device(const std::string& name, const std::string& device_credential,
                                 std::string_view provider);
+  // A guest: the device proves it holds the private key of `device_public_key` by its
+  // signature of guest_challenge(now) (a minute either way is accepted).
+  IssuedIdentity sign_in_guest(const std::string& device_public_key, const std::string& signature);
+  static std::string guest_challenge(int64_t now);
 
   static constexpr int64_t kTokenLifetime = 3600;
 

@@ -82,8 +82,8 @@ LoginScript::~LoginScript() {
   if (m_Instance == this) m_Instance = nullptr;
 }
 
-std::string LoginScript::f_DeviceId() {
-  return engine::services::device_unique_identifier(world_.engine().prefs(), world_.settings().device_id);
+std::string LoginScript::f_GuestCredential() {
+  return engine::services::guest_credential(world_.engine().prefs(), *m_Identity, world_.settings().device_id);
 }
 
 void LoginScript::f_ShowTabLogin() {
@@ -98,7 +98,7 @@ void LoginScript::f_ChooseLogin() {
   }
   const std::string kind = prefs.get_string(kLoginData);
   if (kind == "guest") {
-    PostToServerGuest(f_DeviceId());
+    PostToServerGuest(f_GuestCredential());
   } else if (kind == "facebook") {
     if (m_Social->is_logged_in()) m_Social->get_login_status([this](const auto& r) { LoginStatusCallback(r); });
     else Facebook_SignIn();
@@ -132,7 +132,7 @@ void LoginScript::SignInWithFacebook() {
   }
 }
 
-void LoginScript::f_LoginWithGuest() { PostToServerGuest(f_DeviceId()); }
+void LoginScript::f_LoginWithGuest() { PostToServerGuest(f_GuestCredential()); }
 
 void LoginScript::Google_SignIn() {
   m_SignIn->configuration = configuration;

@@ -52,8 +52,8 @@ class LoginScript {
   void Google_SignOut();
   void SignOutUniversal();
 
-  // The device's unique identifier (the platform's, here the stand-in's).
-  std::string f_DeviceId();
+  // What the guest login presents: the --device-id setting, else the device's signed identity.
+  std::string f_GuestCredential();
   engine::services::AccountSignIn& f_SignIn() { return *m_SignIn; }
   engine::services::SocialLogin& f_Social() { return *m_Social; }
   engine::services::IdentityProvider& f_Identity() { return *m_Identity; }

@@ -292,6 +292,29 @@ TEST_P(AttackTest, NobodyMintsLoginsOrReceiptsWithoutTheKeys) {
   std::cout << "[figures] forged logins refused " << refused << " of " << std::size(logins) << "\n";
 }
 
+TEST_P(AttackTest, AGuestShowsItsDevicesTokenWherePlainIdsAreRefused) {
+  options_.accept_plain_guest_ids = false;
+  start();
+  const std::string device = wire::generate_key_pair()->public_key;
+  auto token = [&](const std::string& sub, std::string_view provider, const std::string& key) {
+    return wire::sign_identity_token({sub, std::string(provider), now(), now() + 600}, key);
+  };
+  const std::pair<const char*, std::string> refused[] = {
+      {"a plain device id", "device-A"},
+      {"a token signed by a stranger", token(device, wire::kProviderGuest, stranger_keys().private_key)},
+      {"an account token", token(device, wire::kProviderAccount, identity_keys().private_key)},
+      {"a plain id that looks like a device key", "key:" + device},
+  };
+  for (const auto& [what, guestid] : refused)
+    EXPECT_EQ(http_->post_form("/api/users/guest", form({{"guestid", guestid}})).status, 401) << what;
+  Reply first = http_->post_form("/api/users/guest", form({{"guestid", token(device, wire::kProviderGuest, identity_keys().private_key)}}));
+  ASSERT_EQ(first.status, 200) << first.body;
+  EXPECT_TRUE(first.json()["data"]["new_user"].get<bool>());
+  advance(60);
+  Reply again = http_->post_form("/api/users/guest", form({{"guestid", token(device, wire::kProviderGuest, identity_keys().private_key)}}));
+  EXPECT_FALSE(again.json()["data"]["new_user"].get<bool>()) << "the same device is the same account";
+}
+
 TEST(ServerKeys, AServerReachableFromOutsideNeedsBothPublicKeys) {
   TestDatabase db(Db::Sqlite);
   auto options = [&](bool with_keys) {

@@ -55,7 +55,7 @@ TEST(IdentityToken, RefusesForgedExpiredLongLivedAndMalformedTokens) {
       {hs256, keys().public_key, kNow},
       {good, keys().public_key, kNow + 60},  // expired
       {wire::sign_identity_token({"", "account", kNow, kNow + 60}, key), keys().public_key, kNow},
-      {wire::sign_identity_token({"ann", "guest", kNow, kNow + 60}, key), keys().public_key, kNow},
+      {wire::sign_identity_token({"ann", "robot", kNow, kNow + 60}, key), keys().public_key, kNow},
       {wire::sign_identity_token({"ann", "account", kNow + 600, kNow + 900}, key), keys().public_key, kNow},
       // lifetimes beyond a day: far in the future, or issued long ago and still valid
       {wire::sign_identity_token({"ann", "account", kNow, kNow + 100 * 365 * 86400LL}, key), keys().public_key, kNow},

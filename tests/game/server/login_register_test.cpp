@@ -9,6 +9,7 @@
 #include "game/core/player_data.h"
 #include "game/ui/ui_manager.h"
 #include "tests/game/server/session_fixture.h"
+#include "tests/support/test_support.h"
 #include "wire/identity_token.h"
 
 namespace game {
@@ -96,13 +97,24 @@ TEST(LoginScriptTest, LoginDataIsStoredOnlyAfterTheServerAccepted) {
   EXPECT_EQ(server.count(), 1u);
 }
 
-TEST(LoginScriptTest, DeviceIdentifiersAreRandomPerDeviceAndKept) {
+TEST(LoginScriptTest, AGuestIsItsDevicesKeyPairUnlessADeviceIdIsGiven) {
+  test_support::TempFolder dir("pantry-guest");
+  std::string error;
+  auto provider = engine::services::IdentityProvider::open(dir.path(), &error);
+  ASSERT_TRUE(provider) << error;
   engine::Preferences a, b;
-  const std::string id_a = engine::services::device_unique_identifier(a, "");
-  EXPECT_EQ(id_a.size(), 32u);
-  EXPECT_EQ(engine::services::device_unique_identifier(a, ""), id_a);
-  EXPECT_NE(engine::services::device_unique_identifier(b, ""), id_a);
-  EXPECT_EQ(engine::services::device_unique_identifier(b, "given"), "given");
+  auto device_of = [&](engine::Preferences& p) {
+    auto claims = wire::verify_identity_token(engine::services::guest_credential(p, *provider, ""),
+                                              provider->public_key(), unix_now());
+    return claims && claims->provider == wire::kProviderGuest ? claims->sub : std::string();
+  };
+  const std::string first = device_of(a);
+  EXPECT_EQ(first.size(), 43u);  // the device's public key
+  EXPECT_EQ(device_of(a), first);
+  EXPECT_NE(device_of(b), first);
+  EXPECT_EQ(engine::services::guest_credential(b, *provider, "given"), "given");
+  // a signature of another moment, or by another key, proves nothing
+  EXPECT_TRUE(provider->sign_in_guest(first, "").token.empty());
 }
 
 TEST(LoginScriptTest, SocialAccessTokenIsTheFirstKeysValue) {
