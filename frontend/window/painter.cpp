@@ -78,13 +78,17 @@ double Painter::since(const engine::Widget* w, const std::string& what) {
 void Painter::rect(const Rect& r, engine::Color c) {
   SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(r_, byte(c.r), byte(c.g), byte(c.b), byte(c.a));
-  SDL_FRect f = frect(r);
+  SDL_FRect f = frect(px(r));
   SDL_RenderFillRectF(r_, &f);
 }
 
 void Painter::panel(const Rect& r, engine::Color c, float radius, bool outline) {
   if (r.w <= 0 || r.h <= 0) return;
   if (outline) panel({r.x - 2, r.y - 2, r.w + 4, r.h + 4}, look_.outline, radius + 2, false);
+  return panel_px(px(r), c, radius * scale_);
+}
+
+void Painter::panel_px(const Rect& r, engine::Color c, float radius) {
   const float k = std::floor(std::min({radius, r.w / 2, r.h / 2}));
   // The body as plain fills (opaque ones copy, the cheapest there is); only the four
   // corners go through the rounded picture.
@@ -122,7 +126,8 @@ SDL_Texture* Painter::corner_texture(int k) {
 }
 
 void Painter::sprite(const std::string& name, Rect r, engine::Color tint, double angle, bool flip) {
-  // Pictures keep their square shape, centred in the box.
+  // Pictures keep their square shape, centred in the box, drawn at the pixels they cover.
+  r = px(r);
   float s = std::min(r.w, r.h);
   SDL_Texture* t = sprites_.texture(r_, fonts_, name, static_cast<int>(std::lround(s)));
   if (!t) return;
@@ -135,15 +140,18 @@ void Painter::sprite(const std::string& name, Rect r, engine::Color tint, double
 
 void Painter::text_line(const std::string& s, int size, float x, float y, engine::Color c, bool shadow) {
   int w = 0, h = 0;
+  // Letters are made at the size they show on the screen, so they stay sharp in a big window.
+  const int shown = std::max(1, static_cast<int>(std::lround(size * scale_)));
+  const float sx = ox_ + x * scale_, sy = oy_ + y * scale_;
   if (shadow) {
-    if (SDL_Texture* t = fonts_.line(r_, s, size, {20 / 255.0f, 30 / 255.0f, 50 / 255.0f, 0.55f * c.a}, &w, &h)) {
-      SDL_FRect d{x + 1.5f, y + 2, static_cast<float>(w), static_cast<float>(h)};
+    if (SDL_Texture* t = fonts_.line(r_, s, shown, {20 / 255.0f, 30 / 255.0f, 50 / 255.0f, 0.55f * c.a}, &w, &h)) {
+      SDL_FRect d{sx + 1.5f * scale_, sy + 2 * scale_, static_cast<float>(w), static_cast<float>(h)};
       SDL_RenderCopyF(r_, t, nullptr, &d);
     }
   }
-  SDL_Texture* t = fonts_.line(r_, s, size, c, &w, &h);
+  SDL_Texture* t = fonts_.line(r_, s, shown, c, &w, &h);
   if (!t) return;
-  SDL_FRect d{x, y, static_cast<float>(w), static_cast<float>(h)};
+  SDL_FRect d{sx, sy, static_cast<float>(w), static_cast<float>(h)};
   SDL_RenderCopyF(r_, t, nullptr, &d);
 }
 
@@ -390,14 +398,14 @@ void Painter::fade(const Box& b) {
 }
 
 void Painter::draw_box(const Layout& layout, const Box& b) {
-  SDL_Rect clip{static_cast<int>(b.clip.x), static_cast<int>(b.clip.y), static_cast<int>(std::ceil(b.clip.w)),
-                static_cast<int>(std::ceil(b.clip.h))};
+  const Rect c = px(b.clip);
+  SDL_Rect clip{static_cast<int>(c.x), static_cast<int>(c.y), static_cast<int>(std::ceil(c.w)), static_cast<int>(std::ceil(c.h))};
   SDL_RenderSetClipRect(r_, &clip);
   const engine::Widget& w = *b.widget;
   if (b.modal) dim_around(b);
   if (b.style == "scene" && b.rule) {
     if (SDL_Texture* t = scenery_.texture(r_, fonts_, sprites_, b.rule->scene)) {
-      SDL_FRect d = frect(b.rect);
+      SDL_FRect d = frect(px(b.rect));
       SDL_RenderCopyF(r_, t, nullptr, &d);
     }
   } else if (b.style == "fade") {

@@ -40,6 +40,13 @@ class Painter {
 
   // Draws one frame; `time` is real seconds, for animations.
   void draw(const Layout& layout, double time);
+  // Where the logical screen goes on the renderer's pixels: a scale and the top-left
+  // corner (letterboxing). By default one logical pixel is one pixel.
+  void set_view(float scale, float x, float y) {
+    scale_ = scale;
+    ox_ = x;
+    oy_ = y;
+  }
 
   const engine::Widget* pressed = nullptr;  // the button under a held mouse or finger
   const engine::Widget* hover = nullptr;    // the widget under the mouse
@@ -49,6 +56,8 @@ class Painter {
  private:
   void draw_box(const Layout& layout, const Box& b);
   void panel(const Rect& r, engine::Color c, float radius, bool outline);
+  void panel_px(const Rect& r, engine::Color c, float radius);  // in pixels
+  Rect px(const Rect& r) const { return {ox_ + r.x * scale_, oy_ + r.y * scale_, r.w * scale_, r.h * scale_}; }
   void rect(const Rect& r, engine::Color c);
   void text(const Layout& layout, const Box& b);
   void text_line(const std::string& s, int size, float x, float y, engine::Color c, bool shadow);
@@ -72,6 +81,7 @@ class Painter {
   SDL_Texture* corner_texture(int radius);
   std::map<int, SDL_Texture*> corners_;  // white quarter discs by radius, for panel corners
   double time_ = 0;
+  float scale_ = 1, ox_ = 0, oy_ = 0;
   bool continuous_ = false;  // this frame follows the last one closely (a running window)
   struct Seen {
     std::string what;

@@ -51,10 +51,7 @@ class Session {
       SDL_SetWindowIcon(window_, icon);
       SDL_FreeSurface(icon);
     }
-    SDL_RenderSetLogicalSize(renderer_, static_cast<int>(Layout::kWidth), static_cast<int>(Layout::kHeight));
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    box_.fit(w, h);
+    fit();
   }
   ~Session() { engine_.audio().set_output(nullptr); }
 
@@ -73,6 +70,7 @@ class Session {
       Painter& p = screen_.painter_for(renderer_);
       p.pressed = pointer_.pressed();
       p.hover = screen_.layout().hit(mouse_.x, mouse_.y);
+      p.set_view(box_.scale, box_.ox, box_.oy);
       p.focus = pointer_.focus();
       p.focus_text = pointer_.editing();
       p.draw(screen_.layout(), std::chrono::duration<double>(now - start).count());
@@ -122,9 +120,7 @@ class Session {
 
   void window_event(const SDL_WindowEvent& w) {
     if (w.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-      int pw = 0, ph = 0;
-      SDL_GetRendererOutputSize(renderer_, &pw, &ph);
-      box_.fit(pw, ph);
+      fit();
     } else if (w.event == SDL_WINDOWEVENT_MINIMIZED || w.event == SDL_WINDOWEVENT_RESTORED) {
       // A minimised window is the application going to the background.
       bool pause = w.event == SDL_WINDOWEVENT_MINIMIZED;
@@ -133,10 +129,21 @@ class Session {
     }
   }
 
+  // The letterbox of the logical screen in the renderer's pixels, and how many pixels
+  // a window point is (more than one on a high-density display).
+  void fit() {
+    int pw = 0, ph = 0, ww = 0, wh = 0;
+    SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    box_.fit(pw, ph);
+    density_ = ww > 0 ? static_cast<float>(pw) / ww : 1;
+  }
+
   void mouse(const SDL_Event& e) {
-    // With a logical size set, SDL already reports mouse positions in logical pixels.
-    float x = static_cast<float>(e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x);
-    float y = static_cast<float>(e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y);
+    // Mouse positions are window points: into pixels, then onto the logical screen.
+    engine::Vec2 p = box_.logical(density_ * (e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x),
+                                  density_ * (e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y));
+    float x = p.x, y = p.y;
     mouse_ = {x, y};
     if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) pointer_.down(screen_.layout(), x, y);
     if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) pointer_.up(screen_.layout(), x, y);
@@ -161,6 +168,7 @@ class Session {
   Pointer pointer_;
   Letterbox box_;
   engine::Vec2 mouse_;  // the last mouse position, for the wheel
+  float density_ = 1;
   bool paused_ = false;
 };
 
