@@ -128,21 +128,25 @@ void Breeding_Station::f_UpdateChangeButtons() {
   for (int i = 0; i < def_.pens; ++i) f_Show(i);
 }
 
+std::string Breeding_Station::f_PenLabel(int p_Pen) const {
+  const BreedingGameObject& pen = *m_Breeding[static_cast<size_t>(p_Pen)];
+  const engine::Strings& strings = engine_.strings();
+  if (pen.m_Locked) return strings.get("Labels", "LockedPen", {{"p", std::to_string(p_Pen + 1)}});
+  if (pen.m_TypeMob == 0) return strings.get("Labels", "EmptyPen");
+  return strings.get("Labels", "PenWaiting",
+                     {{"p", pen.m_NodeName}, {"p1", pen.m_StackMobText}, {"p2", std::to_string(pen.m_MobSize)}});
+}
+
 void Breeding_Station::f_Show(int p_Pen) {
   const BreedingGameObject& pen = *m_Breeding[p_Pen];
   engine::Widget* w = f_PenWidget(p_Pen);
   if (!w) return;
-  const engine::Strings& strings = engine_.strings();
-  std::string label;
-  if (pen.m_Locked) {
-    label = strings.get("Labels", "LockedPen", {{"p", std::to_string(p_Pen + 1)}});
-  } else if (pen.m_TypeMob == 0) {
-    label = strings.get("Labels", "EmptyPen");
-  } else {
-    label = strings.get("Labels", "PenWaiting",
-                        {{"p", pen.m_NodeName}, {"p1", pen.m_StackMobText}, {"p2", std::to_string(pen.m_MobSize)}});
+  pen_worded_.resize(m_Breeding.size());
+  const PenWorded now{pen.m_Locked, pen.m_TypeMob, pen.m_MobSize, engine_.strings().selected(), pen.m_StackMobText};
+  if (now != pen_worded_[static_cast<size_t>(p_Pen)]) {
+    pen_worded_[static_cast<size_t>(p_Pen)] = now;
+    static_cast<engine::Text*>(w->find("Pen/Label"))->text = f_PenLabel(p_Pen);
   }
-  static_cast<engine::Text*>(w->find("Pen/Label"))->text = label;
   static_cast<engine::Text*>(w->child("Count"))->text = pen.m_MobSizeText;
   static_cast<engine::Text*>(w->child("Gain"))->text = pen.m_MobSizeOffline;
   static_cast<engine::Text*>(w->child("Parents"))->text = pen.m_StackMobText;

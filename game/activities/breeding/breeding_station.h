@@ -115,6 +115,8 @@ class Breeding_Station : public BreedingHost {
   void f_Start();
   void f_Update(float p_Dt);
   void f_Show(int p_Pen);
+  // A pen's label in the "Labels" table's words.
+  std::string f_PenLabel(int p_Pen) const;
   void f_GiveBack(int p_Kind, int p_Amount);
   void f_OpenParentBar();
   engine::Routine f_DropRoutine(engine::Vec2 p_Position);
@@ -132,6 +134,15 @@ class Breeding_Station : public BreedingHost {
   BreedingDefinition def_;
   AreaController area_;  // root "Breeding", routines, subscriptions, purchase, speed-up
   bool save_pending_ = false;
+  // What each pen's label was last worded for, so the per-frame refresh looks the words up
+  // only when the pen or the language changes.
+  struct PenWorded {
+    bool locked = false;
+    int kind = -1, size = -1, locale = -1;
+    std::string parents;
+    friend bool operator==(const PenWorded&, const PenWorded&) = default;
+  };
+  std::vector<PenWorded> pen_worded_;
 };
 
 }  // namespace game

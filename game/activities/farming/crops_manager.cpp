@@ -204,6 +204,7 @@ void Crops_Manager::f_Show(int p_Lot) {
   engine::Text* timer = view.timer;
   timer->set_active(!lot.m_Locked && lot.m_TimerShown);
   set_text(timer->text, lot.m_TimerText);
+  if (lot.m_Locked) return;  // its slots are hidden with its plants; refreshed once it is bought
   const Player_Data* pd = Player_Data::m_Instance;
   const Plants_Scriptable* def = pd ? find_plant(pd->m_DataPlants, lot.m_IdPlant) : nullptr;
   for (int s = 0; s < Crops_GameObject::kSlots; ++s) f_ShowSlot(view.slots[s], lot.m_CropsSlot[s], def);
@@ -218,13 +219,21 @@ void Crops_Manager::f_ShowSlot(const LotView::Slot& p_View, const ID_Crops& p_Sl
   if (!p_Slot.m_Shown) return;  // refreshed when it shows again
   // What the slot holds, as the "Labels" table words it.
   const engine::Strings& strings = engine_.strings();
+  enum { kRegrowing, kRipe, kGrowing, kEmpty };
+  const bool planted = p_Slot.m_Ripe && p_Plant;
+  const int state = p_Slot.m_SecondGrow ? kRegrowing : planted ? (p_Slot.m_IsDone ? kRipe : kGrowing) : kEmpty;
+  const LotView::Slot::Worded now{state, planted ? p_Plant : nullptr,
+                                  state == kRegrowing ? static_cast<int>(p_Slot.m_RegrowFill * 1000) : -1,
+                                  strings.selected()};
+  if (now == p_View.worded) return;
+  p_View.worded = now;
   std::string& text = p_View.label->text;
-  if (p_Slot.m_SecondGrow) {
+  if (state == kRegrowing) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%04.1f", p_Slot.m_RegrowFill * 100);
     set_text(text, strings.get("Labels", "SlotRegrowing", {{"p", buf}}));
-  } else if (p_Slot.m_Ripe && p_Plant) {
-    set_text(text, strings.get("Labels", p_Slot.m_IsDone ? "SlotRipe" : "SlotGrowing", {{"p", p_Plant->m_LootName}}));
+  } else if (planted) {
+    set_text(text, strings.get("Labels", state == kRipe ? "SlotRipe" : "SlotGrowing", {{"p", p_Plant->m_LootName}}));
   } else {
     set_text(text, strings.get("Labels", "SlotEmpty"));
   }

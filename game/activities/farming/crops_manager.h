@@ -157,6 +157,15 @@ class Crops_Manager : public FarmHost {
       engine::Button* button = nullptr;
       engine::Text* label = nullptr;
       engine::Image* image = nullptr;
+      // What the label was last worded for (state, plant, tenths of a percent, locale), so
+      // the per-frame refresh looks the words up only when one of them changes.
+      struct Worded {
+        int state = -1;
+        const Plants_Scriptable* plant = nullptr;
+        int fill = -1, locale = -1;
+        friend bool operator==(const Worded&, const Worded&) = default;
+      };
+      mutable Worded worded;
     };
     std::vector<Slot> slots;
   };
