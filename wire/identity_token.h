@@ -110,7 +110,8 @@ inline std::optional<IdentityClaims> verify_identity_token(std::string_view toke
   if (!iat || !exp) return fail("no issue or expiry time");
   if (*exp <= now) return fail("token expired");
   if (*iat > now + 60) return fail("token issued in the future");
-  if (*exp - *iat > kMaxIdentityLifetime || *exp > now + kMaxIdentityLifetime) return fail("lifetime too long");
+  // exp is above now here, so exp - kMaxIdentityLifetime cannot overflow (exp - iat could).
+  if (*iat < *exp - kMaxIdentityLifetime || *exp > now + kMaxIdentityLifetime) return fail("lifetime too long");
   claims.iat = *iat;
   claims.exp = *exp;
   return claims;

@@ -60,6 +60,7 @@ TEST(IdentityToken, RefusesForgedExpiredLongLivedAndMalformedTokens) {
       // lifetimes beyond a day: far in the future, or issued long ago and still valid
       {wire::sign_identity_token({"ann", "account", kNow, kNow + 100 * 365 * 86400LL}, key), keys().public_key, kNow},
       {wire::sign_identity_token({"ann", "account", kNow - 86400, kNow + 60}, key), keys().public_key, kNow},
+      {wire::sign_identity_token({"ann", "account", INT64_MIN + 1, kNow + 60}, key), keys().public_key, kNow},
       {"abc", keys().public_key, kNow},
       {"a.b.c.d", keys().public_key, kNow},
       {"", keys().public_key, kNow},
