@@ -32,5 +32,22 @@ TEST(FarmLabels, SlotsAndPensSayWhatTheyHold) {
   EXPECT_EQ(label(s.engine, "Breeding/Pens/Pen1/Pen"), "Corral cerrado 1");
 }
 
+// The farm keeps the slot texts between frames; a language chosen later still reaches an
+// empty slot, and the first one again after that.
+TEST(FarmLabels, AnEmptySlotFollowsTheLanguage) {
+  testing::Session s;
+  s.enter("Farming", e_Activities::Farming);
+  s.player().m_RecehCurrency(150);
+  ASSERT_TRUE(s.world.verbs().run("lot", {"1"}).ok);
+  s.engine.run_for(0.1);
+  EXPECT_EQ(label(s.engine, "Farming/Lots/Lot1/Plants/Slot1"), "empty");
+  Game_Manager::m_Instance->f_SetLanguage(1);
+  s.engine.run_for(0.1);
+  EXPECT_EQ(label(s.engine, "Farming/Lots/Lot1/Plants/Slot1"), "vacía");
+  Game_Manager::m_Instance->f_SetLanguage(0);
+  s.engine.run_for(0.1);
+  EXPECT_EQ(label(s.engine, "Farming/Lots/Lot1/Plants/Slot1"), "empty");
+}
+
 }  // namespace
 }  // namespace game
