@@ -17,7 +17,10 @@ std::string number(double v) {
 
 void Metrics::request(std::string_view route, int status, double seconds) {
   std::lock_guard lock(mutex_);
-  ++requests_[std::make_pair(std::string(route), status)];
+  // looked up by the route's view: a known route costs no allocation
+  auto counts = requests_.find(route);
+  if (counts == requests_.end()) counts = requests_.emplace(std::string(route), std::map<int, int64_t>{}).first;
+  ++counts->second[status];
   auto lat = latency_.find(route);
   if (lat == latency_.end()) lat = latency_.emplace(std::string(route), Latency{}).first;
   Latency& l = lat->second;
@@ -45,9 +48,10 @@ std::string Metrics::text(double database_seconds, int64_t database_uses) const 
   std::string out;
   out += "# HELP pantry_http_requests_total Requests answered, by route and status.\n";
   out += "# TYPE pantry_http_requests_total counter\n";
-  for (const auto& [key, n] : requests_)
-    out += "pantry_http_requests_total{route=\"" + key.first + "\",status=\"" + std::to_string(key.second) +
-           "\"} " + std::to_string(n) + "\n";
+  for (const auto& [route, by_status] : requests_)
+    for (const auto& [status, n] : by_status)
+      out += "pantry_http_requests_total{route=\"" + route + "\",status=\"" + std::to_string(status) + "\"} " +
+             std::to_string(n) + "\n";
   out += "# HELP pantry_http_request_duration_seconds Time from the end of the request header to the answer.\n";
   out += "# TYPE pantry_http_request_duration_seconds histogram\n";
   for (const auto& [route, l] : latency_) {

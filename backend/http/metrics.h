@@ -31,7 +31,7 @@ class Metrics {
     double sum = 0;
   };
   mutable std::mutex mutex_;
-  std::map<std::pair<std::string, int>, int64_t> requests_;
+  std::map<std::string, std::map<int, int64_t>, std::less<>> requests_;  // route -> status -> count
   std::map<std::string, Latency, std::less<>> latency_;
   std::map<std::string, int64_t, std::less<>> refusals_;
   std::atomic<int64_t> open_connections_{0};
