@@ -89,6 +89,14 @@ class CursesScreen {
     std::setlocale(LC_ALL, "");
     screen_ = newterm(nullptr, stdout, stdin);
     if (!screen_) return;
+    // A terminal that cannot place the cursor (TERM=dumb) cannot hold the view.
+    const char* cup = tigetstr(const_cast<char*>("cup"));
+    if (!cup || cup == reinterpret_cast<char*>(-1)) {
+      endwin();
+      delscreen(screen_);
+      screen_ = nullptr;
+      return;
+    }
     cbreak();
     noecho();
     nonl();
