@@ -110,7 +110,8 @@ void World::build() {
   m.save_manager =
       std::make_unique<SaveManager>(*this, *m.game_manager, *m.inventory, *m.player_data, *m.side_inventory);
   m.connections.push_back(m.side_inventory->side_items_changed.connect([s = m.save_manager.get()] { s->f_SaveMarket(); }));
-  m.api_manager = std::make_unique<API_Manager>(*this);
+  m.api_manager =
+      std::make_unique<API_Manager>(*this, *m.game_manager, *m.inventory, *m.player_data, *m.save_manager);
   m.currency_manager = std::make_unique<Currency_Manager>(*this, *m.player_data, *m.side_inventory, *m.save_manager,
                                                           *m.api_manager);
   m.quest_manager = std::make_unique<Quest_Manager>(QuestCatalogue::load(engine_.content()), *m.game_manager,

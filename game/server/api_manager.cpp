@@ -14,9 +14,14 @@ namespace game {
 
 API_Manager* API_Manager::m_Instance = nullptr;
 
-API_Manager::API_Manager(World& world)
+API_Manager::API_Manager(World& world, Game_Manager& p_Game, Inventory& p_Inventory, Player_Data& p_Player,
+                         SaveManager& p_Saves)
     : m_UrlEnviorment(world.settings().api_base_url),
       world_(world),
+      game_(p_Game),
+      inventory_(p_Inventory),
+      player_(p_Player),
+      saves_(p_Saves),
       m_Http(std::make_unique<RestAPi_Manager::Scope>(world.engine())),
       m_Routines(world.engine().loop()) {
   m_Instance = this;
@@ -27,7 +32,7 @@ API_Manager::API_Manager(World& world)
 }
 
 API_Manager::~API_Manager() {
-  if (Inventory::m_Instance) Inventory::m_Instance->f_BindPrices(nullptr);
+  inventory_.f_BindPrices(nullptr);
   m_Routines.stop_all();
   m_Http.reset();
   if (m_Instance == this) m_Instance = nullptr;
@@ -73,13 +78,8 @@ void API_Manager::f_Init() {
 engine::Routine API_Manager::f_WaitReceive() {
   co_await engine::until([this] { return m_Receive; });
   start_up_received.emit();
-  if (Game_Manager::m_Instance) Game_Manager::m_Instance->f_InitData();
+  game_.f_InitData();
   m_Receive = false;
-}
-
-engine::Routine API_Manager::f_ReleaseReceive() {
-  co_await engine::wait(0.3f);
-  m_Receive = true;
 }
 
 size_t API_Manager::f_RequestsInFlight() const { return m_Http ? m_Http->http().in_flight() : 0; }
@@ -98,7 +98,7 @@ void API_Manager::f_GetMasterData() {
 void API_Manager::f_MoveDataToDictionarry() {
   m_Version = m_MasterData.game_version;
   // From the first master-data answer on, items are priced from the server's table.
-  if (Inventory::m_Instance) Inventory::m_Instance->f_BindPrices(&m_MasterDataDictionarry);
+  inventory_.f_BindPrices(&m_MasterDataDictionarry);
   const auto& b = m_MasterData.Buyable;
   const auto& s = m_MasterData.Sellable;
   f_InsertLotData(b.Breeding_Lots);

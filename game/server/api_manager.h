@@ -17,13 +17,18 @@
 
 namespace game {
 
+class Game_Manager;
+class Inventory;
+class Player_Data;
+class SaveManager;
 class World;
 
 class API_Manager {
  public:
   static API_Manager* m_Instance;
 
-  explicit API_Manager(World& world);
+  // The state its answers land in: all built before it.
+  API_Manager(World& world, Game_Manager& p_Game, Inventory& p_Inventory, Player_Data& p_Player, SaveManager& p_Saves);
   ~API_Manager();
   API_Manager(const API_Manager&) = delete;
   API_Manager& operator=(const API_Manager&) = delete;
@@ -153,7 +158,6 @@ class API_Manager {
 
  private:
   engine::Routine f_WaitReceive();
-  engine::Routine f_ReleaseReceive();
   RestAPi_Manager::TextCallback f_ErrorLogCallback();
   // The subtraction of one server currency, with its zero-amount repeat.
   template <class Answer>
@@ -178,6 +182,10 @@ class API_Manager {
   std::map<std::string, SaveQueue> m_SaveQueues;
 
   World& world_;
+  Game_Manager& game_;
+  Inventory& inventory_;
+  Player_Data& player_;
+  SaveManager& saves_;
   bool m_Receive = false;
   std::unique_ptr<RestAPi_Manager::Scope> m_Http;
   engine::RoutineGroup m_Routines;

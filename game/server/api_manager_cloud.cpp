@@ -13,16 +13,16 @@ using Loader = void (SaveManager::*)(const std::string&);
 // GET of one save read: store the answer, then hand its save_data to the save manager's
 // loader. The save manager hears of the read and of a failed exchange, so it never
 // uploads a section over a stored copy it has not seen.
-void get_save(API_Manager& api, const char* path, UserSave_Base API_Manager::*field, Section section,
-              Loader loader) {
-  if (auto* s = SaveManager::m_Instance) s->f_ReadStarted(section);
+void get_save(API_Manager& api, SaveManager& saves, const char* path, UserSave_Base API_Manager::*field,
+              Section section, Loader loader) {
+  saves.f_ReadStarted(section);
   RestAPi_Manager::f_GetReq<UserSave_Base>(
-      [&api, field, loader](const UserSave_Base& p) {
+      [&api, &saves, field, loader](const UserSave_Base& p) {
         api.*field = p;
-        if (auto* s = SaveManager::m_Instance) (s->*loader)(p.data.save_data);
+        (saves.*loader)(p.data.save_data);
       },
-      [&api, section](const std::string& e) {
-        if (auto* s = SaveManager::m_Instance) s->f_ReadFailed(section);
+      [&api, &saves, section](const std::string& e) {
+        saves.f_ReadFailed(section);
         api.f_ErrorLog(e);
       },
       api.f_Url(path), api.m_UserData.token);
@@ -38,25 +38,25 @@ Form save_form(const std::string& p_Data, const std::string& p_type) {
 }  // namespace
 
 void API_Manager::f_GetCloud() {
-  get_save(*this, "api/users/save", &API_Manager::m_SaveCloud, Section::Whole, &SaveManager::f_LoadData);
+  get_save(*this, saves_, "api/users/save", &API_Manager::m_SaveCloud, Section::Whole, &SaveManager::f_LoadData);
 }
 void API_Manager::f_GetSaveFarm() {
-  get_save(*this, "api/users/save/farming", &API_Manager::m_SaveDataFarm, Section::Farm, &SaveManager::f_LoadFarm);
+  get_save(*this, saves_, "api/users/save/farming", &API_Manager::m_SaveDataFarm, Section::Farm, &SaveManager::f_LoadFarm);
 }
 void API_Manager::f_GetSaveBreeding() {
-  get_save(*this, "api/users/save/breeding", &API_Manager::m_SaveDataBreeding, Section::Breeding,
+  get_save(*this, saves_, "api/users/save/breeding", &API_Manager::m_SaveDataBreeding, Section::Breeding,
            &SaveManager::f_LoadBreeding);
 }
 void API_Manager::f_GetSaveProgress() {
-  get_save(*this, "api/users/save/progress", &API_Manager::m_SaveDataProgress, Section::Progress,
+  get_save(*this, saves_, "api/users/save/progress", &API_Manager::m_SaveDataProgress, Section::Progress,
            &SaveManager::f_LoadProgress);
 }
 void API_Manager::f_GetSaveMarket() {
-  get_save(*this, "api/users/save/market", &API_Manager::m_SaveDataMarket, Section::Market,
+  get_save(*this, saves_, "api/users/save/market", &API_Manager::m_SaveDataMarket, Section::Market,
            &SaveManager::f_LoadMarket);
 }
 void API_Manager::f_GetSaveExtra() {
-  get_save(*this, "api/users/save/extra", &API_Manager::m_SaveDataExtra, Section::Extra, &SaveManager::f_LoadExtra);
+  get_save(*this, saves_, "api/users/save/extra", &API_Manager::m_SaveDataExtra, Section::Extra, &SaveManager::f_LoadExtra);
 }
 
 void API_Manager::f_UpdateSaveData(const std::string& p_Data, const std::string& p_type) {

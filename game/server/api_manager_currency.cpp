@@ -15,25 +15,25 @@ int status_of(const UserBottole10_Base& a) { return a.data.status; }
 int status_of(const UserBottole30_Base& a) { return a.data.status; }
 int status_of(const UserBottole60_Base& a) { return a.data.status; }
 
-void mirror(API_Manager& api, const UserRupy_Base& a) {
+void mirror(API_Manager& api, Player_Data& player, const UserRupy_Base& a) {
   api.m_UserData.data.rupy_count = a.data.current_rupy;
-  if (Player_Data::m_Instance) Player_Data::m_Instance->m_RupyCurrency = a.data.current_rupy;
+  player.m_RupyCurrency = a.data.current_rupy;
 }
-void mirror(API_Manager& api, const UserAnans_Base& a) {
+void mirror(API_Manager& api, Player_Data& player, const UserAnans_Base& a) {
   api.m_UserData.data.ananas_count = a.data.current_ananas;
-  if (Player_Data::m_Instance) Player_Data::m_Instance->m_AnanasToken = a.data.current_ananas;
+  player.m_AnanasToken = a.data.current_ananas;
 }
-void mirror(API_Manager& api, const UserBottole10_Base& a) {
+void mirror(API_Manager& api, Player_Data& player, const UserBottole10_Base& a) {
   api.m_UserData.data.energy_count.minute10 = a.data.current_minute10;
-  if (Player_Data::m_Instance) Player_Data::m_Instance->m_EnergyBottle[0] = a.data.current_minute10;
+  player.m_EnergyBottle[0] = a.data.current_minute10;
 }
-void mirror(API_Manager& api, const UserBottole30_Base& a) {
+void mirror(API_Manager& api, Player_Data& player, const UserBottole30_Base& a) {
   api.m_UserData.data.energy_count.minute30 = a.data.current_minute30;
-  if (Player_Data::m_Instance) Player_Data::m_Instance->m_EnergyBottle[1] = a.data.current_minute30;
+  player.m_EnergyBottle[1] = a.data.current_minute30;
 }
-void mirror(API_Manager& api, const UserBottole60_Base& a) {
+void mirror(API_Manager& api, Player_Data& player, const UserBottole60_Base& a) {
   api.m_UserData.data.energy_count.minute60 = a.data.current_minute60;
-  if (Player_Data::m_Instance) Player_Data::m_Instance->m_EnergyBottle[2] = a.data.current_minute60;
+  player.m_EnergyBottle[2] = a.data.current_minute60;
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ void API_Manager::f_Subtract(const char* p_Type, int p_amount, std::function<voi
           refused();
           return;
         }
-        mirror(*this, a);
+        mirror(*this, player_, a);
         if (p_SucessCallback) p_SucessCallback();
       },
       [this, refused](const std::string& body) {
@@ -91,7 +91,7 @@ void API_Manager::f_Add(const Form& p_Form, std::function<void()> p_SucessCallba
           if (p_Refused) p_Refused();
           return;
         }
-        mirror(*this, a);
+        mirror(*this, player_, a);
         if (p_SucessCallback) p_SucessCallback();
       },
       nullptr);
@@ -156,7 +156,7 @@ void API_Manager::f_AddBtl60(int p_amount, std::function<void()> p_SucessCallbac
 void API_Manager::f_GetValidateCurrency(std::function<void()> p_CallBack) {
   RestAPi_Manager::f_GetReq<Validatecurrency>(
       [this, p_CallBack](const Validatecurrency& p) {
-        if (Player_Data::m_Instance) Player_Data::m_Instance->m_RupyCurrency = p.data.rupy_count;
+        player_.m_RupyCurrency = p.data.rupy_count;
         m_UserData.data.rupy_count = p.data.rupy_count;
         if (p_CallBack) p_CallBack();
       },
@@ -169,13 +169,9 @@ void API_Manager::f_GetRupyClaim() {
         m_RupyClaim = p;
         // 0.3 s later the start-up wait ends, but never before every save section and the
         // whole save have been applied: the session must start from the player's save.
-        if (auto* s = SaveManager::m_Instance) {
-          s->f_WhenReadsSettled(0.3f, [this] {
-            if (m_Instance == this) m_Receive = true;
-          });
-        } else {
-          m_Routines.start(f_ReleaseReceive());
-        }
+        saves_.f_WhenReadsSettled(0.3f, [this] {
+          if (m_Instance == this) m_Receive = true;
+        });
       },
       f_ErrorLogCallback(), f_Url("api/items"), m_UserData.token);
 }
