@@ -40,7 +40,7 @@ http::Response guest(Services& s, const http::Request& req) {
   } else if (!s.accept_plain_guest_ids) {
     return http::error_response(401, "a guest signs in with its device's identity token");
   } else if (given.empty() || given.size() > kMaxGuestId || given.rfind("key:", 0) == 0) {
-    return http::error_response(400, "guestid must be 1 to 256 characters");
+    return http::error_response(400, "guestid must be 1 to 256 characters, not starting with key:");
   } else {
     id = given;
   }
