@@ -11,11 +11,14 @@
 #include "game/core/currency.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
+#include "game/economy/home_systems.h"
 #include "game/economy/market_systems.h"
 #include "game/economy/upgrade_console.h"
 #include "game/economy/upgrade_home.h"
 #include "game/economy/upgrade_tool.h"
 #include "game/items/catalogue.h"
+#include "game/items/cookalog.h"
+#include "game/items/cookalog_console.h"
 #include "game/items/inventory.h"
 #include "game/items/master_data.h"
 #include "game/items/side_inventory.h"
@@ -52,6 +55,8 @@ struct World::Managers {
   std::unique_ptr<UpgradeHome> upgrade_home;
   std::unique_ptr<UpgradeToolManager> upgrade_tools;
   std::unique_ptr<Market_Systems> market;
+  std::unique_ptr<Home_Systems> home;
+  std::unique_ptr<Cookalog> cookalog;
   // What the interface hears from the managers below it; ends first.
   std::vector<engine::Connection> connections;
 };
@@ -139,6 +144,11 @@ void World::build() {
                                                          std::move(upgrades.m_Node));
   m.market = std::make_unique<Market_Systems>(*this, *m.player_data, *m.upgrade_home, *m.upgrade_tools);
   register_upgrade_console(*this, *m.upgrade_home, *m.upgrade_tools, *m.player_data);
+  m.home = std::make_unique<Home_Systems>(
+      *this, ManageHome::Collaborators{*m.game_manager, *m.player_data, *m.inventory, *m.currency_manager,
+                                       *m.quest_manager, *m.ui_manager});
+  m.cookalog = std::make_unique<Cookalog>(engine_, *m.game_manager, *m.inventory, *m.ui_manager);
+  register_cookalog_console(*this, *m.cookalog, *m.game_manager);
   register_login_console(*this);
   register_core_console(*this);
   register_farming(*this);

@@ -241,10 +241,14 @@ void Currency_Manager::f_HomeDailyLogin() {
   if (day.reward_claimed) {
     player_.m_IsDailyReward = false;
   } else {
-    if (player_.m_DailyLoginIndex != day.login_count) player_.m_IsBannerDontShow = false;
+    // A login day the player has not seen yet: the day's counters start again (a second home
+    // start on the same day keeps them).
+    if (player_.m_DailyLoginIndex != day.login_count) {
+      player_.m_IsBannerDontShow = false;
+      saves_.m_Values.m_adsIndex.write({0, 0});
+      if (m_Hooks.reset_shop_ads_counters) m_Hooks.reset_shop_ads_counters();
+    }
     player_.m_IsDailyReward = true;
-    saves_.m_Values.m_adsIndex.write({0, 0});
-    if (m_Hooks.reset_shop_ads_counters) m_Hooks.reset_shop_ads_counters();
   }
   if (player_.m_IsDailyReward && !player_.m_IsShowDaily) {
     player_.m_DailyLoginIndex = day.login_count;

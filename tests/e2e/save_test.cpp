@@ -67,7 +67,7 @@ TEST_F(SaveEndToEnd, ProgressComesBackOnAFreshDeviceAndAResumeAddsTheTimeAway) {
   EXPECT_EQ(got["m_Receh"], kept["m_Receh"]);
   EXPECT_EQ(got["m_PlayerLevelMastery"], kept["m_PlayerLevelMastery"]);
   EXPECT_EQ(got["m_CurrExpPlayer"], kept["m_CurrExpPlayer"]);
-  EXPECT_EQ(got["inventory"].size(), 2u) << got.dump();
+  EXPECT_EQ(got["inventory"].size(), 3u) << got.dump();  // the two ores and the home's placeholder
 
   // Pause, two hours and ten minutes away, resume: the game clock moves by all of it.
   c.engine.loop().notify_pause(true);

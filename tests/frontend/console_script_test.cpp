@@ -58,7 +58,9 @@ TEST(ConsoleScript, ANewGuestPlaysAndTheNextRunComesBackHome) {
   const auto back = nlohmann::json::parse(second.lines[2]);
   EXPECT_EQ(back["area"], "Home");  // a returning guest signs in by itself and goes home
   EXPECT_EQ(back["username"], "Marigold");
-  EXPECT_EQ(back["m_CurrEnergy"], played["m_CurrEnergy"]);
+  // Asleep at home since the start: the energy of the time away and of the sleep comes back.
+  EXPECT_GE(back["m_CurrEnergy"].get<float>(), played["m_CurrEnergy"].get<float>());
+  EXPECT_LE(back["m_CurrEnergy"].get<float>(), played["m_MaxEnergy"].get<float>());
   EXPECT_EQ(back["m_Receh"], played["m_Receh"]);
 }
 

@@ -1,0 +1,86 @@
+#pragma once
+// The home screen: the house of the player's level by day or by night, the sleep button
+// (energy comes back while asleep, at the house's regeneration rate), a tap bonus for a
+// few seconds after going to sleep, the advertisement button, the daily-login claim, and
+// shortcuts to the collection book and the shop. Starting the home also applies the energy
+// regained while away. Its widgets live under the top-level widget "Home".
+#include <string>
+#include <vector>
+
+#include "engine/loop/routine.h"
+#include "engine/loop/signal.h"
+#include "engine/ui/widget.h"
+#include "game/items/enumerator.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace game {
+
+class Game_Manager;
+class Player_Data;
+class Inventory;
+class Currency_Manager;
+class Quest_Manager;
+class UI_Manager;
+
+class ManageHome {
+ public:
+  static ManageHome* m_Instance;
+  static constexpr float kBonusSeconds = 3.0f;  // the tap bonus stays this long after going to sleep
+  static constexpr int kBookTab = 5, kShopTab = 4;
+
+  struct Collaborators {
+    Game_Manager& game;
+    Player_Data& player;
+    Inventory& inventory;
+    Currency_Manager& currency;
+    Quest_Manager& quests;
+    UI_Manager& ui;
+  };
+  // Builds the screen under `p_Parent` and runs the home start.
+  ManageHome(engine::Engine& engine, Collaborators c, engine::Widget& p_Parent);
+  ~ManageHome();
+  ManageHome(const ManageHome&) = delete;
+  ManageHome& operator=(const ManageHome&) = delete;
+
+  // The advertisement button asked for advertisement window `p_Window` (0 at home).
+  engine::Signal<int> ad_window_asked;
+  // Whether rewarded-advertisement slot 1 has an advertisement (set by the advertisements).
+  bool m_AdLoaded = false;
+
+  // --- screen references
+  engine::Image *m_Sky = nullptr, *m_House = nullptr, *m_Sleep = nullptr, *m_DayPlayer = nullptr;
+  engine::Button *m_SleepBtn1 = nullptr, *m_AddEneryBonus = nullptr, *m_BtnAds = nullptr;
+  engine::Button *m_BtnBook = nullptr, *m_BtnShop = nullptr, *m_BtnDaily = nullptr;
+  engine::Text* m_BonusText = nullptr;  // "+B" where the bonus shows
+
+  // --- operations (buttons)
+  void m_SleepBtn();
+  void f_AddEnergyBonus();
+  void m_ProgressiveAds();
+  void f_DailyClaimBtn();
+  void m_IAPBtn();
+  void f_OpenBook();
+  // Advertisement reward success: the button hides.
+  void f_OnPopOut();
+  void f_Weather(Enumerator::e_Weather p_Weather);
+  void f_CheckSleep();
+  void f_ChangeHouse();
+  void f_BugInventory();
+  // The tap bonus of the current home level.
+  float f_Bonus() const;
+
+ private:
+  void f_Build(engine::Widget& p_Parent);
+  void f_Start();
+  engine::Routine f_HideBonusLater();
+  bool f_Tutorial() const;
+
+  engine::Engine& engine_;
+  Collaborators c_;
+  engine::RoutineGroup routines_;
+};
+
+}  // namespace game

@@ -1,0 +1,141 @@
+// The home screen in a whole session: sleeping and the tap bonus by home level, the energy
+// of the time away and the placeholder stack at home start, the daily counters; and the
+// collection book after a first gathering.
+#include <gtest/gtest.h>
+
+#include "../activities/session_fixture.h"
+#include "game/economy/manage_home.h"
+#include "game/items/cookalog.h"
+#include "game/items/inventory.h"
+#include "game/persistence/save_manager.h"
+#include "game/server/api_manager.h"
+#include "game/verbs.h"
+#include "tests/support/game_support.h"
+
+namespace game {
+namespace {
+
+struct Home : testing::Session {
+  void go_home() { enter("Home", e_Activities::Home); }
+  ManageHome& home() { return *ManageHome::m_Instance; }
+  bool tap(engine::Widget* w) { return static_cast<bool>(verbs::tap(engine, w)); }
+};
+
+TEST(Home, SleepingAndTheTapBonusFollowTheHomeLevel) {
+  struct Case {
+    int level;
+    const char* sleeping;  // empty: no sleeping scene
+  } cases[] = {{0, "sleeping_0"}, {2, "sleeping_2"}, {4, "sleeping_1"}, {5, ""}, {14, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    Home t;
+    t.player().m_Homelevel = c.level;
+    t.player().m_IsRecharge = false;
+    t.player().m_CurrEnergy = 50;
+    t.go_home();
+    EXPECT_EQ(t.home().m_House->sprite, "house_" + std::to_string(c.level));
+    ASSERT_TRUE(t.tap(t.home().m_SleepBtn1));
+    EXPECT_TRUE(t.player().m_IsSleep);
+    EXPECT_EQ(t.player().m_Weather, Enumerator::e_Weather::night);
+    EXPECT_EQ(t.home().m_Sleep->active(), *c.sleeping != '\0');
+    EXPECT_EQ(t.home().m_Sleep->sprite, c.sleeping);
+    const float before = t.player().m_CurrEnergy;
+    ASSERT_TRUE(t.tap(t.home().m_AddEneryBonus));
+    const float bonus = t.player().m_RegenEnergy[static_cast<size_t>(c.level)] * 0.5f;
+    EXPECT_NEAR(t.player().m_CurrEnergy, before + bonus, 0.05f);
+    EXPECT_FALSE(t.tap(t.home().m_AddEneryBonus));  // once per sleep
+    ASSERT_TRUE(t.tap(t.home().m_SleepBtn1));       // waking offers no bonus
+    EXPECT_FALSE(t.player().m_IsSleep);
+    EXPECT_FALSE(t.home().m_AddEneryBonus->active());
+  }
+}
+
+TEST(Home, TheBonusIsOfferedOnlyAsSleepStartsForAFewSecondsAndNeverPastTheMaximum) {
+  Home t;
+  t.player().m_IsRecharge = false;
+  t.player().m_CurrEnergy = 100;
+  t.go_home();
+  ASSERT_TRUE(t.tap(t.home().m_SleepBtn1));  // at full energy nobody sleeps
+  EXPECT_FALSE(t.player().m_IsSleep);
+  EXPECT_FALSE(t.home().m_AddEneryBonus->active());
+  t.player().m_CurrEnergy = 99.99f;
+  ASSERT_TRUE(t.tap(t.home().m_SleepBtn1));
+  EXPECT_TRUE(t.home().m_AddEneryBonus->active());
+  ASSERT_TRUE(t.tap(t.home().m_AddEneryBonus));
+  EXPECT_FLOAT_EQ(t.player().m_CurrEnergy, 100);
+  t.engine.run_for(0.2);
+  EXPECT_FALSE(t.player().m_IsSleep);  // full: awake again
+  t.player().m_CurrEnergy = 30;
+  ASSERT_TRUE(t.tap(t.home().m_SleepBtn1));
+  t.engine.run_for(ManageHome::kBonusSeconds + 0.2);
+  EXPECT_FALSE(t.home().m_AddEneryBonus->active());
+}
+
+// A start after a load: asleep at once with the time away's energy, one placeholder stack.
+TEST(Home, HomeStartGivesTheTimeAwaysEnergyAndOnePlaceholderStack) {
+  Home t;
+  t.player().m_IsRecharge = true;
+  t.player().m_CurrEnergy = 40;
+  Game_Manager::m_Instance->m_LastTime = Game_Manager::m_Instance->f_CurrTime() - 100;
+  t.go_home();
+  EXPECT_TRUE(t.player().m_IsSleep);
+  EXPECT_NEAR(t.player().m_CurrEnergy, 40 + 101.5f * t.player().m_RegenEnergy[0], 0.2f);
+  const std::string bug = t.player().m_Bug1->m_LootName;
+  EXPECT_EQ(test_support::held(bug), 1);
+  t.enter("Market", e_Activities::Market);
+  t.go_home();
+  EXPECT_EQ(test_support::held(bug), 1);
+}
+
+// The two daily advertisement counters start again on a new login day only.
+TEST(Home, TheDailyCountersAreResetOnANewDayOnly) {
+  Home t;
+  auto& day = API_Manager::m_Instance->m_DailyLoginData.data;
+  day.reward_claimed = false;
+  day.login_count = 3;
+  t.player().m_DailyLoginIndex = 2;
+  auto& ads = SaveManager::m_Instance->m_Values.m_adsIndex;
+  ads.write({1, 2});
+  t.go_home();
+  EXPECT_EQ(ads.read(), (std::vector<int32_t>{0, 0}));
+  EXPECT_TRUE(t.home().m_BtnDaily->active());
+  ads.write({1, 1});
+  t.enter("Market", e_Activities::Market);
+  t.go_home();
+  EXPECT_EQ(ads.read(), (std::vector<int32_t>{1, 1}));
+}
+
+TEST(Cookalog, AFirstGatheringShowsItsEntryInColourAndTheOthersDark) {
+  Home t;
+  t.go_home();
+  Inventory& inv = *Inventory::m_Instance;
+  inv.m_CookalogCollect.resize(3);  // a save from a shorter catalogue
+  const auto& items = inv.m_Items;
+  const std::string ore = items[0].m_LootName;
+  ASSERT_TRUE(Game_Manager::m_Instance->f_GetItems(ore, 2, 1));
+  Cookalog& book = *Cookalog::m_Instance;
+  ASSERT_TRUE(static_cast<bool>(t.world.verbs().run("book", {})));
+  EXPECT_EQ(inv.m_CookalogCollect.size(), items.size());
+  EXPECT_EQ(book.m_FoodexBar[0]->m_Label->text, ore);
+  EXPECT_TRUE(book.m_FoodexBar[0]->m_Button->usable);
+  EXPECT_EQ(book.m_FoodexBar[1]->m_Label->text, "");
+  EXPECT_FALSE(book.m_FoodexBar[1]->m_Button->usable);
+  EXPECT_EQ(book.m_FoodexBar[1]->m_ImageItem->color, (engine::Color{0, 0, 0, 1}));
+  // Gathering while the book is open refreshes it at once.
+  ASSERT_TRUE(Game_Manager::m_Instance->f_GetItems(items[1].m_LootName, 1, 1));
+  EXPECT_EQ(book.m_FoodexBar[1]->m_Label->text, items[1].m_LootName);
+  // The detail of an uncollected item shows its picture in black.
+  book.f_InfoCookalog(*book.m_FoodexBar[5]);
+  EXPECT_EQ(book.m_Image->color, (engine::Color{0, 0, 0, 1}));
+  // The produce tab lists fish as well; the fish tab fish only.
+  book.f_Short(static_cast<int>(e_TypeNode::Mob));
+  for (size_t i = 0; i < items.size(); ++i)
+    EXPECT_EQ(book.m_FoodexBar[i]->m_Button->active(),
+              items[i].m_Type == e_TypeNode::Mob || items[i].m_Type == e_TypeNode::Fish);
+  book.f_Short(static_cast<int>(e_TypeNode::Fish));
+  for (size_t i = 0; i < items.size(); ++i)
+    EXPECT_EQ(book.m_FoodexBar[i]->m_Button->active(), items[i].m_Type == e_TypeNode::Fish);
+}
+
+}  // namespace
+}  // namespace game
