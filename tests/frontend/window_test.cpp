@@ -86,6 +86,12 @@ const std::vector<Case>& cases() {
          tap(s, "Market/Shop/Tabs/Buy");
          tap(s, "Market/Shop/TabBuy/Cards/Seed1");
        }},
+      {"market-build", [](auto& s) {
+         go(s, "Market", e_Activities::Market);
+         verb(s, "stall", {"1"});
+         s.engine.run_for(0.5);
+         tap(s, "Market/Shop/Tabs/Build");
+       }},
       {"map", [](auto& s) {
          go(s, "Home", e_Activities::Home);
          tap(s, "UI/Main/MapButton");
