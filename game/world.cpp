@@ -132,7 +132,7 @@ void World::build() {
   m.register_screen = std::make_unique<Register>(*this, *m.game_manager, *m.player_data, *m.quest_manager, *m.ui_manager);
   connect_interface(*m.api_manager, *m.save_manager, *m.register_screen, *m.ui_manager, *m.inventory, m.connections);
   connect_start_up(*m.api_manager, *m.currency_manager, m.connections);
-  m.login_script = std::make_unique<LoginScript>(*this);
+  m.login_script = std::make_unique<LoginScript>(*this, *m.api_manager, *m.register_screen, *m.ui_manager);
   m.activities = std::make_unique<Activity_Systems>(*this);
   UpgradeCatalogue upgrades = UpgradeCatalogue::load(engine_.content(), m.inventory->m_Items);
   m.upgrade_home = std::make_unique<UpgradeHome>(engine_, *m.player_data, *m.inventory, *m.currency_manager,

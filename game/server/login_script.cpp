@@ -48,10 +48,13 @@ std::string without_trailing_slash(std::string url) {
 }
 }  // namespace
 
-LoginScript::LoginScript(World& world)
+LoginScript::LoginScript(World& world, API_Manager& p_Api, Register& p_Register, UI_Manager& p_UI)
     : googleWebClientId(world.settings().google_web_client_id),
       basePath(without_trailing_slash(world.settings().api_base_url)),
-      world_(world) {
+      world_(world),
+      api_(p_Api),
+      reg_(p_Register),
+      ui_(p_UI) {
   m_Instance = this;
   auto& prefs = world.engine().prefs();
   const auto& s = world.settings();
@@ -60,13 +63,12 @@ LoginScript::LoginScript(World& world)
   m_SignIn = std::make_unique<engine::services::AccountSignIn>(prefs, *m_Identity, setting,
                                                                 &world_.engine().loop().main_queue());
   m_Social = std::make_unique<engine::services::SocialLogin>(prefs, *m_Identity, setting);
-  auto ask = [](std::function<void(const engine::services::Credentials&)> answer) {
-    if (Register::m_Instance) Register::m_Instance->f_AskAccount(std::move(answer));
-    else answer({});
+  auto ask = [this](std::function<void(const engine::services::Credentials&)> answer) {
+    reg_.f_AskAccount(std::move(answer));
   };
   m_SignIn->ask_account = ask;
   m_Social->ask_account = ask;
-  if (Register::m_Instance) infoText = Register::m_Instance->m_InfoText;
+  infoText = reg_.m_InfoText;
   auth = &m_Auth;
   auth->check_dependencies([this](bool ok, const std::string& why) {
     if (!ok) AddToInformation("Could not resolve all dependencies: " + why);
@@ -87,13 +89,13 @@ std::string LoginScript::f_GuestCredential() {
 }
 
 void LoginScript::f_ShowTabLogin() {
-  if (Register::m_Instance) Register::m_Instance->f_ShowTabLogin();
+  reg_.f_ShowTabLogin();
 }
 
 void LoginScript::f_ChooseLogin() {
   auto& prefs = world_.engine().prefs();
   if (!prefs.has_key(kLoginData)) {
-    if (Register::m_Instance) Register::m_Instance->f_Register();
+    reg_.f_Register();
     return;
   }
   const std::string kind = prefs.get_string(kLoginData);
@@ -110,26 +112,21 @@ void LoginScript::f_ChooseLogin() {
 void LoginScript::f_CheckDataLogin() { f_ChooseLogin(); }
 
 void LoginScript::f_AcceptPrivacyPolicy() {
-  Register* reg = Register::m_Instance;
-  if (!reg || !reg->m_AcceptPrivacyPolicy->is_on) return;
+  if (!reg_.m_AcceptPrivacyPolicy->is_on) return;
   f_ChooseLogin();
-  reg->m_Register->set_active(false);
+  reg_.m_Register->set_active(false);
 }
 
 void LoginScript::SignInWithGoogle() {
   Google_SignIn();
-  if (Register::m_Instance) {
-    Register::m_Instance->m_TabLogin->set_active(false);
-    Register::m_Instance->f_Loading();
-  }
+  reg_.m_TabLogin->set_active(false);
+  reg_.f_Loading();
 }
 
 void LoginScript::SignInWithFacebook() {
   Facebook_SignIn();
-  if (Register::m_Instance) {
-    Register::m_Instance->m_TabLogin->set_active(false);
-    Register::m_Instance->f_Loading();
-  }
+  reg_.m_TabLogin->set_active(false);
+  reg_.f_Loading();
 }
 
 void LoginScript::f_LoginWithGuest() { PostToServerGuest(f_GuestCredential()); }
@@ -187,14 +184,13 @@ RestTask LoginScript::PostToServer(const std::string& token, const std::string& 
   f.AddField(formToken, token);
   return RestAPi_Manager::f_SendPostReqWithForm(
       f,
-      [](const std::string& e) {
+      [this](const std::string& e) {
         engine::log::info(e);
-        if (UI_Manager::m_Instance && UI_Manager::m_Instance->m_BadConnection)
-          UI_Manager::m_Instance->m_BadConnection->set_active(true);
+        if (ui_.m_BadConnection) ui_.m_BadConnection->set_active(true);
       },
       basePath + url, "", [this, login_Type](const std::string& body) {
         world_.engine().prefs().set_string(kLoginData, login_Type);
-        if (API_Manager::m_Instance) API_Manager::m_Instance->f_UpdateUserData(body);
+        api_.f_UpdateUserData(body);
       });
 }
 
@@ -210,7 +206,7 @@ RestTask LoginScript::PostToServerGuest(const std::string& p_UserID) {
       basePath + "/api/users/guest", "", [this](const std::string& body) {
         world_.engine().prefs().set_string(kLoginData, "guest");
         AddToInformation(redact_token(body));
-        if (API_Manager::m_Instance) API_Manager::m_Instance->f_UpdateUserData(body);
+        api_.f_UpdateUserData(body);
       });
 }
 

@@ -14,6 +14,9 @@ class Text;
 
 namespace game {
 
+class API_Manager;
+class Register;
+class UI_Manager;
 class World;
 
 class LoginScript {
@@ -21,7 +24,8 @@ class LoginScript {
   static LoginScript* m_Instance;
   static constexpr const char* kLoginData = "loginData";
 
-  explicit LoginScript(World& world);
+  // The login screen it drives and the server connection its answers go to.
+  LoginScript(World& world, API_Manager& p_Api, Register& p_Register, UI_Manager& p_UI);
   ~LoginScript();
   LoginScript(const LoginScript&) = delete;
   LoginScript& operator=(const LoginScript&) = delete;
@@ -62,6 +66,9 @@ class LoginScript {
   void f_ChooseLogin();
   void f_ShowTabLogin();
   World& world_;
+  API_Manager& api_;
+  Register& reg_;
+  UI_Manager& ui_;
   engine::services::AuthService m_Auth;
   std::shared_ptr<engine::services::IdentityProvider> m_Identity;
   std::unique_ptr<engine::services::AccountSignIn> m_SignIn;
