@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
+#include "../activities/session_fixture.h"
+#include "game/activities/farming/crops_manager.h"
+#include "game/activities/mining_manager.h"
+#include "game/activities/player_attribute.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/economy/market.h"
@@ -233,6 +238,41 @@ TEST(UpgradeTool, EachToolNameUpgradesItsOwnLevel) {
     want[entry] = 1;
     EXPECT_EQ(t.player().m_LevelTool, want);
     EXPECT_EQ(t.player().m_RecehCurrency(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// What each tool level changes, read by its activity when the area starts: strike damage of
+// the pickaxe and the axe, the sickle's reach, the node set of the mining node.
+TEST(UpgradeTool, EachActivityReadsItsToolLevel) {
+  struct Case {
+    const char* area;
+    e_Activities activity;
+    size_t entry;
+    std::function<float()> read;
+  };
+  const Case cases[] = {
+      {"Mining", e_Activities::Mining, 0, [] { return float(PlayerAttribute::m_Instance->whole(e_AttributeType::DAMAGE)); }},
+      {"Carpentry", e_Activities::Carpentry, 1,
+       [] { return float(PlayerAttribute::m_Instance->whole(e_AttributeType::DAMAGECARPENTRY)); }},
+      {"Farming", e_Activities::Farming, 3, [] { return Crops_Manager::m_Instance->f_SickleReach(); }},
+      {"Mining", e_Activities::Mining, 5, [] { return float(Mining_Manager::f_NodeLevel()); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.area + std::string(" ") + std::to_string(c.entry));
+    std::vector<float> seen;
+    for (int level : {0, 2}) {
+      testing::Session s;
+      s.player().m_LevelTool[c.entry] = level;
+      s.enter(c.area, c.activity);
+      seen.push_back(c.read());
+    }
+    EXPECT_GT(seen[1], seen[0]);
   }
 }
 
