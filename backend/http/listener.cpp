@@ -69,6 +69,7 @@ struct Listener::Impl {
   void on_accept(EventLoop& loop, beast::error_code ec, Socket socket);
   // Counts the connection in; false (and nothing counted) when a limit is reached.
   bool admit(const std::string& address);
+  std::shared_ptr<Session> longest_waiting();  // with the mutex held
   void release(const std::string& address);
   void refused(std::string_view reason) {
     if (options.metrics) options.metrics->refusal(reason);
@@ -110,6 +111,7 @@ class Session : public std::enable_shared_from_this<Session> {
         // any chunked trailer must fit, which keeps trailer fields far below what the field
         // container accepts.
         buffer_(2 * server.options.max_header_bytes) {
+    set_waiting(true);
     std::lock_guard lock(server_.mutex);
     server_.sessions.insert(this);
     if (server_.options.metrics) server_.options.metrics->connection_opened();
@@ -126,6 +128,20 @@ class Session : public std::enable_shared_from_this<Session> {
     net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->wait_for_request(); });
   }
 
+  // Whether the connection holds no request being answered (it waits for one, or for the rest
+  // of one), and since when; read by other threads to choose whom to evict.
+  bool evictable() const { return evictable_.load(std::memory_order_relaxed); }
+  int64_t waiting_since() const { return waiting_since_.load(std::memory_order_relaxed); }
+  // Closes the connection to make room, unless a request got to be answered meanwhile.
+  void evict() {
+    evictable_ = false;
+    net::post(stream_.get_executor(), [self = shared_from_this()] {
+      if (!self->waiting_) return;
+      self->server_.refused("evicted");
+      self->close();
+    });
+  }
+
   // Closes the connection if it is waiting for a request; one being answered finishes first.
   void stop_when_idle() {
     net::post(stream_.get_executor(), [self = shared_from_this()] {
@@ -139,6 +155,7 @@ class Session : public std::enable_shared_from_this<Session> {
   void wait_for_request() {
     if (server_.stopping) return close();
     idle_ = true;
+    set_waiting(true);
     if (buffer_.size() > 0) return read_header();
     stream_.expires_after(first_ ? server_.options.header_timeout : server_.options.idle_timeout);
     stream_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](beast::error_code ec, std::size_t n) {
@@ -169,8 +186,9 @@ class Session : public std::enable_shared_from_this<Session> {
     if (ec == bhttp::error::header_limit || ec == bhttp::error::buffer_overflow)
       return refuse(431, "header_too_large", "the request header is too large");
     if (ec == beast::error::timeout) server_.refused("header_timeout");
-    if (ec == beast::error::timeout || ec == bhttp::error::end_of_stream || ec == net::error::eof ||
-        (ec && ec.category() == net::error::get_system_category()))
+    // the client left, part way or before its request began
+    if (ec == beast::error::timeout || ec == bhttp::error::end_of_stream || ec == bhttp::error::partial_message ||
+        ec == net::error::eof || (ec && ec.category() == net::error::get_system_category()))
       return close();
     if (ec) return refuse(400, "malformed_request", "the request is malformed");
     auto& req = parser_->get();
@@ -205,6 +223,7 @@ class Session : public std::enable_shared_from_this<Session> {
         ec == bhttp::error::partial_message || ec == bhttp::error::end_of_stream)
       return close();
     if (ec) return refuse(400, "malformed_request", "the request is malformed");
+    set_waiting(false);
     auto& req = parser_->get();
     auto request = std::make_shared<Request>();
     request->method = std::string(req.method_string());
@@ -288,6 +307,15 @@ class Session : public std::enable_shared_from_this<Session> {
     stream_.socket().close(ignored);
   }
 
+  void set_waiting(bool waiting) {
+    waiting_ = waiting;
+    evictable_ = waiting;
+    if (waiting)
+      waiting_since_ = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+  }
+
   Stream stream_;
   Listener::Impl& server_;
   std::string address_;
@@ -299,24 +327,49 @@ class Session : public std::enable_shared_from_this<Session> {
   bool keep_alive_ = true;
   bool idle_ = false;
   bool first_ = true;
+  bool waiting_ = true;  // on the connection's own thread
+  std::atomic<bool> evictable_{true};
+  std::atomic<int64_t> waiting_since_{0};
 };
 
 }  // namespace
 
+// At the total, the connection that has waited longest without a request being answered
+// makes room: slow clients cannot keep new ones out by holding every connection. Evictions
+// take effect a moment later, so a few admissions may run ahead of them.
 bool Listener::Impl::admit(const std::string& address) {
-  std::lock_guard lock(mutex);
-  if (admitted >= connection_limit) {
-    refused("connections_total");
-    return false;
+  constexpr int kAheadOfEvictions = 64;
+  std::shared_ptr<Session> victim;
+  {
+    std::lock_guard lock(mutex);
+    int& count = per_address[address];
+    if (count >= options.max_connections_per_address) {
+      if (count == 0) per_address.erase(address);
+      refused("connections_per_address");
+      return false;
+    }
+    if (admitted >= connection_limit) {
+      victim = longest_waiting();
+      if (!victim || admitted >= connection_limit + kAheadOfEvictions) {
+        if (count == 0) per_address.erase(address);
+        refused("connections_total");
+        return false;
+      }
+      victim->evict();
+    }
+    ++count;
+    ++admitted;
   }
-  int& count = per_address[address];
-  if (count >= options.max_connections_per_address) {
-    refused("connections_per_address");
-    return false;
+  return true;  // `victim` is let go outside the lock: its destructor takes the lock too
+}
+
+std::shared_ptr<Session> Listener::Impl::longest_waiting() {
+  std::shared_ptr<Session> best;
+  for (Session* s : sessions) {
+    if (!s->evictable() || (best && s->waiting_since() >= best->waiting_since())) continue;
+    if (auto p = s->weak_from_this().lock()) best = std::move(p);
   }
-  ++count;
-  ++admitted;
-  return true;
+  return best;
 }
 
 void Listener::Impl::release(const std::string& address) {

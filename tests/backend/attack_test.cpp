@@ -140,19 +140,20 @@ TEST_P(AttackTest, SlowConnectionsByTheThousandDoNotKeepNewPlayersOut) {
   for (int fd : greedy) ::close(fd);
 }
 
-TEST_P(AttackTest, ConnectionsBeyondTheTotalAreClosedAtOnce) {
+TEST_P(AttackTest, AtTheTotalTheLongestWaitingConnectionsMakeRoom) {
   options_.max_connections = 30;
   start();
+  // forty slow clients from forty addresses for thirty places: ten of them (those that waited
+  // longest, in the order the server's loops took them) are evicted
   std::vector<int> fds;
   for (int i = 0; i < 40; ++i) fds.push_back(connect_raw(server_->port(), "127.0.2." + std::to_string(i + 1)));
   EXPECT_EQ(closed_soon(fds, 10, 5s), 10);
-  EXPECT_EQ(count_closed(fds, 200ms), 10) << "the thirty within the total stay open";
+  EXPECT_EQ(count_closed(fds, 200ms), 10) << "thirty stay";
+  // and a new player still gets in, at the cost of one more of them
+  expect_served("with every place held by a slow client");
+  EXPECT_EQ(closed_soon(fds, 11, 5s), 11);
+  EXPECT_GE(metric("pantry_refusals_total{reason=\"evicted\"}"), 11);
   for (int fd : fds) ::close(fd);
-  const auto deadline = std::chrono::steady_clock::now() + 5s;
-  while (metric("pantry_http_open_connections") > 1 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(20ms);
-  EXPECT_EQ(metric("pantry_refusals_total{reason=\"connections_total\"}"), 10);
-  expect_served("after the total was reached");
 }
 
 TEST_P(AttackTest, SlowHeadersAndIdleKeptAliveConnectionsAreClosed) {
