@@ -75,10 +75,20 @@ void connect_interface(API_Manager& api, SaveManager& saves, Register& reg, UI_M
   c.push_back(api.username_accepted.connect([&reg] { reg.f_SetName(); }));
   c.push_back(api.username_refused.connect([&reg](int code) { reg.f_ShowNameNotice(code); }));
   c.push_back(api.request_failed.connect([&ui] { ui.f_ShowBadConnection(); }));
+  c.push_back(api.connection_lost.connect([&ui] { ui.f_ShowOffline(true); }));
+  c.push_back(api.connection_restored.connect([&ui] { ui.f_ShowOffline(false); }));
+  c.push_back(api.spending_refused_offline.connect([&ui] { ui.f_PopUpYouNeed(0, "OfflineSpend", "", ""); }));
   c.push_back(api.ananas_refused.connect([&ui] { ui.f_PopUpYouNeed(3, "Y1", "<color=red>ANANAS</color>", ""); }));
   c.push_back(api.cloud_save_confirmed.connect([&reg, &ui] {
     if (!reg.f_ShowLoadingFor(1.0f)) ui.f_Loading();
   }));
+}
+
+// What the server stored (or refused for good) leaves the uploads kept on this device.
+void connect_saves(API_Manager& api, SaveManager& saves, std::vector<engine::Connection>& c) {
+  auto answered = [&saves](const std::string& type, const std::string& text) { saves.f_UploadAnswered(type, text); };
+  c.push_back(api.save_stored.connect(answered));
+  c.push_back(api.save_refused.connect(answered));
 }
 
 // The start-up's answers, once the interface has shown them, set the currencies up (the
@@ -132,6 +142,8 @@ void World::build() {
   m.register_screen = std::make_unique<Register>(*this, *m.game_manager, *m.player_data, *m.quest_manager, *m.ui_manager);
   connect_interface(*m.api_manager, *m.save_manager, *m.register_screen, *m.ui_manager, *m.inventory, m.connections);
   connect_start_up(*m.api_manager, *m.currency_manager, m.connections);
+  connect_saves(*m.api_manager, *m.save_manager, m.connections);
+  add_state([&api = *m.api_manager](nlohmann::ordered_json& s) { s["offline"] = api.f_Offline(); });
   m.login_script = std::make_unique<LoginScript>(*this, *m.api_manager, *m.register_screen, *m.ui_manager);
   m.activities = std::make_unique<Activity_Systems>(*this);
   UpgradeCatalogue upgrades = UpgradeCatalogue::load(engine_.content(), m.inventory->m_Items);

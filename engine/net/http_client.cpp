@@ -105,6 +105,7 @@ HttpClient::~HttpClient() {
 size_t HttpClient::in_flight() const { return impl_->transfers.size(); }
 
 std::shared_ptr<const Exchange> HttpClient::start(Request request) {
+  ++started_;
   auto ex = std::make_shared<Exchange>();
   std::string why;
   if (!url_allowed(request.url, &why)) {
@@ -122,6 +123,7 @@ std::shared_ptr<const Exchange> HttpClient::start(Request request) {
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  if (request.timeout_ms > 0) curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, request.timeout_ms);
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->error);
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, r);

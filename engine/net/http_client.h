@@ -1,8 +1,8 @@
 #pragma once
 // An asynchronous HTTP client on libcurl's multi interface, advanced by the main loop.
 // start() begins an exchange at once; the loop's per-frame update drives every exchange
-// in flight and marks finished ones done. No thread, no time-out, no retry: an exchange
-// runs until the transport finishes it. Only http:// and https:// are spoken, redirects
+// in flight and marks finished ones done. No thread and no retry; an exchange runs until
+// the transport finishes it, or until its request's time limit when it sets one. Only http:// and https:// are spoken, redirects
 // are not followed, and plain http:// is refused unless the host is loopback.
 //
 //   engine::net::HttpClient http(engine);
@@ -30,6 +30,7 @@ struct Request {
   Headers headers;             // sent as given; a header with an empty value is left out
   std::string body;            // sent as raw bytes when has_body
   bool has_body = false;
+  long timeout_ms = 0;         // longest time of the whole exchange; 0 = no limit
 };
 
 struct Response {
@@ -75,6 +76,8 @@ class HttpClient {
   // as long in real time as it does in game time while the network is busy).
   void poll(int max_wait_ms = 0);
   size_t in_flight() const;
+  // Exchanges started since the client was made.
+  size_t started() const { return started_; }
   // Whether the per-frame poll may wait for the network (default true).
   void set_frame_wait(bool wait) { frame_wait_ = wait; }
 
@@ -84,6 +87,7 @@ class HttpClient {
   Engine& engine_;
   Connection update_;
   bool frame_wait_ = true;
+  size_t started_ = 0;
 };
 
 // The host of a URL ("http://[::1]:80/x" -> "::1"), or empty when it has none.

@@ -1,11 +1,13 @@
 #pragma once
-// Writes the encrypted local save file off the main loop, so a pause never waits for the
-// cipher and the disk. Only the newest text matters: a text submitted while another is
-// still waiting replaces it. The worker touches no game state, only the file.
+// Writes the encrypted files of the data folder (the local save, the uploads not yet
+// confirmed) off the main loop, so a pause never waits for the cipher and the disk. Only
+// the newest text of each file matters: a text submitted while another for the same file
+// is still waiting replaces it. Each file is replaced whole (written aside, then renamed),
+// so a crash leaves either the old or the new text. The worker touches no game state.
 #include <condition_variable>
 #include <filesystem>
+#include <map>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 
@@ -28,7 +30,7 @@ class LocalFileWriter {
   void run();
   std::mutex mutex_;
   std::condition_variable wake_, idle_;
-  std::optional<std::pair<std::filesystem::path, std::string>> pending_;
+  std::map<std::filesystem::path, std::string> pending_;
   bool busy_ = false;
   bool stop_ = false;
   bool last_ok_ = true;

@@ -154,6 +154,7 @@ struct Fields<SavaFarm> {
   static void visit(V& v, R& r) {
     PANTRY_FIELD(m_FarmField);
     PANTRY_FIELD(m_FarmAmount);
+    PANTRY_FIELD(m_SaveTime);
   }
 };
 
@@ -164,6 +165,7 @@ struct Fields<SavaBreeding> {
   static void visit(V& v, R& r) {
     PANTRY_FIELD(m_BreedingField);
     PANTRY_FIELD(m_BreedingAmount);
+    PANTRY_FIELD(m_SaveTime);
   }
 };
 
@@ -190,6 +192,7 @@ struct Fields<SavaProgress> {
     PANTRY_FIELD(m_IsunlimitedTime);
     PANTRY_FIELD(m_IsUntoucabDone);
     PANTRY_FIELD(m_IsUntoucableActive);
+    PANTRY_FIELD(m_SaveTime);
   }
 };
 
@@ -202,6 +205,7 @@ struct Fields<SavaMarket> {
     PANTRY_FIELD(m_Homelevel);
     PANTRY_FIELD(m_LevelTool);
     PANTRY_FIELD(m_RecehCurrency);
+    PANTRY_FIELD(m_SaveTime);
   }
 };
 
@@ -221,6 +225,7 @@ struct Fields<SavaExtra> {
     PANTRY_FIELD(m_RewardMultiRewardCount);
     PANTRY_FIELD(m_IdTracker);
     PANTRY_FIELD(m_DailyLoginIndex);
+    PANTRY_FIELD(m_SaveTime);
   }
 };
 

@@ -1,6 +1,8 @@
 #include "game/persistence/save_manager.h"
 
+#include <chrono>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
 #include "engine/log/log.h"
@@ -11,6 +13,7 @@
 #include "game/items/side_inventory.h"
 #include "game/persistence/encryption_manager.h"
 #include "game/persistence/local_file_writer.h"
+#include "game/persistence/pending_uploads.h"
 #include "game/progression/quest_manager.h"
 #include "game/server/api_manager.h"
 #include "game/world.h"
@@ -34,6 +37,14 @@ void take_list(std::vector<T>& live, const std::vector<T>& saved) {
 
 int day_of_month(engine::Engine& e) { return e.clock().local_now().day; }
 
+// The save time inside a section's text (0 for an empty section or a text from before it was kept).
+int64_t save_time_of(const std::string& text) {
+  auto j = nlohmann::json::parse(text, nullptr, false);
+  if (!j.is_object()) return 0;
+  auto it = j.find("m_SaveTime");
+  return it != j.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
+}
+
 }  // namespace
 
 SaveManager::SaveManager(World& world, Game_Manager& p_Game, Inventory& p_Inventory, Player_Data& p_Player,
@@ -43,7 +54,9 @@ SaveManager::SaveManager(World& world, Game_Manager& p_Game, Inventory& p_Invent
       inventory_(p_Inventory),
       player_(p_Player),
       side_(p_Side),
-      m_LocalFile(std::make_unique<LocalFileWriter>()), m_Routines(world.engine().loop()) {
+      m_LocalFile(std::make_unique<LocalFileWriter>()),
+      m_Pending(std::make_unique<PendingUploads>(world.engine().data_dir(), *m_LocalFile)),
+      m_Routines(world.engine().loop()) {
   m_Instance = this;
   const auto& dir = world.engine().data_dir();
   if (!dir.empty()) {
@@ -53,13 +66,16 @@ SaveManager::SaveManager(World& world, Game_Manager& p_Game, Inventory& p_Invent
 }
 
 SaveManager::~SaveManager() {
-  m_LocalFile.reset();  // the file of the last pause reaches the disk
+  m_LocalFile.reset();  // the file of the last pause and the kept uploads reach the disk
   if (m_Instance == this) m_Instance = nullptr;
 }
 
 bool SaveManager::f_Blocked() const { return player_.m_FirstLogin; }
 
-void SaveManager::f_Upload(const char* p_Type, const std::string& p_Text) {
+void SaveManager::f_Upload(const char* p_Type, const std::string& p_Text, int64_t p_SavedAt) {
+  // Kept until the server confirms it: a failed upload is tried again, and a quit or a crash
+  // before that leaves it for the next start.
+  m_Pending->put(p_Type, {p_Text, p_SavedAt, m_ServerTimes[p_Type]});
   if (m_OnSave) m_OnSave(p_Type);
   if (m_OnUpload) m_OnUpload(p_Type, p_Text);
   if (API_Manager::m_Instance) API_Manager::m_Instance->f_UpdateSaveData(p_Text, p_Type);
@@ -224,21 +240,29 @@ SaveData SaveManager::f_SaveGame() {
 
 // ------------------------------------------------------------------------------- saving
 
-void SaveManager::f_SaveFarm() {
-  if (f_MayUpload(Section::Farm, "save_farming")) f_Upload("save_farming", f_ToJson(f_Farm()));
+int64_t SaveManager::f_Now() const {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(world_.engine().clock().now().time_since_epoch()).count();
 }
+
+// The section is built only when it may go: building the progress section stamps the save.
+template <class Build>
+void SaveManager::f_UploadSection(Section p_Section, const char* p_Type, Build p_Build) {
+  if (!f_MayUpload(p_Section, p_Type)) return;
+  auto record = p_Build();
+  record.m_SaveTime = f_Now();
+  f_Upload(p_Type, f_ToJson(record), record.m_SaveTime);
+}
+
+void SaveManager::f_SaveFarm() { f_UploadSection(Section::Farm, "save_farming", [this] { return f_Farm(); }); }
 void SaveManager::f_SaveBreeding() {
-  if (f_MayUpload(Section::Breeding, "save_breeding")) f_Upload("save_breeding", f_ToJson(SaveBreeding()));
+  f_UploadSection(Section::Breeding, "save_breeding", [this] { return SaveBreeding(); });
 }
 void SaveManager::f_SaveProgress() {
-  if (f_MayUpload(Section::Progress, "save_progress")) f_Upload("save_progress", f_ToJson(SaveProgress()));
+  f_UploadSection(Section::Progress, "save_progress", [this] { return SaveProgress(); });
 }
-void SaveManager::f_SaveMarket() {
-  if (f_MayUpload(Section::Market, "save_market")) f_Upload("save_market", f_ToJson(f_Market()));
-}
-void SaveManager::f_SaveExtra() {
-  if (f_MayUpload(Section::Extra, "save_extra")) f_Upload("save_extra", f_ToJson(f_Extra()));
-}
+void SaveManager::f_SaveMarket() { f_UploadSection(Section::Market, "save_market", [this] { return f_Market(); }); }
+void SaveManager::f_SaveExtra() { f_UploadSection(Section::Extra, "save_extra", [this] { return f_Extra(); }); }
 
 void SaveManager::f_SaveAllSections() {
   f_SaveFarm();
@@ -266,6 +290,50 @@ void SaveManager::f_SaveOnline(int type) {
 }
 
 bool SaveManager::f_FlushLocalFile() { return m_LocalFile->flush(); }
+
+// ------------------------------------------------------------------- uploads kept here
+
+void SaveManager::f_UploadAnswered(const std::string& p_Type, const std::string& p_Text) {
+  m_Pending->stored(p_Type, p_Text);
+  m_ServerTimes[p_Type] = save_time_of(p_Text);
+}
+
+void SaveManager::f_SetAside(const std::string& p_Type, const std::string& p_Text, int64_t p_SavedAt) {
+  const auto& dir = world_.engine().data_dir();
+  if (dir.empty()) return;
+  m_LocalFile->submit(dir / (kSetAsidePrefix + p_Type + "-" + std::to_string(p_SavedAt) + ".JSON"), p_Text);
+}
+
+void SaveManager::f_ServerCopyRead(const std::string& p_Type, const std::string& p_Server,
+                                   Loader p_Load, API_Manager& p_Api) {
+  const int64_t server_time = save_time_of(p_Server);
+  const PendingUpload* kept = m_Pending->find(p_Type);
+  if (!kept || kept->text == p_Server) {  // nothing kept, or the server has it already
+    m_Pending->drop(p_Type);
+    m_ServerTimes[p_Type] = server_time;
+    (this->*p_Load)(p_Server);
+    return;
+  }
+  const PendingUpload mine = *kept;
+  const bool server_changed = p_Server != kEmptySection && server_time > mine.base;
+  if (server_changed && server_time > mine.saved_at) {
+    f_SetAside(p_Type, mine.text, mine.saved_at);
+    engine::log::warn(p_Type + " changed here and on another device: the server's newer copy is kept, this device's " +
+                      "older one is set aside as " + kSetAsidePrefix + p_Type + "-" + std::to_string(mine.saved_at));
+    m_Pending->drop(p_Type);
+    m_ServerTimes[p_Type] = server_time;
+    (this->*p_Load)(p_Server);
+    return;
+  }
+  if (server_changed) {
+    f_SetAside(p_Type, p_Server, server_time);
+    engine::log::warn(p_Type + " changed here and on another device: this device's newer copy is kept, the server's " +
+                      "older one is set aside as " + kSetAsidePrefix + p_Type + "-" + std::to_string(server_time));
+  }
+  // The read stays in flight until the server has answered the upload, so nothing else of
+  // this section is sent before it.
+  p_Api.f_UpdateSaveData(mine.text, p_Type, [this, p_Load, text = mine.text] { (this->*p_Load)(text); });
+}
 
 // ------------------------------------------------------------------------------ loading
 

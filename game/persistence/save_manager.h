@@ -2,7 +2,9 @@
 // The save manager: builds the save records from the live state, uploads the five sections
 // to the server, applies the sections as their answers arrive, moves an account that still
 // holds only the older whole save, and keeps the encrypted local file for the game clock.
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,8 @@ class Player_Data;
 class Side_Inventory;
 class World;
 class LocalFileWriter;
+class PendingUploads;
+class API_Manager;
 
 class SaveManager {
  public:
@@ -73,9 +77,23 @@ class SaveManager {
   // The resume step: game clock and last time from the local file, plus the time away.
   void f_LoadTime();
 
-  // Waits until the local file written at the last pause is on disk; true when it was
-  // written.
+  // Waits until the local file written at the last pause (and the uploads kept for the
+  // server) is on disk; true when it was written.
   bool f_FlushLocalFile();
+
+  // --- uploads the server has not confirmed, kept in the data folder across quits and crashes
+  // The server stored (or refused for good) `p_Text` of that save type.
+  void f_UploadAnswered(const std::string& p_Type, const std::string& p_Text);
+  // The server's copy of a section at start-up. Without an upload kept here it is applied at
+  // once. With one, the newer by the save time inside each text wins: a kept text the server
+  // has not seen is uploaded first and applied when the server has answered. When the server's
+  // copy changed too (another device), the older of the two is set aside in the data folder.
+  using Loader = void (SaveManager::*)(const std::string&);
+  void f_ServerCopyRead(const std::string& p_Type, const std::string& p_Server, Loader p_Load,
+                        API_Manager& p_Api);
+  const PendingUploads& f_Pending() const { return *m_Pending; }
+  // The name of a copy set aside: "SetAside-<type>-<save time>.JSON" in the data folder.
+  static constexpr const char* kSetAsidePrefix = "SetAside-";
 
   // --- the server's copy of each section. A section is not uploaded while its read is
   // in flight, nor after its read failed or did not parse: the live values are then not
@@ -130,7 +148,11 @@ class SaveManager {
   void f_FillProgress(Record& r);
   bool f_Blocked() const;
   bool f_MayUpload(Section p_Section, const char* p_Type) const;
-  void f_Upload(const char* p_Type, const std::string& p_Text);
+  void f_Upload(const char* p_Type, const std::string& p_Text, int64_t p_SavedAt);
+  template <class Build>
+  void f_UploadSection(Section p_Section, const char* p_Type, Build p_Build);
+  int64_t f_Now() const;
+  void f_SetAside(const std::string& p_Type, const std::string& p_Text, int64_t p_SavedAt);
   template <class R>
   bool f_Read(Section p_Section, const std::string& data, R& out, const char* what);
   void f_Stamp();
@@ -144,6 +166,8 @@ class SaveManager {
   Side_Inventory& side_;
   ReadState m_Reads[6] = {};
   std::unique_ptr<LocalFileWriter> m_LocalFile;
+  std::unique_ptr<PendingUploads> m_Pending;
+  std::map<std::string, int64_t> m_ServerTimes;  // save time of the server's copy, by type
   engine::RoutineGroup m_Routines;
 };
 

@@ -16,12 +16,14 @@ namespace game {
 struct SavaFarm {
   std::vector<FarmField> m_FarmField;
   int32_t m_FarmAmount = 0;
+  int64_t m_SaveTime = 0;  // when the game built it, ms since the epoch (0: before it was kept)
 };
 
 // Section "save_breeding".
 struct SavaBreeding {
   std::vector<BreedingField> m_BreedingField;
   int32_t m_BreedingAmount = 0;
+  int64_t m_SaveTime = 0;  // when the game built it, ms since the epoch (0: before it was kept)
 };
 
 // Section "save_progress".
@@ -44,6 +46,7 @@ struct SavaProgress {
   bool m_IsunlimitedTime = false;
   bool m_IsUntoucabDone = false;
   bool m_IsUntoucableActive = false;
+  int64_t m_SaveTime = 0;  // when the game built it, ms since the epoch (0: before it was kept)
 };
 
 // Section "save_market".
@@ -52,6 +55,7 @@ struct SavaMarket {
   int32_t m_Homelevel = 0;
   std::vector<int32_t> m_LevelTool;
   int32_t m_RecehCurrency = 0;
+  int64_t m_SaveTime = 0;  // when the game built it, ms since the epoch (0: before it was kept)
 };
 
 // Section "save_extra".
@@ -67,6 +71,7 @@ struct SavaExtra {
   int32_t m_RewardMultiRewardCount = 0;
   int32_t m_IdTracker = 0;
   int32_t m_DailyLoginIndex = 0;
+  int64_t m_SaveTime = 0;  // when the game built it, ms since the epoch (0: before it was kept)
 };
 
 // The whole-game record ("save_data" and the local file): everything of the five

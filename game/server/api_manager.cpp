@@ -125,7 +125,7 @@ engine::net::HttpClient& API_Manager::http() { return m_Http->http(); }
 
 void API_Manager::f_ErrorLog(const std::string& p_Error) {
   engine::log::info(p_Error);
-  request_failed.emit();
+  if (!m_Offline) request_failed.emit();  // offline, the offline marker says it already
 }
 
 void API_Manager::f_Validasi(const std::string& p_Error) { engine::log::info(p_Error); }

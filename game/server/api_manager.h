@@ -60,6 +60,14 @@ class API_Manager {
   engine::Signal<> request_failed;        // a request failed: the bad-connection notice
   engine::Signal<> cloud_save_confirmed;  // the save-online button's upload was stored
   engine::Signal<> ananas_refused;        // an Ananas subtraction failed: the player lacks them
+  // A save upload found no server (no connection, time-out, server error): uploads wait and
+  // are tried again with growing pauses. Then one got through and the rest follow.
+  engine::Signal<> connection_lost;
+  engine::Signal<> connection_restored;
+  // The server stored (or refused for good) the upload of `text` of that save type.
+  engine::Signal<const std::string& /*type*/, const std::string& /*text*/> save_stored;
+  engine::Signal<const std::string& /*type*/, const std::string& /*text*/> save_refused;
+  engine::Signal<> spending_refused_offline;  // a server currency was not spent: no connection
 
   // Behaviours of other parts that the answers lead to; each may be empty.
   struct Hooks {
@@ -111,12 +119,19 @@ class API_Manager {
   void f_GetSaveProgress();
   void f_GetSaveMarket();
   void f_GetSaveExtra();
-  void f_UpdateSaveData(const std::string& p_Data, const std::string& p_type);
+  // `p_Answered` runs once, on the first answer to this text (stored, refused or failed).
+  void f_UpdateSaveData(const std::string& p_Data, const std::string& p_type, std::function<void()> p_Answered = nullptr);
   void f_UpdateCloud(const std::string& p_Data, const std::string& p_type, int typeLoad);
   void f_MoveToBe();
   void f_Savesuc(const std::string& tt);
   // Exchanges with the server not answered yet.
   size_t f_RequestsInFlight() const;
+  // A save upload found no server, and none has got through since.
+  bool f_Offline() const { return m_Offline; }
+  // Limits of the save uploads: the time of one exchange, the first and the longest pause
+  // between two tries while the server is out of reach (unscaled seconds).
+  static constexpr long kSaveTimeoutMs = 10000;
+  static constexpr double kFirstRetry = 2, kMaxRetry = 30;
 
   // --- currencies (api_manager_currency.cpp)
   void f_SubsRupy(int p_amount, std::function<void()> p_SucessCallback, std::function<void()> p_Refused = nullptr);
@@ -171,6 +186,7 @@ class API_Manager {
   struct SaveUpload {
     std::string data;
     RestAPi_Manager::TextCallback failed, succeeded;
+    std::function<void()> answered;
   };
   struct SaveQueue {
     bool in_flight = false;
@@ -179,7 +195,15 @@ class API_Manager {
   void f_QueueSave(const std::string& p_type, SaveUpload p_Upload);
   void f_SendSave(const std::string& p_type, SaveUpload p_Upload);
   void f_SaveAnswered(const std::string& p_type);
+  void f_SaveUnreached(const std::string& p_type, SaveUpload p_Upload);
+  void f_Reached();
+  engine::Routine f_RetrySaves();
+  // Sends the first waiting upload again (its type in m_Retried); false when none waits.
+  bool f_RetryOneSave();
+  std::string m_Retried;
   std::map<std::string, SaveQueue> m_SaveQueues;
+  bool m_Offline = false;
+  bool m_Retrying = false;
 
   World& world_;
   Game_Manager& game_;

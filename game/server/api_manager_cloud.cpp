@@ -1,5 +1,8 @@
 // API_Manager: the cloud-save endpoints.
+#include <algorithm>
+
 #include "engine/log/log.h"
+#include "engine/net/http_client.h"
 #include "game/persistence/save_manager.h"
 #include "game/server/api_manager.h"
 
@@ -8,18 +11,20 @@ namespace game {
 namespace {
 
 using Section = SaveManager::Section;
-using Loader = void (SaveManager::*)(const std::string&);
+using Loader = SaveManager::Loader;
 
-// GET of one save read: store the answer, then hand its save_data to the save manager's
-// loader. The save manager hears of the read and of a failed exchange, so it never
-// uploads a section over a stored copy it has not seen.
+// GET of one save read: store the answer, then hand its save_data to the save manager, which
+// applies it (or first uploads a newer copy kept on this device: `p_Type` names the section;
+// empty for the whole save). The save manager hears of the read and of a failed exchange, so
+// it never uploads a section over a stored copy it has not seen.
 void get_save(API_Manager& api, SaveManager& saves, const char* path, UserSave_Base API_Manager::*field,
-              Section section, Loader loader) {
+              Section section, Loader loader, std::string p_Type) {
   saves.f_ReadStarted(section);
   RestAPi_Manager::f_GetReq<UserSave_Base>(
-      [&api, &saves, field, loader](const UserSave_Base& p) {
+      [&api, &saves, field, loader, p_Type](const UserSave_Base& p) {
         api.*field = p;
-        (saves.*loader)(p.data.save_data);
+        if (p_Type.empty()) (saves.*loader)(p.data.save_data);
+        else saves.f_ServerCopyRead(p_Type, p.data.save_data, loader, api);
       },
       [&api, &saves, section](const std::string& e) {
         saves.f_ReadFailed(section);
@@ -38,29 +43,32 @@ Form save_form(const std::string& p_Data, const std::string& p_type) {
 }  // namespace
 
 void API_Manager::f_GetCloud() {
-  get_save(*this, saves_, "api/users/save", &API_Manager::m_SaveCloud, Section::Whole, &SaveManager::f_LoadData);
+  get_save(*this, saves_, "api/users/save", &API_Manager::m_SaveCloud, Section::Whole, &SaveManager::f_LoadData, "");
 }
 void API_Manager::f_GetSaveFarm() {
-  get_save(*this, saves_, "api/users/save/farming", &API_Manager::m_SaveDataFarm, Section::Farm, &SaveManager::f_LoadFarm);
+  get_save(*this, saves_, "api/users/save/farming", &API_Manager::m_SaveDataFarm, Section::Farm,
+           &SaveManager::f_LoadFarm, "save_farming");
 }
 void API_Manager::f_GetSaveBreeding() {
   get_save(*this, saves_, "api/users/save/breeding", &API_Manager::m_SaveDataBreeding, Section::Breeding,
-           &SaveManager::f_LoadBreeding);
+           &SaveManager::f_LoadBreeding, "save_breeding");
 }
 void API_Manager::f_GetSaveProgress() {
   get_save(*this, saves_, "api/users/save/progress", &API_Manager::m_SaveDataProgress, Section::Progress,
-           &SaveManager::f_LoadProgress);
+           &SaveManager::f_LoadProgress, "save_progress");
 }
 void API_Manager::f_GetSaveMarket() {
   get_save(*this, saves_, "api/users/save/market", &API_Manager::m_SaveDataMarket, Section::Market,
-           &SaveManager::f_LoadMarket);
+           &SaveManager::f_LoadMarket, "save_market");
 }
 void API_Manager::f_GetSaveExtra() {
-  get_save(*this, saves_, "api/users/save/extra", &API_Manager::m_SaveDataExtra, Section::Extra, &SaveManager::f_LoadExtra);
+  get_save(*this, saves_, "api/users/save/extra", &API_Manager::m_SaveDataExtra, Section::Extra,
+           &SaveManager::f_LoadExtra, "save_extra");
 }
 
-void API_Manager::f_UpdateSaveData(const std::string& p_Data, const std::string& p_type) {
-  f_QueueSave(p_type, {p_Data, f_ErrorLogCallback(), nullptr});
+void API_Manager::f_UpdateSaveData(const std::string& p_Data, const std::string& p_type,
+                                   std::function<void()> p_Answered) {
+  f_QueueSave(p_type, {p_Data, f_ErrorLogCallback(), nullptr, std::move(p_Answered)});
 }
 
 void API_Manager::f_UpdateCloud(const std::string& p_Data, const std::string& p_type, int typeLoad) {
@@ -71,7 +79,8 @@ void API_Manager::f_UpdateCloud(const std::string& p_Data, const std::string& p_
 
 void API_Manager::f_QueueSave(const std::string& p_type, SaveUpload p_Upload) {
   SaveQueue& q = m_SaveQueues[p_type];
-  if (q.in_flight) {
+  if (q.in_flight || m_Offline) {
+    if (q.waiting && !p_Upload.answered) p_Upload.answered = std::move(q.waiting->answered);
     q.waiting = std::move(p_Upload);
     return;
   }
@@ -80,15 +89,24 @@ void API_Manager::f_QueueSave(const std::string& p_type, SaveUpload p_Upload) {
 
 void API_Manager::f_SendSave(const std::string& p_type, SaveUpload p_Upload) {
   m_SaveQueues[p_type].in_flight = true;
-  RestAPi_Manager::f_SendPostReqWithForm(
-      save_form(p_Upload.data, p_type),
-      [this, p_type, failed = std::move(p_Upload.failed)](const std::string& e) {
-        if (failed) failed(e);
-        f_SaveAnswered(p_type);
-      },
-      f_Url("api/users/save"), m_UserData.token,
-      [this, p_type, succeeded = std::move(p_Upload.succeeded)](const std::string& t) {
-        if (succeeded) succeeded(t);
+  auto upload = std::make_shared<SaveUpload>(std::move(p_Upload));
+  RestAPi_Manager::f_SendPostReqLimited(
+      save_form(upload->data, p_type), f_Url("api/users/save"), m_UserData.token, kSaveTimeoutMs,
+      [this, p_type, upload](const engine::net::Response& r) {
+        if (auto answered = std::exchange(upload->answered, nullptr)) answered();
+        // No connection, no answer in time or a server fault: the text waits for the server.
+        if (!r.transport_ok || r.status >= 500) {
+          f_SaveUnreached(p_type, std::move(*upload));
+          return;
+        }
+        f_Reached();
+        if (r.succeeded()) {
+          if (upload->succeeded) upload->succeeded(r.body);
+          save_stored.emit(p_type, upload->data);
+        } else {
+          if (upload->failed) upload->failed(r.error);
+          save_refused.emit(p_type, upload->data);
+        }
         f_SaveAnswered(p_type);
       });
 }
@@ -96,10 +114,58 @@ void API_Manager::f_SendSave(const std::string& p_type, SaveUpload p_Upload) {
 void API_Manager::f_SaveAnswered(const std::string& p_type) {
   SaveQueue& q = m_SaveQueues[p_type];
   q.in_flight = false;
-  if (!q.waiting) return;
+  if (!q.waiting || m_Offline) return;
   SaveUpload next = std::move(*q.waiting);
   q.waiting.reset();
   f_SendSave(p_type, std::move(next));
+}
+
+void API_Manager::f_SaveUnreached(const std::string& p_type, SaveUpload p_Upload) {
+  SaveQueue& q = m_SaveQueues[p_type];
+  q.in_flight = false;
+  if (!q.waiting) q.waiting = std::move(p_Upload);  // a newer text waiting already takes its place
+  if (m_Offline) return;
+  m_Offline = true;
+  engine::log::warn("the game server is out of reach: saves wait on this device and are sent again");
+  connection_lost.emit();
+  if (!m_Retrying) m_Routines.start(f_RetrySaves());
+}
+
+// While the server is out of reach, one waiting upload at a time is tried again, after a
+// pause that doubles up to kMaxRetry: never more than a few requests a minute.
+engine::Routine API_Manager::f_RetrySaves() {
+  m_Retrying = true;
+  double pause = kFirstRetry;
+  while (m_Offline) {
+    co_await engine::wait_realtime(static_cast<float>(pause));
+    pause = std::min(pause * 2, kMaxRetry);
+    if (f_RetryOneSave()) co_await engine::until([this] { return !m_SaveQueues[m_Retried].in_flight; });
+  }
+  m_Retrying = false;
+}
+
+bool API_Manager::f_RetryOneSave() {
+  auto it = std::find_if(m_SaveQueues.begin(), m_SaveQueues.end(),
+                         [](const auto& e) { return e.second.waiting && !e.second.in_flight; });
+  if (it == m_SaveQueues.end()) return false;
+  m_Retried = it->first;
+  SaveUpload next = std::move(*it->second.waiting);
+  it->second.waiting.reset();
+  f_SendSave(m_Retried, std::move(next));
+  return true;
+}
+
+void API_Manager::f_Reached() {
+  if (!m_Offline) return;
+  m_Offline = false;
+  engine::log::info("the game server answers again: the saves kept are sent");
+  connection_restored.emit();
+  for (auto& [type, q] : m_SaveQueues) {
+    if (q.in_flight || !q.waiting) continue;
+    SaveUpload next = std::move(*q.waiting);
+    q.waiting.reset();
+    f_SendSave(type, std::move(next));
+  }
 }
 
 void API_Manager::f_MoveToBe() {

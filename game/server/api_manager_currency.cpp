@@ -41,6 +41,13 @@ void mirror(API_Manager& api, Player_Data& player, const UserBottole60_Base& a) 
 template <class Answer>
 void API_Manager::f_Subtract(const char* p_Type, int p_amount, std::function<void()> p_SucessCallback,
                              RestAPi_Manager::TextCallback p_Failed, std::function<void()> p_Refused) {
+  // Server currencies are spent only on the server's word, which cannot come now.
+  if (m_Offline) {
+    engine::log::info(std::string("not spent while the server is out of reach: ") + p_Type);
+    spending_refused_offline.emit();
+    if (p_Refused) p_Refused();
+    return;
+  }
   Form f;
   f.AddField("type", p_Type);
   f.AddField("amount", p_amount);

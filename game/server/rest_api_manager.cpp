@@ -152,8 +152,10 @@ RestTask RestAPi_Manager::post_escaped_json(std::string json, TextCallback faile
 }
 
 RestTask RestAPi_Manager::post_form(const Form& form, float interval, TextCallback failed, std::string url,
-                                    std::string token, std::function<void(const Response&)> on_done) {
+                                    std::string token, std::function<void(const Response&)> on_done,
+                                    long timeout_ms) {
   Call c;
+  c.request.timeout_ms = timeout_ms;
   c.request.method = "POST";
   c.request.url = std::move(url);
   c.request.body = form.encoded();
@@ -195,6 +197,11 @@ RestTask RestAPi_Manager::f_SendPostReqWithForm3(const Form& p_Data, TextCallbac
     if (success) success(r.body);
   };
   return post_form(p_Data, 0.002f, nullptr, std::move(p_Url), std::move(p_Token), std::move(on_done));
+}
+
+RestTask RestAPi_Manager::f_SendPostReqLimited(const Form& p_Data, std::string p_Url, std::string p_Token,
+                                               long p_TimeoutMs, std::function<void(const Response&)> p_Answered) {
+  return post_form(p_Data, 0.01f, nullptr, std::move(p_Url), std::move(p_Token), std::move(p_Answered), p_TimeoutMs);
 }
 
 namespace {

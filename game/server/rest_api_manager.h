@@ -2,8 +2,8 @@
 // RestAPi_Manager: the static HTTP operations every server call of the game goes through.
 // Each operation starts one exchange at once, looks for its completion at its own check
 // interval on the main loop, and reports through the callbacks (a null callback is
-// skipped). Success is a completed transport with a status below 400. No operation sets
-// a time-out, retries or queues.
+// skipped). Success is a completed transport with a status below 400. No operation
+// retries or queues; only f_SendPostReqLimited sets a time-out.
 //
 // The operations run on the HTTP client and routine group of the installed
 // RestAPi_Manager::Scope (API_Manager owns one for the session; tests make their own).
@@ -146,6 +146,11 @@ class RestAPi_Manager {
                                          std::string p_Token, TextCallback p_SucessCallback,
                                          TextCallback p_RetryCallback);
 
+  // A form POST within `p_TimeoutMs`; Authorization only with a token; `p_Answered` gets
+  // the whole response (transport failure, status and body), whatever the outcome.
+  static RestTask f_SendPostReqLimited(const Form& p_Data, std::string p_Url, std::string p_Token, long p_TimeoutMs,
+                                       std::function<void(const engine::net::Response&)> p_Answered);
+
   // PUT of raw JSON text; Authorization always; a failure is only logged.
   static RestTask f_PutReq(std::string p_Data, TextCallback p_FailedCallback, std::string p_Url, std::string p_Token);
   // As f_PutReq; success calls suc then logs the body; failed receives the body.
@@ -175,7 +180,8 @@ class RestAPi_Manager {
   static RestTask post_escaped_json(std::string json, TextCallback failed, std::string url, std::string token,
                                     bool always_token, bool log_url, SuccessHandler on_success);
   static RestTask post_form(const Form& form, float interval, TextCallback failed, std::string url,
-                            std::string token, std::function<void(const engine::net::Response&)> on_done);
+                            std::string token, std::function<void(const engine::net::Response&)> on_done,
+                            long timeout_ms = 0);
 
   struct Call;
   static RestTask run(Call call);

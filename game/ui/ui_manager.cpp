@@ -71,6 +71,7 @@ void UI_Manager::f_ClearElements() {
   m_UIRoot = m_InterfaceRoot = m_PopUpParent = nullptr;
   m_LoadingScreen = m_LoadingSign = m_PopUpTemplate = m_PopUpCollect = m_Fade = m_MoneyBar = nullptr;
   m_BottleButtons = m_EnergyRunsOut = m_Map = m_Inventory = m_BannedPanel = m_BadConnection = m_UpdatePanel = nullptr;
+  m_OfflineMarker = nullptr;
   m_LoadingBar = nullptr;
   m_LoadingText = m_RecehText = m_RupyText = m_AnanasText = m_EnergyText = m_UnlimitedText = m_SleepText = nullptr;
   m_VersionText = m_UpdateText = m_QuestBonusText = nullptr;
@@ -230,6 +231,10 @@ void UI_Manager::f_BuildNotices(engine::Widget& ui) {
   m_BannedPanel->set_active(false);
   m_BadConnection = &ui.add<engine::Panel>("BadConnection");
   m_BadConnection->set_active(false);
+  m_OfflineMarker = &ui.add<engine::Panel>("Offline");
+  m_OfflineMarker->add<engine::Text>("Text");
+  m_OfflineMarker->set_active(m_Offline);
+  if (m_Offline) world_.engine().strings().bind(*m_OfflineMarker->find_as<engine::Text>("Text"), "Etc", "Offline");
   m_UpdatePanel = &ui.add<engine::Panel>("Update");
   m_UpdatePanel->set_active(false);
   m_UpdateText = &m_UpdatePanel->add<engine::Text>("Text");
@@ -323,6 +328,10 @@ void UI_Manager::f_RefillEnergy() {
 void UI_Manager::f_BtnUseEnergyBottle(int p_Minutes) {
   int slot = p_Minutes == 10 ? 0 : p_Minutes == 30 ? 1 : p_Minutes == 60 ? 2 : -1;
   if (slot < 0) return;
+  if (m_Offline) {  // a bottle is spent only on the server's word
+    f_PopUpYouNeed(4, "OfflineSpend", "", "");
+    return;
+  }
   if (player_.m_EnergyBottle[slot] > 0) {
     game_.f_AddUnlimitedTime(p_Minutes);
     return;
@@ -353,6 +362,21 @@ void UI_Manager::f_ShowBadConnection() {
   if (!text) text = &m_BadConnection->add<engine::Text>("Text");
   world_.engine().strings().bind(*text, "Etc", "BadConnection");
   world_.engine().strings().refresh(*text);
+}
+
+void UI_Manager::f_ShowOffline(bool p_Offline) {
+  m_Offline = p_Offline;
+  if (!m_OfflineMarker) return;
+  m_OfflineMarker->set_active(true);
+  auto* text = m_OfflineMarker->find_as<engine::Text>("Text");
+  world_.engine().strings().bind(*text, "Etc", p_Offline ? "Offline" : "BackOnline");
+  world_.engine().strings().refresh(*text);
+  if (!p_Offline) m_Routines.start(f_HideBackOnline());
+}
+
+engine::Routine UI_Manager::f_HideBackOnline() {
+  co_await engine::wait_realtime(kBackOnlineTime);
+  if (m_OfflineMarker && !m_Offline) m_OfflineMarker->set_active(false);
 }
 
 engine::Routine UI_Manager::f_LoadingSign() {

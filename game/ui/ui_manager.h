@@ -91,6 +91,9 @@ class UI_Manager {
   engine::Text* m_VersionText = nullptr;
   engine::Panel* m_BannedPanel = nullptr;
   engine::Panel* m_BadConnection = nullptr;
+  // The small offline marker: shown while the server is out of reach, then "back online" for
+  // a few seconds.
+  engine::Panel* m_OfflineMarker = nullptr;
   engine::Panel* m_UpdatePanel = nullptr;
   engine::Text* m_UpdateText = nullptr;
   engine::Text* m_QuestBonusText = nullptr;
@@ -128,6 +131,10 @@ class UI_Manager {
   void f_Loading();
   // The notice that the server could not be reached.
   void f_ShowBadConnection();
+  // The offline marker on (the server is out of reach) or off (it answers again).
+  void f_ShowOffline(bool p_Offline);
+  bool f_OfflineShown() const { return m_Offline; }
+  static constexpr float kBackOnlineTime = 3.0f;
   // The pop-up of a catalogue entry collected for the first time.
   void f_PopUpCollected(const std::string& p_Name);
   // The main menu's loading steps after the start-up reads, with the version check.
@@ -154,6 +161,8 @@ class UI_Manager {
   void f_GrantSkippedTutorial(int p_Step);
   void f_LoadStep(float p_Bar, const char* p_Key);
   engine::Routine f_LoadingSign();
+  engine::Routine f_HideBackOnline();
+  bool m_Offline = false;
   World& world_;
   Game_Manager& game_;
   Player_Data& player_;

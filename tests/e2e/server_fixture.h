@@ -17,6 +17,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/ui/register.h"
+#include "game/ui/ui_manager.h"
 #include "game/world.h"
 #include "tests/game/server/server_test_util.h"
 #include "tests/support/test_support.h"
@@ -43,29 +44,43 @@ struct Client {
 class ServerFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::log::to_nothing();
+    if (!std::getenv("PANTRY_E2E_LOG")) engine::log::to_nothing();
     folder = std::make_unique<test_support::TempFolder>("pantry-e2e");
     dir = folder->path();
     // One identity provider for every device, as a platform's account service is.
     std::string key_error;
     identity = engine::services::IdentityProvider::open(dir / "identity", &key_error);
     ASSERT_TRUE(identity) << key_error;
-    backend::ServerOptions so;
-    so.identity_public_key = identity->public_key();
-    so.listen = "127.0.0.1:0";
-    so.db = "sqlite:" + (dir / "server.db").string();
-    so.content_dir = PANTRY_CONTENT_DIR;
-    so.threads = 2;
-    so.log_requests = false;
-    server = std::make_unique<backend::Server>(so);
-    std::string err;
-    ASSERT_TRUE(server->start(&err)) << err;
+    server_options.identity_public_key = identity->public_key();
+    server_options.listen = "127.0.0.1:0";
+    server_options.db = database();
+    if (server_options.db.empty()) GTEST_SKIP() << "PANTRY_TEST_PG is not set; PostgreSQL cases skipped";
+    server_options.content_dir = PANTRY_CONTENT_DIR;
+    server_options.threads = 2;
+    server_options.log_requests = false;
+    start_server();
   }
   void TearDown() override {
-    server->stop();
-    server.reset();
+    stop_server();
     engine::log::to_stderr();
     folder.reset();
+  }
+
+  // The server's database: a SQLite file of the test's folder (empty: none available).
+  virtual std::string database() { return "sqlite:" + (dir / "server.db").string(); }
+
+  // Starts the server (again, on the same port and database, after stop_server).
+  void start_server() {
+    server = std::make_unique<backend::Server>(server_options);
+    std::string err;
+    ASSERT_TRUE(server->start(&err)) << err;
+    port = server->port();
+    server_options.listen = "127.0.0.1:" + std::to_string(port);
+  }
+  void stop_server() {
+    if (!server) return;
+    server->stop();
+    server.reset();
   }
 
   // Signs in through the launch screen with `kind` ("guest", "google"), names a new
@@ -84,9 +99,18 @@ class ServerFixture : public ::testing::Test {
     ASSERT_TRUE(pump_until(c.engine, [&] { return c.area() != game::e_Activities::Register; }));
   }
 
+  // The account sign-in; a new account (`first`) is named and its tutorial skipped.
+  void enter_game(Client& c, bool first) {
+    sign_in(c, "google", "keeper");
+    if (HasFatalFailure() || !first) return;
+    game::UI_Manager::m_Instance->m_BtnSkipT->click();
+    ASSERT_TRUE(pump_until(c.engine, [&] { return c.area() == game::e_Activities::Home; }));
+    c.engine.run_for(1.0);
+  }
+
   game::Settings settings(const std::string& device, const std::string& account = {}) {
     game::Settings s;
-    s.api_base_url = "http://127.0.0.1:" + std::to_string(server->port()) + "/";
+    s.api_base_url = "http://127.0.0.1:" + std::to_string(port) + "/";
     s.device_id = device;
     s.account = account;
     s.password = account.empty() ? "" : "pw-" + account;
@@ -97,7 +121,9 @@ class ServerFixture : public ::testing::Test {
   std::unique_ptr<test_support::TempFolder> folder;
   fs::path dir;
   std::shared_ptr<engine::services::IdentityProvider> identity;
+  backend::ServerOptions server_options;
   std::unique_ptr<backend::Server> server;
+  uint16_t port = 0;
 };
 
 }  // namespace e2e

@@ -110,14 +110,20 @@ TEST(SaveManager, LoadedSectionsBuildBackTheSameRecords) {
   // The saved day (22) is today: no daily reward becomes pending.
   EXPECT_FALSE(w.player().m_IsDailyReward);
 
-  pantry_test::expect_same_json(fixture("save_farming.json"), f_ToJson(s.f_Farm()));
-  pantry_test::expect_same_json(fixture("save_breeding.json"), f_ToJson(s.SaveBreeding()));
-  pantry_test::expect_same_json(fixture("save_market.json"), f_ToJson(s.f_Market()));
-  pantry_test::expect_same_json(fixture("save_extra.json"), f_ToJson(s.f_Extra()));
+  // A section's save time is stamped when it is uploaded, not when it is built.
+  auto as_saved = [](auto r) {
+    r.m_SaveTime = 1766570400000;
+    return f_ToJson(r);
+  };
+  pantry_test::expect_same_json(fixture("save_farming.json"), as_saved(s.f_Farm()));
+  pantry_test::expect_same_json(fixture("save_breeding.json"), as_saved(s.SaveBreeding()));
+  pantry_test::expect_same_json(fixture("save_market.json"), as_saved(s.f_Market()));
+  pantry_test::expect_same_json(fixture("save_extra.json"), as_saved(s.f_Extra()));
   // The progress section is stamped when built: the time of day of this save (10:00).
   auto want = nlohmann::ordered_json::parse(fixture("save_progress.json"));
   want["m_LastTime"] = 36000.0;
   want["m_LastTimeLogin"] = 22;
+  want["m_SaveTime"] = 0;
   auto got = nlohmann::ordered_json::parse(f_ToJson(s.SaveProgress()));
   // The stacks carry the catalogue's collection flags grown to its length.
   want["m_CookalogCollect"] = got["m_CookalogCollect"];

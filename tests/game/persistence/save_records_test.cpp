@@ -60,7 +60,7 @@ TEST(SaveRecords, LiveValuesLandInTheirKeys) {
   EXPECT_EQ(j["m_Quest"][0]["m_Goal"]["m_RequiredGol"], nlohmann::ordered_json({10, 20}));
   EXPECT_EQ(j["m_Quest"][0]["m_Goal"]["m_AddText"][0], "a\"b");
   EXPECT_EQ(j["m_PlannerGameObject"].size(), 30u);
-  EXPECT_EQ(j.size(), 18u);
+  EXPECT_EQ(j.size(), 19u);
 
   // An empty inventory is an empty list.
   EXPECT_EQ(nlohmann::ordered_json::parse(f_ToJson(SavaProgress{}))["m_Inventorys"], nlohmann::ordered_json::array());
