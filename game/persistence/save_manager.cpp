@@ -45,6 +45,16 @@ int64_t save_time_of(const std::string& text) {
   return it != j.end() && it->is_number_integer() ? it->get<int64_t>() : 0;
 }
 
+// Two texts of a section that hold the same save, whenever each was made.
+bool same_save(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  auto ja = nlohmann::json::parse(a, nullptr, false), jb = nlohmann::json::parse(b, nullptr, false);
+  if (!ja.is_object() || !jb.is_object()) return false;
+  ja.erase("m_SaveTime");
+  jb.erase("m_SaveTime");
+  return ja == jb;
+}
+
 }  // namespace
 
 SaveManager::SaveManager(World& world, Game_Manager& p_Game, Inventory& p_Inventory, Player_Data& p_Player,
@@ -308,7 +318,7 @@ void SaveManager::f_ServerCopyRead(const std::string& p_Type, const std::string&
                                    Loader p_Load, API_Manager& p_Api) {
   const int64_t server_time = save_time_of(p_Server);
   const PendingUpload* kept = m_Pending->find(p_Type);
-  if (!kept || kept->text == p_Server) {  // nothing kept, or the server has it already
+  if (!kept || same_save(kept->text, p_Server)) {  // nothing kept, or the server holds that save
     m_Pending->drop(p_Type);
     m_ServerTimes[p_Type] = server_time;
     (this->*p_Load)(p_Server);

@@ -279,11 +279,14 @@ TEST_P(Conflicts, TheNewerSaveWinsAndTheOlderIsSetAside) {
   if (HasFatalFailure()) return;
   synced(c);
   EXPECT_EQ(c.player().m_RecehCurrency(), k.this_device_wins ? offline_receh : other_receh);
-  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines.size(), 1u);
+  ASSERT_TRUE(game::SaveManager::m_Instance->f_FlushLocalFile());
   std::vector<fs::path> aside;
-  for (const auto& e : fs::directory_iterator(dir / "phone"))
-    if (e.path().filename().string().starts_with(game::SaveManager::kSetAsidePrefix + std::string("save_market")))
+  for (const auto& e : fs::directory_iterator(dir / "phone")) {
+    const std::string name = e.path().filename().string();
+    if (name.starts_with(game::SaveManager::kSetAsidePrefix + std::string("save_market")) && name.ends_with(".JSON"))
       aside.push_back(e.path());
+  }
   ASSERT_EQ(aside.size(), 1u);
   auto text = game::Module::Encryption::Encryption_Manager::f_ReadFile(aside[0]);
   ASSERT_TRUE(text);
