@@ -84,13 +84,6 @@ void connect_interface(API_Manager& api, SaveManager& saves, Register& reg, UI_M
   }));
 }
 
-// What the server stored (or refused for good) leaves the uploads kept on this device.
-void connect_saves(API_Manager& api, SaveManager& saves, std::vector<engine::Connection>& c) {
-  auto answered = [&saves](const std::string& type, const std::string& text) { saves.f_UploadAnswered(type, text); };
-  c.push_back(api.save_stored.connect(answered));
-  c.push_back(api.save_refused.connect(answered));
-}
-
 // The start-up's answers, once the interface has shown them, set the currencies up (the
 // game manager's f_InitData follows at once).
 void connect_start_up(API_Manager& api, Currency_Manager& currency, std::vector<engine::Connection>& c) {
@@ -142,7 +135,6 @@ void World::build() {
   m.register_screen = std::make_unique<Register>(*this, *m.game_manager, *m.player_data, *m.quest_manager, *m.ui_manager);
   connect_interface(*m.api_manager, *m.save_manager, *m.register_screen, *m.ui_manager, *m.inventory, m.connections);
   connect_start_up(*m.api_manager, *m.currency_manager, m.connections);
-  connect_saves(*m.api_manager, *m.save_manager, m.connections);
   add_state([&api = *m.api_manager](nlohmann::ordered_json& s) { s["offline"] = api.f_Offline(); });
   m.login_script = std::make_unique<LoginScript>(*this, *m.api_manager, *m.register_screen, *m.ui_manager);
   m.activities = std::make_unique<Activity_Systems>(*this);

@@ -64,9 +64,6 @@ class API_Manager {
   // are tried again with growing pauses. Then one got through and the rest follow.
   engine::Signal<> connection_lost;
   engine::Signal<> connection_restored;
-  // The server stored (or refused for good) the upload of `text` of that save type.
-  engine::Signal<const std::string& /*type*/, const std::string& /*text*/> save_stored;
-  engine::Signal<const std::string& /*type*/, const std::string& /*text*/> save_refused;
   engine::Signal<> spending_refused_offline;  // a server currency was not spent: no connection
 
   // Behaviours of other parts that the answers lead to; each may be empty.

@@ -100,12 +100,12 @@ void API_Manager::f_SendSave(const std::string& p_type, SaveUpload p_Upload) {
           return;
         }
         f_Reached();
+        // Stored, or refused for good: either way the text no longer waits on this device.
+        saves_.f_UploadAnswered(p_type, upload->data);
         if (r.succeeded()) {
           if (upload->succeeded) upload->succeeded(r.body);
-          save_stored.emit(p_type, upload->data);
-        } else {
-          if (upload->failed) upload->failed(r.error);
-          save_refused.emit(p_type, upload->data);
+        } else if (upload->failed) {
+          upload->failed(r.error);
         }
         f_SaveAnswered(p_type);
       });
