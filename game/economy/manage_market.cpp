@@ -17,9 +17,13 @@ namespace {
 constexpr const char* kStallLabels[Market::kStalls] = {"MiningStall", "CarpentryStall", "FishStall", "FarmingStall",
                                                        "BreedingStall"};
 constexpr int kPointers = 5;
+constexpr float kJumpX[] = {-270, -638, -1500, -1818, -942};  // stall positions 1..5
+constexpr int kStreetAdWindow = 3, kRareAdWindow = 4;
+constexpr int kRareAdFrom = 90;  // a draw of 1..100 from here opens the rarer window
 }  // namespace
 
-ManageMarket::ManageMarket(World& world, engine::Widget& p_Parent) : world_(world), engine_(world.engine()) {
+ManageMarket::ManageMarket(World& world, engine::Widget& p_Parent)
+    : world_(world), engine_(world.engine()), routines_(world.engine().loop()) {
   m_Instance = this;
   m_Jump = &p_Parent.add<engine::Panel>("Street");
   for (int i = 0; i < Market::kStalls; ++i)
@@ -30,10 +34,57 @@ ManageMarket::ManageMarket(World& world, engine::Widget& p_Parent) : world_(worl
     f.set_active(false);
     m_Fingger.push_back(&f);
   }
+  m_BtnShop = &engine_.strings().add_button(p_Parent, "ShopShortcut", "Home", "Shop", [this] { f_RupyStore(); });
+  m_BtnAds = &engine_.strings().add_button(p_Parent, "AdsCharacter", "Home", "Ads", [this] { f_AdsMarket(); });
+  m_BtnAds->sprite = "guide";
+  m_BtnAds->set_active(false);
   UI_Manager* ui = UI_Manager::m_Instance;
   if (ui && ui->m_LoadingScreen) ui->m_LoadingScreen->set_active(false);
   engine_.audio().play_on("BGM", "Hustle", true);
   if (ui) ui->m_PreBGM = "Hustle";
+  const Player_Data* p = Player_Data::m_Instance;
+  if (p && p->m_FirstLogin) {
+    if (Game_Manager* g = Game_Manager::m_Instance) g->f_ContinueTutorialAfter(0.5f);
+  }
+  if (world.settings().developer_keys)
+    keys_ = engine_.loop().on_update([this](float) {
+      if (engine_.input().key_down("D")) f_Jumto(4);
+    });
+  f_ShowAdsCharacter();
+}
+
+float ManageMarket::f_JumpX(int p_x) { return p_x >= 1 && p_x <= 5 ? kJumpX[p_x - 1] : 0.0f; }
+
+void ManageMarket::f_Jumto(int p_x) { m_Jump->local_position.x = f_JumpX(p_x); }
+
+void ManageMarket::f_RupyStore() {
+  engine_.audio().play("click4");
+  if (Game_Manager* g = Game_Manager::m_Instance) g->f_OpenTabGame(kShopTab);
+}
+
+void ManageMarket::f_AdsMarket() {
+  const int draw = engine_.random().range(1, 101);
+  ad_window_asked.emit(draw < kRareAdFrom ? kStreetAdWindow : kRareAdWindow);
+}
+
+void ManageMarket::f_ShowAdsCharacter() {
+  const Player_Data* p = Player_Data::m_Instance;
+  if (p && p->m_FirstLogin) return;
+  if (m_AdLoaded) routines_.start(f_NpcSequence());
+  else m_BtnAds->set_active(false);
+}
+
+engine::Routine ManageMarket::f_NpcSequence() {
+  co_await engine::wait(1.0f);
+  m_BtnAds->set_active(true);
+}
+
+void ManageMarket::f_OnPopOut() { routines_.start(f_LeaveLater()); }
+
+engine::Routine ManageMarket::f_LeaveLater() {
+  co_await engine::wait(2.0f);
+  m_BtnAds->set_active(false);
+  if (m_AdLoaded) routines_.start(f_NpcSequence());
 }
 
 ManageMarket::~ManageMarket() {

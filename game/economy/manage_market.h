@@ -1,8 +1,13 @@
 #pragma once
 // The market street: one button per stall; opening a stall fills the market screen and
-// shows it (the interface's tab 8). Its widgets live under "Market/Street".
+// shows it (the interface's tab 8). The street plays its own music, scrolls to a stall when
+// asked, offers a shortcut to the shop, and shows the advertisement character with its button
+// while an advertisement is ready. Its widgets live under "Market/Street".
 #include <vector>
 
+#include "engine/loop/connection.h"
+#include "engine/loop/routine.h"
+#include "engine/loop/signal.h"
 #include "engine/ui/widget.h"
 
 namespace engine {
@@ -23,9 +28,29 @@ class ManageMarket {
   ManageMarket(const ManageMarket&) = delete;
   ManageMarket& operator=(const ManageMarket&) = delete;
 
+  static constexpr int kShopTab = 4;
+
   engine::Panel* m_Jump = nullptr;           // the street's content
   std::vector<engine::Button*> m_Stalls;     // stall buttons 0..4
   std::vector<engine::Widget*> m_Fingger;    // tutorial pointers
+  engine::Button* m_BtnAds = nullptr;        // the advertisement character's button
+  engine::Button* m_BtnShop = nullptr;
+  // Whether rewarded-advertisement slot 3 has an advertisement (set by the advertisements).
+  bool m_AdLoaded = false;
+  // The advertisement button asked for advertisement window 3 (nine times in ten) or 4.
+  engine::Signal<int> ad_window_asked;
+
+  // The street's content scrolled to stall position p_x (1..5; anything else: the start).
+  void f_Jumto(int p_x);
+  static float f_JumpX(int p_x);
+  // The shop shortcut: interface tab 4.
+  void f_RupyStore();
+  void f_AdsMarket();
+  // A rewarded advertisement was watched: the character leaves, and comes back while
+  // another advertisement is ready.
+  void f_OnPopOut();
+  // The character comes in: after a second its button shows.
+  void f_ShowAdsCharacter();
 
   // A stall button: in the first-login tutorial only the stall its step asks for.
   void f_MarketStore(int p_Index);
@@ -34,8 +59,12 @@ class ManageMarket {
   static bool f_TutorialAllows(int p_Index, int p_Step);
 
  private:
+  engine::Routine f_NpcSequence();
+  engine::Routine f_LeaveLater();
   World& world_;
   engine::Engine& engine_;
+  engine::RoutineGroup routines_;
+  engine::Connection keys_;
 };
 
 }  // namespace game
