@@ -39,8 +39,8 @@ void play_click(World& world) { world.engine().audio().play("click4"); }
 }  // namespace
 
 Register::Register(World& world, Game_Manager& p_Game, Player_Data& p_Player, Quest_Manager& p_Quests,
-                   UI_Manager& p_UI)
-    : world_(world), game_(p_Game), player_(p_Player), quests_(p_Quests), ui_(p_UI), m_Routines(world.engine().loop()) {
+                   UI_Manager& p_UI, API_Manager& p_Api)
+    : world_(world), game_(p_Game), player_(p_Player), quests_(p_Quests), ui_(p_UI), api_(p_Api), m_Routines(world.engine().loop()) {
   m_Instance = this;
   m_LPriv = world.settings().privacy_url;
   f_Build();
@@ -193,10 +193,9 @@ void Register::f_SetUserName() {
     m_NameTooShort->set_active(true);
     return;
   }
-  if (!API_Manager::m_Instance) return;
   // One name at a time: a second tap while the server decides would move twice.
   m_BtnNameOk->usable = false;
-  API_Manager::m_Instance->f_UpdateUsername(m_NameInput);
+  api_.f_UpdateUsername(m_NameInput);
 }
 
 void Register::f_SetName() {
@@ -207,10 +206,10 @@ void Register::f_SetName() {
 
 void Register::f_LoginSuccsess() {
   m_TabLogin->set_active(false);
-  const UserData_Base* user = API_Manager::m_Instance ? &API_Manager::m_Instance->m_UserData.data : nullptr;
-  if (user && user->new_user) {
+  const UserData_Base& user = api_.m_UserData.data;
+  if (user.new_user) {
     m_IndexJump = 3;
-  } else if (user && user->is_tutorial_done) {
+  } else if (user.is_tutorial_done) {
     m_IndexJump = 1;
     player_.m_FirstLogin = false;
   } else if (player_.m_FirstLogin) {

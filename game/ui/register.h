@@ -14,6 +14,7 @@
 namespace game {
 
 class World;
+class API_Manager;
 class Game_Manager;
 class Player_Data;
 class Quest_Manager;
@@ -26,7 +27,8 @@ class Register {
   static constexpr float kMoveWait = 3.0f;
   static constexpr size_t kMinNameLength = 6;
 
-  Register(World& world, Game_Manager& p_Game, Player_Data& p_Player, Quest_Manager& p_Quests, UI_Manager& p_UI);
+  Register(World& world, Game_Manager& p_Game, Player_Data& p_Player, Quest_Manager& p_Quests, UI_Manager& p_UI,
+           API_Manager& p_Api);
   ~Register();
   Register(const Register&) = delete;
   Register& operator=(const Register&) = delete;
@@ -98,6 +100,7 @@ class Register {
   Player_Data& player_;
   Quest_Manager& quests_;
   UI_Manager& ui_;
+  API_Manager& api_;
   bool IsLoad = false;
   std::function<void(const engine::services::Credentials&)> m_AccountAnswer;
   engine::RoutineGroup m_Routines;
