@@ -180,7 +180,6 @@ bool Server::start(std::string* error) {
   impl_->services.reset(new api::Services{*impl_->store, cfg, clock, keys.identity, keys.store,
                                           keys.accept_sandbox, keys.accept_plain_guests, std::move(master)});
   impl_->services->new_guests = std::make_unique<api::RateLimit>(cfg.new_guests_per_address_per_hour, 3600);
-  impl_->services->pending_spends = std::make_unique<api::PendingSpends>();
   impl_->services->event_points = std::make_unique<api::PointBudget>(cfg.event_points_per_second, cfg.event_points_burst);
   api::add_all_routes(impl_->router, *impl_->services);
   api::add_operation_routes(impl_->router, *impl_->store, impl_->metrics);

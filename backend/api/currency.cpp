@@ -14,6 +14,8 @@ using store::Currency;
 
 constexpr int kSubtracted = 1, kSubtractRefused = 0;
 constexpr int kAdded = 0, kAddRefused = 1;
+// How long a Rupy subtraction waits for the shop offer it pays for.
+constexpr int64_t kSpendPaysForSeconds = 300;
 
 // The answer records: each wraps {current_x, status} in "data", in the records' field order.
 http::Response currency_answer(Currency c, int64_t balance, int status) {
@@ -40,7 +42,7 @@ http::Response subtract(Services& s, const http::Request& req, int64_t account) 
   auto amount = parse_amount(f.find("amount")->second, 0, s.config.max_amount);
   if (!amount) return http::error_response(400, "amount must be a whole number from 0");
   const store::Balance b = s.store.subtract(account, *currency, *amount, "spend", s.now());
-  if (b.ok && *currency == Currency::Rupy && *amount > 0) s.pending_spends->spent(account, *amount, s.now());
+  if (b.ok && *currency == Currency::Rupy && *amount > 0) s.store.record_spend(account, *amount, s.now());
   return currency_answer(*currency, b.value, b.ok ? kSubtracted : kSubtractRefused);
 }
 
@@ -124,7 +126,8 @@ http::Response add_quest_bottles(Services& s, int64_t account, Currency c, int64
 // A bottle offer of the shop: paid by the account's Rupy subtraction of its price just before.
 bool paid_offer(Services& s, int64_t account, const std::string& from, int64_t count) {
   for (const BottleOffer& o : s.config.bottle_offers)
-    if (o.source == from && o.count == count) return s.pending_spends->consume(account, o.price, s.now());
+    if (o.source == from && o.count == count)
+      return s.store.consume_spend(account, o.price, s.now() - kSpendPaysForSeconds);
   return false;
 }
 
@@ -173,7 +176,7 @@ http::Response refund_rupy(Services& s, const http::Form& f, int64_t account) {
   if (amount_field == f.end()) return http::error_response(400, "amount is required for a refund");
   auto amount = parse_amount(amount_field->second, 1, s.config.max_amount);
   if (!amount) return http::error_response(400, "amount must be a whole number from 1");
-  if (!s.pending_spends->consume(account, *amount, s.now())) return refuse(s, account, Currency::Rupy);
+  if (!s.store.consume_spend(account, *amount, s.now() - kSpendPaysForSeconds)) return refuse(s, account, Currency::Rupy);
   const store::Balance b = s.store.add(account, Currency::Rupy, *amount, "refund", s.now());
   return currency_answer(Currency::Rupy, b.value, b.ok ? kAdded : kAddRefused);
 }

@@ -1,6 +1,5 @@
-// What the server remembers to judge a grant that the client asks for: the Rupy an account
-// has just spent (a bottle offer is paid by it, once) and how many event points an account
-// could have earned since its last report. In memory, safe from any thread.
+// How many event points an account could have earned since its last reports, to judge the
+// scores and counter contributions the client sends. In memory, safe from any thread.
 #pragma once
 
 #include <cstdint>
@@ -8,21 +7,6 @@
 #include <mutex>
 
 namespace backend::api {
-
-class PendingSpends {
- public:
-  static constexpr int64_t kValidSeconds = 300;
-  void spent(int64_t account, int64_t rupy, int64_t now);
-  // True (and forgotten) when the account's last spend was exactly `rupy`, recently.
-  bool consume(int64_t account, int64_t rupy, int64_t now);
-
- private:
-  struct Spend {
-    int64_t rupy = 0, at = 0;
-  };
-  std::mutex mutex_;
-  std::map<int64_t, Spend> last_;
-};
 
 // A bucket per account that fills at `per_second` up to `burst`; a report takes its points.
 class PointBudget {

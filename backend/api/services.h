@@ -29,7 +29,6 @@ struct Services {
   bool accept_plain_guest_ids = false;  // guest ids without the device's identity token
   std::string master_data;  // the master-data answer, as JSON text
   std::unique_ptr<RateLimit> new_guests;  // guest accounts created, by remote address
-  std::unique_ptr<PendingSpends> pending_spends;  // the Rupy each account spent last
   std::unique_ptr<PointBudget> event_points;     // event points each account may still report
 
   int64_t now() const { return clock(); }

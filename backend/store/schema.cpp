@@ -43,6 +43,11 @@ const std::vector<std::vector<const char*>> kMigrations = {
         "CREATE TABLE logs (id {ID}, account_id BIGINT NOT NULL, kind TEXT NOT NULL, value TEXT NOT NULL,"
         " at BIGINT NOT NULL)",
     },
+    // 2: the Rupy each account spent last, which pays for one shop offer of that price
+    {
+        "CREATE TABLE pending_spends (account_id BIGINT PRIMARY KEY REFERENCES accounts(id),"
+        " rupy BIGINT NOT NULL, at BIGINT NOT NULL)",
+    },
 };
 
 std::string dialect_sql(Dialect d, const char* sql) {

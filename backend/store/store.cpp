@@ -283,6 +283,21 @@ Balance Store::subtract(int64_t account, Currency currency, int64_t amount, std:
   return transaction(true, [&](Connection& c) { return change(c, account, currency, -amount, source, now); });
 }
 
+void Store::record_spend(int64_t account, int64_t rupy, int64_t now) {
+  auto l = lease();
+  (*l).run(
+      "INSERT INTO pending_spends (account_id, rupy, at) VALUES (?, ?, ?)"
+      " ON CONFLICT (account_id) DO UPDATE SET rupy = excluded.rupy, at = excluded.at",
+      params(account, rupy, now));
+}
+
+bool Store::consume_spend(int64_t account, int64_t rupy, int64_t since) {
+  auto l = lease();
+  return (*l).run("DELETE FROM pending_spends WHERE account_id = ? AND rupy = ? AND at >= ?",
+                  params(account, rupy, since))
+             .changes == 1;
+}
+
 namespace {
 bool take_claim(Connection& c, int64_t account, const ClaimRule& rule, int64_t now) {
   if (rule.limit < 1) return false;

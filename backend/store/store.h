@@ -103,6 +103,10 @@ class Store {
   Balance balance(int64_t account, Currency currency);
   // Atomic; refuses (ok false) rather than going below zero.
   Balance subtract(int64_t account, Currency currency, int64_t amount, std::string_view source, int64_t now);
+  // Rupy subtracted by the account most recently (one per account, the last one kept), and
+  // taking it back once: true when it was exactly `rupy`, at or after `since`.
+  void record_spend(int64_t account, int64_t rupy, int64_t now);
+  bool consume_spend(int64_t account, int64_t rupy, int64_t since);
   // Atomic with the claim rule when one is given; refuses above the maximum balance.
   Balance add(int64_t account, Currency currency, int64_t amount, std::string_view source, int64_t now,
               const ClaimRule* rule = nullptr);

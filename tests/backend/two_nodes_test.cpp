@@ -92,6 +92,13 @@ TEST_P(TwoNodesTest, ADailyGrantIsGrantedOnceAcrossBothNodes) {
   EXPECT_EQ(rupy(1), 6);
 }
 
+TEST_P(TwoNodesTest, ABottleOfferPaidOnOneNodeIsGrantedOnceOverBoth) {
+  ASSERT_EQ(http_->post_form("/api/users/addcurrency", form({{"add_item", "tutorial2"}}), token_).json()["data"]["status"], 0);
+  ASSERT_EQ(http_->post_form("/api/users/subtractcurrency", form({{"type", "rupy"}, {"amount", "5"}}), token_)
+                .json()["data"]["status"], 1);
+  EXPECT_EQ(concurrently(10, "/api/users/addcurrency", form({{"add_item", "minute10"}, {"amount", "1"}, {"from", "IAP10"}})), 1);
+}
+
 TEST_P(TwoNodesTest, NoNodeSharesThePortOfAnother) {
   backend::ServerOptions same = options_;
   same.listen = "127.0.0.1:" + std::to_string(second_->port());
