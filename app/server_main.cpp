@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
                  "let a guest log in with a plain device id instead of its device's identity token: true or false "
                  "(else config accept_plain_guest_ids; default true on loopback only)");
   app.add_option("--threads", o.threads, "request threads (0: one per core, at least 2)")->capture_default_str();
-  app.add_option("--db-pool", o.db_pool, "database connections (0: threads + 2)")->capture_default_str();
+  app.add_option("--db-pool", o.db_pool, "database connections (0: threads + 2; on SQLite 2 x threads + 2)")
+      ->capture_default_str();
   app.add_option("--sqlite-synchronous", o.sqlite_synchronous,
                  "SQLite synchronous mode: NORMAL keeps every answered write across a crash of the process, "
                  "FULL also across power loss")

@@ -165,11 +165,15 @@ bool Server::start(std::string* error) {
 
   const int threads = o.threads > 0 ? o.threads : std::max(2, int(std::thread::hardware_concurrency()));
   store::StoreOptions so;
-  so.pool_size = o.db_pool > 0 ? o.db_pool : threads + 2;
+  const std::string db_url = first_set({o.db, "sqlite:pantry-server.db"});
+  // On SQLite the connection threads read too (next to as many store threads): by default one
+  // pooled connection for each, so that no connection thread waits for one.
+  const bool sqlite = db_url.rfind("sqlite:", 0) == 0;
+  so.pool_size = o.db_pool > 0 ? o.db_pool : sqlite ? 2 * threads + 2 : threads + 2;
   so.sqlite_synchronous = o.sqlite_synchronous;
   so.max_balance = cfg.max_balance;
   so.max_tokens_per_account = int(cfg.max_tokens_per_account);
-  impl_->store = store::Store::open(first_set({o.db, "sqlite:pantry-server.db"}), so, error);
+  impl_->store = store::Store::open(db_url, so, error);
   if (!impl_->store) return false;
 
   auto clock = o.clock ? o.clock : [] {

@@ -34,7 +34,7 @@ struct ServerOptions {
   // unset: the configuration file, else only when listening on loopback.
   std::optional<bool> accept_plain_guest_ids;
   int threads = 0;                     // 0: the number of cores, at least 2
-  int db_pool = 0;                     // connections; 0: threads + 2
+  int db_pool = 0;                     // connections; 0: threads + 2 (SQLite: 2 x threads + 2)
   std::string sqlite_synchronous = "NORMAL";  // NORMAL survives a crash of the process; FULL also power loss
   int idle_timeout_seconds = 30;       // keep-alive connections idle longer are closed
   int header_timeout_seconds = 10;     // a request header taking longer closes its connection
