@@ -28,6 +28,12 @@ struct Settings {
   // The account sign-in's web client id and the privacy-policy page of the register screen.
   std::string google_web_client_id = "pantry-local-web-client";
   std::string privacy_url = "https://pantry.example/privacy";
+  // The link buttons of the settings panel.
+  std::string facebook_url = "https://pantry.example/social/facebook";
+  std::string instagram_url = "https://pantry.example/social/instagram";
+  std::string twitter_url = "https://pantry.example/social/twitter";
+  std::string contact_url = "https://pantry.example/contact";
+  std::string terms_url = "https://pantry.example/terms";
   // The quest tracker's developer keys H, J and K (--developer-keys): each sets the listed
   // quests of one goal to their last level. Off for players.
   bool developer_keys = false;

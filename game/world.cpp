@@ -30,7 +30,9 @@
 #include "game/progression/quest_tracker.h"
 #include "game/server/api_manager.h"
 #include "game/server/login_script.h"
+#include "game/ui/game_setting.h"
 #include "game/ui/register.h"
+#include "game/ui/settings_console.h"
 #include "game/ui/ui_manager.h"
 
 namespace game {
@@ -47,6 +49,7 @@ struct World::Managers {
   std::unique_ptr<Currency_Manager> currency_manager;
   std::unique_ptr<Quest_Manager> quest_manager;
   std::unique_ptr<UI_Manager> ui_manager;
+  std::unique_ptr<Game_Setting> game_setting;
   std::unique_ptr<QuestTracker> quest_tracker;
   std::unique_ptr<PlannerManager> planner_manager;
   std::unique_ptr<Register> register_screen;
@@ -128,6 +131,8 @@ void World::build() {
   m.ui_manager = std::make_unique<UI_Manager>(
       *this, UI_Manager::Collaborators{*m.game_manager, *m.player_data, *m.inventory, *m.save_manager, *m.api_manager,
                                        *m.currency_manager, *m.quest_manager});
+  m.game_setting = std::make_unique<Game_Setting>(engine_, settings_, *m.game_manager, *m.player_data,
+                                                  *m.save_manager, *m.ui_manager);
   m.quest_tracker = std::make_unique<QuestTracker>(engine_, *m.quest_manager, *m.save_manager, *m.ui_manager,
                                                   settings_.developer_keys);
   m.planner_manager = std::make_unique<PlannerManager>(engine_, *m.game_manager, *m.player_data, *m.quest_manager,
@@ -156,6 +161,7 @@ void World::build() {
   register_cookalog_console(*this, *m.cookalog, *m.game_manager);
   register_login_console(*this);
   register_core_console(*this);
+  register_settings_console(*this, *m.game_setting, *m.ui_manager);
   register_farming(*this);
   register_planner_console(*this, *m.planner_manager, *m.quest_tracker, *m.quest_manager, *m.player_data);
 }

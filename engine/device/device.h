@@ -11,7 +11,10 @@ class Device {
  public:
   enum class Haptic { Selection, Success, Warning, Failure, LightImpact, MediumImpact, HeavyImpact };
 
-  void vibrate(int milliseconds = 400) { vibrations.push_back(milliseconds); }
+  // Nothing happens while the player's vibration setting is off.
+  void vibrate(int milliseconds = 400) {
+    if (vibration_enabled) vibrations.push_back(milliseconds);
+  }
   void haptic(Haptic kind) { haptics.push_back(kind); }
   void open_url(const std::string& url) {
     opened_urls.push_back(url);
@@ -20,6 +23,7 @@ class Device {
   void quit() { quit_requested = true; }
 
   bool vibration_initialised = false;
+  bool vibration_enabled = true;
   std::vector<int> vibrations;
   std::vector<Haptic> haptics;
   std::vector<std::string> opened_urls;

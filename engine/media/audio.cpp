@@ -11,7 +11,31 @@ void Audio::play_on(const std::string& player_name, const std::string& clip, boo
   s.playing = true;
   played.push_back(clip);
   if (played.size() > 512) played.erase(played.begin(), played.begin() + 256);
-  if (output_ && !s.mute) output_->start(player_name, s, master_volume);
+  if (output_ && heard(player_name, s)) output_->start(player_name, s, master_volume);
+}
+
+bool Audio::heard(const std::string& player_name, const AudioSource& s) const {
+  if (s.mute) return false;
+  return player_name == kMusicPlayer ? music_on_ : effects_on_;
+}
+
+void Audio::set_music_on(bool on) {
+  if (on == music_on_) return;
+  music_on_ = on;
+  auto it = players_.find(kMusicPlayer);
+  if (!output_ || it == players_.end() || !it->second.playing) return;
+  if (on && heard(kMusicPlayer, it->second))
+    output_->start(kMusicPlayer, it->second, master_volume);
+  else if (!on)
+    output_->stop(kMusicPlayer);
+}
+
+void Audio::set_effects_on(bool on) {
+  if (on == effects_on_) return;
+  effects_on_ = on;
+  if (on || !output_) return;
+  for (auto& [name, s] : players_)
+    if (name != kMusicPlayer && s.playing) output_->stop(name);
 }
 
 void Audio::stop(const std::string& player_name) {

@@ -26,6 +26,9 @@ class AudioOutput {
 
 class Audio {
  public:
+  // The player that plays the music; every other player plays sound effects.
+  static constexpr const char* kMusicPlayer = "BGM";
+
   // The output stays attached until replaced or cleared (nullptr); it must outlive that.
   void set_output(AudioOutput* output) { output_ = output; }
 
@@ -39,12 +42,21 @@ class Audio {
   void stop(const std::string& player_name);
   bool playing(const std::string& player_name) const;
 
+  // Music and effects may be switched off apart: a switched-off kind is not sent to the
+  // output (it is still recorded as played), and switching the music back on resumes it.
+  void set_music_on(bool on);
+  void set_effects_on(bool on);
+  bool music_on() const { return music_on_; }
+  bool effects_on() const { return effects_on_; }
+
   float master_volume = 1;
   std::vector<std::string> played;  // every clip started, in order
 
  private:
   std::map<std::string, AudioSource> players_;
+  bool heard(const std::string& player_name, const AudioSource& s) const;
   AudioOutput* output_ = nullptr;
+  bool music_on_ = true, effects_on_ = true;
 };
 
 }  // namespace engine

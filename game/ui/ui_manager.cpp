@@ -349,6 +349,18 @@ void UI_Manager::f_PopUpYouNeed(int, const std::string& p_Key, const std::string
   }
 }
 
+void UI_Manager::f_Mute() {
+  world_.engine().audio().play("click4");
+  player_.m_IsMute = !player_.m_IsMute;
+  mute_toggled.emit();
+}
+
+void UI_Manager::f_SetLanguage(int p_Index) {
+  world_.engine().audio().play("click4");
+  game_.f_SetLanguage(p_Index);
+  player_.m_Language = world_.engine().prefs().get_int("lang", 0);
+}
+
 void UI_Manager::f_Loading() { m_Routines.start(f_LoadingSign()); }
 
 void UI_Manager::f_PopUpCollected(const std::string& p_Name) {

@@ -11,6 +11,7 @@
 
 #include "engine/loop/connection.h"
 #include "engine/loop/routine.h"
+#include "engine/loop/signal.h"
 #include "engine/ui/widget.h"
 
 namespace engine {
@@ -127,6 +128,14 @@ class UI_Manager {
   // The pop-up that names what is missing (kind 1 Rupy, 2 Receh, 3 Ananas, 4 energy
   // bottle): the "Etc" text p_Key with p1 = p_Value and p2 = p_Value2.
   void f_PopUpYouNeed(int p_Kind, const std::string& p_Key, const std::string& p_Value, const std::string& p_Value2);
+  // The mute button: flips Player_Data.m_IsMute; the settings apply the volume.
+  void f_Mute();
+  // The language drop-down and buttons: switches the language, then reads it back from
+  // the preferences.
+  void f_SetLanguage(int p_Index);
+  // The mute button was pressed (Player_Data.m_IsMute holds the new state).
+  engine::Signal<> mute_toggled;
+
   // The small loading sign for a second.
   void f_Loading();
   // The notice that the server could not be reached.
