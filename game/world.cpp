@@ -9,6 +9,7 @@
 #include "game/activities/activity_systems.h"
 #include "game/core/core_console.h"
 #include "game/core/currency.h"
+#include "game/core/daily_panel.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/economy/home_systems.h"
@@ -60,6 +61,7 @@ struct World::Managers {
   std::unique_ptr<Market_Systems> market;
   std::unique_ptr<Home_Systems> home;
   std::unique_ptr<Cookalog> cookalog;
+  std::unique_ptr<DailyPanel> daily_panel;
   // What the interface hears from the managers below it; ends first.
   std::vector<engine::Connection> connections;
 };
@@ -158,6 +160,7 @@ void World::build() {
       *this, ManageHome::Collaborators{*m.game_manager, *m.player_data, *m.inventory, *m.currency_manager,
                                        *m.quest_manager, *m.ui_manager});
   m.cookalog = std::make_unique<Cookalog>(engine_, *m.game_manager, *m.inventory, *m.ui_manager);
+  m.daily_panel = std::make_unique<DailyPanel>(engine_, *m.currency_manager, *m.ui_manager);
   register_cookalog_console(*this, *m.cookalog, *m.game_manager);
   register_login_console(*this);
   register_core_console(*this);

@@ -238,7 +238,8 @@ void Currency_Manager::f_CheckDailyReward() {
 void Currency_Manager::f_HomeDailyLogin() {
   if (player_.m_FirstLogin) return;
   const auto& day = api_.m_DailyLoginData.data;
-  if (day.reward_claimed) {
+  // No login day known (the server's answer has not come): no reward is pending.
+  if (day.reward_claimed || day.login_count < 1) {
     player_.m_IsDailyReward = false;
   } else {
     // A login day the player has not seen yet: the day's counters start again (a second home
@@ -260,6 +261,8 @@ void Currency_Manager::f_HomeDailyLogin() {
 }
 
 void Currency_Manager::f_ClaimDailyButton() {
+  // Claimed already (a second tap, or another claim button): nothing more is granted.
+  if (!player_.m_IsDailyReward) return;
   f_ClaimDaily(player_.m_DailyLoginIndex - 1);
   api_.f_PostClaimDailyLogin();
   api_.m_DailyLoginData.data.reward_claimed = true;
@@ -269,6 +272,7 @@ void Currency_Manager::f_ClaimDailyButton() {
   f_DailyLoginReward(player_.m_DailyLoginIndex, 0);
   saves_.f_SaveExtra();
   saves_.f_SaveMarket();
+  daily_claimed.emit();
 }
 
 void Currency_Manager::f_ClaimDailyAds() {

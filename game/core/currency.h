@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/loop/routine.h"
+#include "engine/loop/signal.h"
 
 namespace game {
 
@@ -80,6 +81,8 @@ class Currency_Manager {
   void f_HomeDailyLogin();
   // The panel's claim button.
   void f_ClaimDailyButton();
+  // The daily reward was claimed (by any of the claim buttons).
+  engine::Signal<> daily_claimed;
   // The panel's advertisement button: the claim, then the rewarded advertisement.
   void f_ClaimDailyAds();
   // The daily button of the interface.

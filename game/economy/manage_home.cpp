@@ -41,6 +41,7 @@ ManageHome::ManageHome(engine::Engine& engine, Collaborators c, engine::Widget& 
     : engine_(engine), c_(c), routines_(engine.loop()) {
   m_Instance = this;
   f_Build(p_Parent);
+  claimed_ = c_.currency.daily_claimed.connect([this] { m_BtnDaily->set_active(false); });
   if (c_.ui.m_LoadingScreen) c_.ui.m_LoadingScreen->set_active(false);
   engine_.audio().play_on("BGM", "Respite", true);
   c_.ui.m_PreBGM = "Respite";
@@ -89,7 +90,11 @@ void ManageHome::f_Start() {
     f_Weather(Enumerator::e_Weather::night);
     if (c_.game.m_IndexTutorial >= kTutorialContinueStep) c_.game.f_ContinueTutorialAfter(0.1f);
   } else {
+    const bool shown_before = c_.player.m_IsShowDaily;
     c_.currency.f_HomeDailyLogin();
+    // The first home start of the run with a reward waiting opens the daily panel.
+    engine::Widget* daily = c_.ui.m_Tabs[kDailyTab];
+    if (!shown_before && c_.player.m_IsShowDaily && daily && !daily->active()) c_.game.f_OpenTabGame(kDailyTab);
     // Unlimited time left over from a run that ended while it ran is not given again.
     if (c_.player.t_UnlimitedTime > 0 && !c_.player.m_IsunlimitedTime) c_.player.m_UnlimitedTime(0);
     engine_.prefs().set_int("acc", 1);
@@ -172,11 +177,7 @@ void ManageHome::m_ProgressiveAds() {
 
 void ManageHome::f_OnPopOut() { m_BtnAds->set_active(false); }
 
-void ManageHome::f_DailyClaimBtn() {
-  if (!c_.player.m_IsDailyReward) return;
-  c_.currency.f_ClaimDailyButton();
-  m_BtnDaily->set_active(false);
-}
+void ManageHome::f_DailyClaimBtn() { c_.currency.f_ClaimDailyButton(); }
 
 void ManageHome::m_IAPBtn() {
   engine_.audio().play("click4");

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/loop/connection.h"
 #include "engine/loop/routine.h"
 #include "engine/loop/signal.h"
 #include "engine/ui/widget.h"
@@ -29,7 +30,7 @@ class ManageHome {
  public:
   static ManageHome* m_Instance;
   static constexpr float kBonusSeconds = 3.0f;  // the tap bonus stays this long after going to sleep
-  static constexpr int kBookTab = 5, kShopTab = 4;
+  static constexpr int kBookTab = 5, kShopTab = 4, kDailyTab = 11;
 
   struct Collaborators {
     Game_Manager& game;
@@ -81,6 +82,7 @@ class ManageHome {
   engine::Engine& engine_;
   Collaborators c_;
   engine::RoutineGroup routines_;
+  engine::Connection claimed_;
 };
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "game/items/inventory.h"
 #include "game/persistence/save_manager.h"
 #include "game/server/api_manager.h"
+#include "game/ui/ui_manager.h"
 #include "game/verbs.h"
 #include "tests/support/game_support.h"
 
@@ -103,6 +104,31 @@ TEST(Home, TheDailyCountersAreResetOnANewDayOnly) {
   t.enter("Market", e_Activities::Market);
   t.go_home();
   EXPECT_EQ(ads.read(), (std::vector<int32_t>{1, 1}));
+}
+
+// The first home start with a reward waiting opens the daily panel; its claim is taken once.
+TEST(Home, TheDailyPanelOpensOnceAndItsRewardIsClaimedOnce) {
+  Home t;
+  auto& day = API_Manager::m_Instance->m_DailyLoginData.data;
+  day.reward_claimed = false;
+  day.login_count = 2;
+  t.go_home();
+  engine::Widget* panel = UI_Manager::m_Instance->m_Tabs[11];
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->active());
+  auto* claim = panel->find_as<engine::Button>("Claim");
+  ASSERT_TRUE(t.tap(claim));
+  EXPECT_FALSE(t.player().m_IsDailyReward);
+  EXPECT_FALSE(t.home().m_BtnDaily->active());
+  EXPECT_FALSE(panel->active());
+  const auto sent = Game_Manager::m_Instance->AccommodationDailyReward;
+  Game_Manager::m_Instance->AccommodationDailyReward = -1;
+  t.home().f_DailyClaimBtn();  // claimed already: nothing more
+  EXPECT_EQ(Game_Manager::m_Instance->AccommodationDailyReward, -1);
+  EXPECT_EQ(sent, 10);  // day 2: ten Caviar
+  t.enter("Market", e_Activities::Market);
+  t.go_home();
+  EXPECT_FALSE(panel->active());  // not again in this run
 }
 
 TEST(Cookalog, AFirstGatheringShowsItsEntryInColourAndTheOthersDark) {
