@@ -303,7 +303,7 @@ bool SaveManager::f_FlushLocalFile() { return m_LocalFile->flush(); }
 
 // ------------------------------------------------------------------- uploads kept here
 
-void SaveManager::f_UploadAnswered(const std::string& p_Type, const std::string& p_Text) {
+void SaveManager::f_UploadStored(const std::string& p_Type, const std::string& p_Text) {
   m_Pending->stored(p_Type, p_Text);
   m_ServerTimes[p_Type] = save_time_of(p_Text);
 }
@@ -318,6 +318,12 @@ void SaveManager::f_ServerCopyRead(const std::string& p_Type, const std::string&
                                    Loader p_Load, API_Manager& p_Api) {
   const int64_t server_time = save_time_of(p_Server);
   const PendingUpload* kept = m_Pending->find(p_Type);
+  if (!kept && server_time < m_ServerTimes[p_Type]) {
+    // An answer to a read sent before the server stored a newer copy from here: stale.
+    engine::log::info(p_Type + ": an older copy than the one stored from here was read; not applied");
+    (this->*p_Load)(kEmptySection);
+    return;
+  }
   if (!kept || same_save(kept->text, p_Server)) {  // nothing kept, or the server holds that save
     m_Pending->drop(p_Type);
     m_ServerTimes[p_Type] = server_time;

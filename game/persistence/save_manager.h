@@ -82,8 +82,8 @@ class SaveManager {
   bool f_FlushLocalFile();
 
   // --- uploads the server has not confirmed, kept in the data folder across quits and crashes
-  // The server stored (or refused for good) `p_Text` of that save type.
-  void f_UploadAnswered(const std::string& p_Type, const std::string& p_Text);
+  // The server stored `p_Text` of that save type.
+  void f_UploadStored(const std::string& p_Type, const std::string& p_Text);
   // The server's copy of a section at start-up. Without an upload kept here it is applied at
   // once. With one, the newer by the save time inside each text wins: a kept text the server
   // has not seen is uploaded first and applied when the server has answered. When the server's

@@ -100,11 +100,12 @@ void API_Manager::f_SendSave(const std::string& p_type, SaveUpload p_Upload) {
           return;
         }
         f_Reached();
-        // Stored, or refused for good: either way the text no longer waits on this device.
-        saves_.f_UploadAnswered(p_type, upload->data);
         if (r.succeeded()) {
+          saves_.f_UploadStored(p_type, upload->data);
           if (upload->succeeded) upload->succeeded(r.body);
         } else if (upload->failed) {
+          // Refused (a lapsed sign-in, say): not tried again now, but still kept on this
+          // device, so the next start offers it again.
           upload->failed(r.error);
         }
         f_SaveAnswered(p_type);

@@ -378,6 +378,8 @@ void UI_Manager::f_ShowBadConnection() {
 
 void UI_Manager::f_ShowOffline(bool p_Offline) {
   m_Offline = p_Offline;
+  // Play goes on offline: the marker takes the place of the notice that asks for a restart.
+  if (p_Offline && m_BadConnection) m_BadConnection->set_active(false);
   if (!m_OfflineMarker) return;
   m_OfflineMarker->set_active(true);
   auto* text = m_OfflineMarker->find_as<engine::Text>("Text");

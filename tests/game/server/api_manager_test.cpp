@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "game/ui/ui_manager.h"
 #include "tests/game/server/session_fixture.h"
 
@@ -172,6 +174,37 @@ TEST(ApiEndpoints, UploadsOfOneSaveTypeGoOutInOrderAndOneAtATime) {
     if (r.body.rfind("save_type=save_market", 0) == 0) market.push_back(r.body);
   EXPECT_EQ(market, (std::vector<std::string>{"save_type=save_market&save_data=1", "save_type=save_market&save_data=3"}));
   EXPECT_EQ(server.count(), 3u);
+}
+
+// A server error keeps the upload for a later try (only the newest text of the section
+// waits) and marks the game offline until a try gets through; a refusal is not tried again.
+TEST(ApiEndpoints, AServerErrorKeepsTheUploadForALaterTryARefusalDoesNot) {
+  struct Case {
+    int status;
+    bool kept;
+  };
+  for (const Case c : {Case{503, true}, Case{500, true}, Case{400, false}}) {
+    SCOPED_TRACE(c.status);
+    RecordingServer server;
+    std::atomic<int> status = c.status;
+    server.set_handler([&](const RecordingServer::Request&) { return RecordingServer::Reply{status.load(), "", {}}; });
+    ServerSession s(server);
+    auto& api = s.API();
+    api.m_UserData.token = "t";
+    api.f_UpdateSaveData("1", "save_market");
+    ASSERT_TRUE(testing_support::pump_until(s.engine, [&] { return server.count() >= 1; }));
+    s.engine.run_for(0.2);
+    EXPECT_EQ(api.f_Offline(), c.kept);
+    api.f_UpdateSaveData("2", "save_market");
+    s.engine.run_for(0.2);
+    EXPECT_EQ(server.count(), c.kept ? 1u : 2u) << "nothing goes out before the pause";
+    status = 200;
+    s.engine.run_for(API_Manager::kFirstRetry + 0.5);
+    std::vector<std::string> bodies;
+    for (const auto& r : server.requests()) bodies.push_back(r.body);
+    EXPECT_EQ(bodies, (std::vector<std::string>{"save_type=save_market&save_data=1", "save_type=save_market&save_data=2"}));
+    EXPECT_FALSE(api.f_Offline());
+  }
 }
 
 TEST(ApiEvents, FinishTimeUsesTheTwelveHourPatternWithItsOffset) {
