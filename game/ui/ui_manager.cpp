@@ -70,6 +70,10 @@ UI_Manager::~UI_Manager() {
 void UI_Manager::f_ClearElements() {
   m_UIRoot = m_InterfaceRoot = m_PopUpParent = nullptr;
   m_LoadingScreen = m_LoadingSign = m_PopUpTemplate = m_PopUpCollect = m_Fade = m_MoneyBar = nullptr;
+  m_PopUpNeed = nullptr;
+  m_PopUpNeedText = nullptr;
+  m_NeedPictures = {};
+  m_NeedButtons = {};
   m_BottleButtons = m_EnergyRunsOut = m_Map = m_Inventory = m_BannedPanel = m_BadConnection = m_UpdatePanel = nullptr;
   m_OfflineMarker = nullptr;
   m_LoadingBar = nullptr;
@@ -114,6 +118,7 @@ void UI_Manager::f_BuildWidgets(engine::Widget& ui) {
   f_BuildEnergyRunsOut(ui);
   f_BuildLoading(ui);
   f_BuildPopUps(ui);
+  f_BuildYouNeed(ui);
   f_BuildNotices(ui);
 }
 
@@ -220,6 +225,27 @@ void UI_Manager::f_BuildPopUps(engine::Widget& ui) {
   m_PopUpCollect = &templates.add<engine::Panel>("PopUpCollect");
   strings.bind(m_PopUpCollect->add<engine::Text>("Text"), "Etc", "Collect");
   m_PopUpCollect->add<engine::Image>("Icon");
+}
+
+void UI_Manager::f_BuildYouNeed(engine::Widget& ui) {
+  const engine::Strings& strings = world_.engine().strings();
+  auto& need = ui.add<engine::Panel>("YouNeed");
+  need.set_active(false);
+  m_PopUpNeed = &need;
+  m_PopUpNeedText = &need.add<engine::Text>("Text");
+  static constexpr const char* kPictures[4] = {"icon_rupy", "icon_receh", "icon_ananas", "bottle"};
+  for (int i = 0; i < 4; ++i) {
+    m_NeedPictures[i] = &need.add<engine::Image>("Picture" + std::to_string(i));
+    m_NeedPictures[i]->sprite = kPictures[i];
+  }
+  static constexpr const char* kButtons[3] = {"NeedRupyShop", "NeedMarket", "NeedPremiumShop"};
+  for (int i = 0; i < 3; ++i)
+    m_NeedButtons[i] = &strings.add_button(need, "Button" + std::to_string(i), "Labels", kButtons[i],
+                                           [this, i] { f_YouNeedGo(i); });
+  strings.add_button(need, "Close", "Labels", "Close", [this] {
+    world_.engine().audio().play("click4");
+    if (m_PopUpNeed) m_PopUpNeed->set_active(false);
+  });
 }
 
 void UI_Manager::f_BuildNotices(engine::Widget& ui) {
@@ -339,14 +365,40 @@ void UI_Manager::f_BtnUseEnergyBottle(int p_Minutes) {
   f_PopUpYouNeed(4, "Y2", "<color=red>ENERGY BOTTLE</color>", "");
 }
 
-void UI_Manager::f_PopUpYouNeed(int, const std::string& p_Key, const std::string& p_Value, const std::string& p_Value2) {
-  if (!m_PopUpTemplate) return;
-  auto* pop = game_.f_PopUp("", "", m_PopUpTemplate, engine::Color{}, 2.0f, false, false, false);
-  if (auto* t = pop ? pop->find_as<engine::Text>("Text") : nullptr) {
-    world_.engine().strings().bind(*t, "Etc", p_Key);
-    t->args = {{"p1", p_Value}, {"p2", p_Value2}};
-    world_.engine().strings().refresh(*t);
+void UI_Manager::f_PopUpYouNeed(int p_Kind, const std::string& p_Key, const std::string& p_Value,
+                                const std::string& p_Value2) {
+  if (!m_PopUpNeed) return;
+  // Which picture and which buttons each kind shows.
+  struct Shown {
+    int picture;
+    std::array<bool, 3> buttons;
+  };
+  static constexpr std::array<Shown, 5> kShown{{{-1, {}},
+                                                {0, {true, false, false}},
+                                                {1, {true, true, false}},
+                                                {2, {false, false, true}},
+                                                {3, {true, false, true}}}};
+  const Shown& shown = p_Kind >= 1 && p_Kind <= 4 ? kShown[p_Kind] : kShown[0];
+  m_PopUpNeed->set_active(true);
+  for (int i = 0; i < 4; ++i) m_NeedPictures[i]->set_active(i == shown.picture);
+  for (int i = 0; i < 3; ++i) m_NeedButtons[i]->set_active(shown.buttons[i]);
+  const engine::Strings& strings = world_.engine().strings();
+  if (p_Key == "Y1" || p_Key == "Y2") {
+    strings.bind(*m_PopUpNeedText, "Etc", p_Key);
+    m_PopUpNeedText->args = {{"p1", p_Value}};
+    if (p_Key == "Y1") m_PopUpNeedText->args["p2"] = p_Value2;
+    strings.refresh(*m_PopUpNeedText);
   }
+  game_.f_ESC(m_PopUpNeed);
+}
+
+// Each way out of the shortage closes the pop-up first: 0 the Rupy shop, 1 the market (to
+// sell for Receh), 2 the premium shop.
+void UI_Manager::f_YouNeedGo(int p_Button) {
+  if (m_PopUpNeed) m_PopUpNeed->set_active(false);
+  if (p_Button == 0) f_OpenTabGame(7);
+  if (p_Button == 1) f_Map(static_cast<int>(e_Activities::Market));
+  if (p_Button == 2) f_OpenTabGame(4);
 }
 
 void UI_Manager::f_Mute() {

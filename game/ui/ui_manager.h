@@ -67,6 +67,12 @@ class UI_Manager {
   engine::Widget* m_PopUpParent = nullptr;    // "UI/PopUps": the pop-up anchor
   engine::Panel* m_PopUpTemplate = nullptr;   // plain pop-up template (inactive)
   engine::Panel* m_PopUpCollect = nullptr;    // collection pop-up template (inactive)
+  // The shortage pop-up "UI/YouNeed": picture 0 Rupy, 1 Receh, 2 Ananas, 3 energy bottle;
+  // button 0 the Rupy shop, 1 the market, 2 the premium shop.
+  engine::Panel* m_PopUpNeed = nullptr;
+  engine::Text* m_PopUpNeedText = nullptr;
+  std::array<engine::Image*, 4> m_NeedPictures{};
+  std::array<engine::Button*, 3> m_NeedButtons{};
   engine::Panel* m_Fade = nullptr;            // "UI/Fade"
   engine::Animator* m_FadeAnimator = nullptr;
   engine::Panel* m_MoneyBar = nullptr;        // "UI/Main/MoneyBar"
@@ -126,7 +132,8 @@ class UI_Manager {
   void f_RefillEnergy();
   void f_BtnUseEnergyBottle(int p_Minutes);
   // The pop-up that names what is missing (kind 1 Rupy, 2 Receh, 3 Ananas, 4 energy
-  // bottle): the "Etc" text p_Key with p1 = p_Value and p2 = p_Value2.
+  // bottle) with the picture and the ways to get it of that kind; the text is "Etc" entry
+  // "Y1" with p1 = p_Value and p2 = p_Value2, or "Y2" with p1 = p_Value.
   void f_PopUpYouNeed(int p_Kind, const std::string& p_Key, const std::string& p_Value, const std::string& p_Value2);
   // The mute button: flips Player_Data.m_IsMute; the settings apply the volume.
   void f_Mute();
@@ -167,6 +174,8 @@ class UI_Manager {
   void f_BuildLoading(engine::Widget& ui);
   void f_BuildPopUps(engine::Widget& ui);
   void f_BuildNotices(engine::Widget& ui);
+  void f_BuildYouNeed(engine::Widget& ui);
+  void f_YouNeedGo(int p_Button);
   void f_GrantSkippedTutorial(int p_Step);
   void f_LoadStep(float p_Bar, const char* p_Key);
   engine::Routine f_LoadingSign();

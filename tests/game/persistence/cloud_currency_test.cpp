@@ -237,12 +237,10 @@ struct CurrencySession {
     return testing_support::pump_until(s.engine, [&] { return currency_requests().size() >= n; });
   }
   void settle() { s.engine.run_for(0.2); }
-  // The texts of the pop-ups on screen, oldest first.
-  std::vector<std::string> popups() const {
-    std::vector<std::string> out;
-    for (const auto& w : UI_Manager::m_Instance->m_PopUpParent->children())
-      if (auto* t = w->find_as<engine::Text>("Text"); t && w->active()) out.push_back(t->text);
-    return out;
+  // The text of the shortage pop-up when it is on screen.
+  std::string shortage() const {
+    const auto* ui = UI_Manager::m_Instance;
+    return ui->m_PopUpNeed->active() ? ui->m_PopUpNeedText->text : std::string("(hidden)");
   }
   RecordingServer server;
   ServerSession s;
@@ -376,20 +374,20 @@ TEST(Currency, AnAnanasRefusalNamesWhatIsMissing) {
   ASSERT_TRUE(t.pump_requests(1));
   t.settle();
   EXPECT_FALSE(ran);
-  EXPECT_EQ(t.popups(), (std::vector<std::string>{"You need <color=red>ANANAS</color> more ."}));
+  EXPECT_EQ(t.shortage(), "You need <color=red>ANANAS</color> more .");
 }
 
 TEST(Currency, TooLittleRupyOrRecehOpensThePopUpAndSpendsNothing) {
   CurrencySession t;
   bool ran = false;
   EXPECT_FALSE(t.cur().f_SpendRupy(5, [&] { ran = true; }));
+  EXPECT_EQ(t.shortage(), "You need <color=red>2</color> more RUPY.");
   t.player().m_RecehCurrency(40);
   EXPECT_FALSE(t.cur().f_SpendReceh(100, [&] { ran = true; }));
+  EXPECT_EQ(t.shortage(), "You need <color=red>60</color> more RECEH.");
   EXPECT_TRUE(t.cur().f_SpendReceh(40, [&] { ran = true; }));
   EXPECT_TRUE(ran);
   EXPECT_EQ(t.player().m_RecehCurrency(), 0);
-  EXPECT_EQ(t.popups(), (std::vector<std::string>{"You need <color=red>2</color> more RUPY.",
-                                                  "You need <color=red>60</color> more RECEH."}));
   t.settle();
   EXPECT_TRUE(t.currency_requests().empty());
 }

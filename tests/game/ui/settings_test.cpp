@@ -2,47 +2,23 @@
 // restart on the same device.
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "engine/engine.h"
-#include "game/core/game_manager.h"
-#include "game/core/player_data.h"
 #include "game/ui/game_setting.h"
-#include "game/ui/ui_manager.h"
-#include "game/world.h"
-#include "tests/support/test_support.h"
+#include "tests/game/ui/ui_session.h"
 
 namespace {
 
-struct SettingsSession {
-  explicit SettingsSession(const std::filesystem::path& data) : engine(test_support::engine_options(7, data)) {
-    world = std::make_unique<game::World>(engine, game::Settings{});
-    game::Player_Data::m_Instance->m_FirstLogin = false;
-    engine.run_for(0.2);
-    // Home after the login: the interface with its buttons shows.
-    game::Game_Manager::m_Instance->f_Load("Home", static_cast<int>(game::e_Activities::Home));
-    game::UI_Manager::m_Instance->m_InterfaceRoot->set_active(true);
-    engine.run_for(2);
-  }
-  ~SettingsSession() { world.reset(); }
-  game::verbs::Result run(const std::string& verb, const std::vector<std::string>& args) {
-    return world->verbs().run(verb, args);
-  }
-  std::string setting(const std::string& name) {
-    for (const auto& [n, v] : game::Game_Setting::m_Instance->f_Values())
-      if (n == name) return v;
-    return {};
-  }
-  engine::Engine engine;
-  std::unique_ptr<game::World> world;
-};
+std::string setting_value(const std::string& name) {
+  for (const auto& [n, v] : game::Game_Setting::m_Instance->f_Values())
+    if (n == name) return v;
+  return {};
+}
 
 TEST(Settings, EachSettingAppliesAtOnceAndIsKeptAfterARestart) {
   test_support::TempFolder data;
   {
-    SettingsSession s(data.path());
+    uitest::UISession s(data.path());
     auto& audio = s.engine.audio();
-    EXPECT_EQ(s.setting("vibration"), "on");
+    EXPECT_EQ(setting_value("vibration"), "on");
     ASSERT_TRUE(s.run("set", {"volume", "40"})) << s.run("set", {"volume", "40"}).message;
     EXPECT_FLOAT_EQ(audio.master_volume, 0.4f);
     ASSERT_TRUE(s.run("set", {"music", "off"}));
@@ -60,12 +36,12 @@ TEST(Settings, EachSettingAppliesAtOnceAndIsKeptAfterARestart) {
     // The panel is closed again after each change.
     EXPECT_FALSE(game::Game_Setting::m_Instance->m_Root->active());
   }
-  SettingsSession s(data.path());
+  uitest::UISession s(data.path());
   EXPECT_FLOAT_EQ(s.engine.audio().master_volume, 0.4f);
   EXPECT_FALSE(s.engine.audio().music_on());
   EXPECT_FALSE(s.engine.audio().effects_on());
   EXPECT_FALSE(s.engine.device().vibration_enabled);
-  EXPECT_EQ(s.setting("language"), "es");
+  EXPECT_EQ(setting_value("language"), "es");
   EXPECT_NE(s.world->state_json().find(R"("settings":{"volume":"40","music":"off","sound":"off","mute":"off",)"
                                        R"("vibration":"off","language":"es"})"),
             std::string::npos)
@@ -76,7 +52,7 @@ TEST(Settings, EachSettingAppliesAtOnceAndIsKeptAfterARestart) {
 // not full volume.
 TEST(Settings, UnmutingRestoresTheSetVolumeAndTheIconFollowsWhatIsHeard) {
   test_support::TempFolder data;
-  SettingsSession s(data.path());
+  uitest::UISession s(data.path());
   auto* settings = game::Game_Setting::m_Instance;
   ASSERT_TRUE(s.run("set", {"volume", "70"}));
   EXPECT_EQ(settings->m_ImageSound->sprite, "sound_on");
@@ -92,16 +68,16 @@ TEST(Settings, UnmutingRestoresTheSetVolumeAndTheIconFollowsWhatIsHeard) {
 
 TEST(Settings, RefusesValuesItCannotTake) {
   test_support::TempFolder data;
-  SettingsSession s(data.path());
+  uitest::UISession s(data.path());
   for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
            {"volume", "101"}, {"volume", "loud"}, {"music", "maybe"}, {"language", "fr"}})
     EXPECT_FALSE(s.run("set", {name, value})) << name << " " << value;
-  EXPECT_EQ(s.setting("volume"), "100");
+  EXPECT_EQ(setting_value("volume"), "100");
   EXPECT_FALSE(game::Game_Setting::m_Instance->m_Root->active());
   // During the first-login tutorial the settings panel does not open.
   game::Player_Data::m_Instance->m_FirstLogin = true;
   EXPECT_FALSE(s.run("set", {"music", "off"}));
-  EXPECT_EQ(s.setting("music"), "on");
+  EXPECT_EQ(setting_value("music"), "on");
 }
 
 }  // namespace
