@@ -383,12 +383,12 @@ void UI_Manager::f_PopUpYouNeed(int p_Kind, const std::string& p_Key, const std:
   for (int i = 0; i < 4; ++i) m_NeedPictures[i]->set_active(i == shown.picture);
   for (int i = 0; i < 3; ++i) m_NeedButtons[i]->set_active(shown.buttons[i]);
   const engine::Strings& strings = world_.engine().strings();
-  if (p_Key == "Y1" || p_Key == "Y2") {
-    strings.bind(*m_PopUpNeedText, "Etc", p_Key);
-    m_PopUpNeedText->args = {{"p1", p_Value}};
-    if (p_Key == "Y1") m_PopUpNeedText->args["p2"] = p_Value2;
-    strings.refresh(*m_PopUpNeedText);
-  }
+  // Y1 and Y2 name what is missing; any other key of the "Etc" table is a whole sentence.
+  strings.bind(*m_PopUpNeedText, "Etc", p_Key);
+  m_PopUpNeedText->args.clear();
+  if (p_Key == "Y1" || p_Key == "Y2") m_PopUpNeedText->args = {{"p1", p_Value}};
+  if (p_Key == "Y1") m_PopUpNeedText->args["p2"] = p_Value2;
+  strings.refresh(*m_PopUpNeedText);
   game_.f_ESC(m_PopUpNeed);
 }
 
