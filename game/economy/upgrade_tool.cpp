@@ -71,10 +71,12 @@ void UpgradeToolManager::f_BuildPage(engine::Widget& p_Parent) {
   const engine::Strings& s = engine_.strings();
   auto& root = p_Parent.add<engine::Panel>("Tools");
   current_ = &root.add<engine::Text>("Current");
+  current_info_ = &root.add<engine::Text>("CurrentInfo");
   for (int i = 0; i < kPanels; ++i) {
     Panel p;
     p.root = &root.add<engine::Panel>("Panel" + std::to_string(i));
     p.title = &p.root->add<engine::Text>("Title");
+    p.info = &p.root->add<engine::Text>("Info");
     p.price = &p.root->add<engine::Text>("Price");
     p.ananas = &p.root->add<engine::Text>("Ananas");
     p.items = &p.root->add<engine::Text>("Items");
@@ -87,12 +89,42 @@ void UpgradeToolManager::f_BuildPage(engine::Widget& p_Parent) {
 
 void UpgradeToolManager::f_DropPage() {
   panels_.clear();
-  current_ = nullptr;
+  current_ = current_info_ = nullptr;
 }
 
 engine::Button* UpgradeToolManager::f_PanelButton(int p_Panel) const {
   return p_Panel >= 0 && p_Panel < static_cast<int>(panels_.size()) ? panels_[static_cast<size_t>(p_Panel)].button
                                                                      : nullptr;
+}
+
+namespace {
+
+template <class T>
+std::string at(const std::vector<T>& p_Table, int p_Level) {
+  if (p_Table.empty()) return "-";
+  return std::to_string(p_Table[static_cast<size_t>(std::clamp(p_Level, 0, static_cast<int>(p_Table.size()) - 1))]);
+}
+
+}  // namespace
+
+std::string UpgradeToolManager::f_InfoTool(int p_Entry, int p_Level) const {
+  const Player_Data& p = player_;
+  engine::Strings::Args args;
+  switch (p_Entry) {
+    case 0: args = {{"p", at(p.m_InfoMiningTool, p_Level)}, {"p1", at(p.m_InfoMiningTool2, p_Level)}}; break;
+    case 1: args = {{"p", at(p.m_InfoCarpantryTool, p_Level)}, {"p1", at(p.m_InfoMiningTool2, p_Level)}}; break;
+    case 2: {
+      const auto& t = p.m_InfoFishingTool;
+      if (t.empty()) break;
+      const auto& r = t[static_cast<size_t>(std::clamp(p_Level, 0, static_cast<int>(t.size()) - 1))];
+      args = {{"p", std::to_string(static_cast<int>(r.first))}, {"p1", std::to_string(static_cast<int>(r.second))}};
+      break;
+    }
+    case 3: args = {{"p", at(p.m_InfoFarminTool, p_Level)}}; break;
+    case 4: args = {{"p", at(p.m_InfoBreedingTool, p_Level)}}; break;
+    default: args = {{"p", at(p.m_InfoMiningTool2, p_Level)}}; break;
+  }
+  return engine_.strings().get("Home", "Stat" + std::to_string(p_Entry), args);
 }
 
 std::string UpgradeToolManager::f_ToolName(int p_Entry) const {
@@ -109,8 +141,10 @@ void UpgradeToolManager::f_UpdateTool() {
   for (int i = 0; i < static_cast<int>(panels_.size()); ++i) f_UpdatePanel(i);
   if (!current_) return;
   const int entry = f_Entry(m_Stall, m_IndexTool);
-  current_->text = engine_.strings().get("Home", "ToolCurrent",
-                                         {{"p", f_ToolName(entry)}, {"p1", std::to_string(f_Level(m_Stall, m_IndexTool))}});
+  const int level = f_Level(m_Stall, m_IndexTool);
+  current_->text = engine_.strings().get("Home", "ToolCurrent", {{"p", f_ToolName(entry)}, {"p1", std::to_string(level)}});
+  // The node page shows the drop at the mining tool's level.
+  current_info_->text = f_InfoTool(entry, entry == kNodeEntry ? f_Level(0, 0) : level);
 }
 
 void UpgradeToolManager::f_UpdatePanel(int p_Panel) {
@@ -126,6 +160,7 @@ void UpgradeToolManager::f_UpdatePanel(int p_Panel) {
   const Upgrade& step = steps->m_Upgrades[static_cast<size_t>(p_Panel)];
   const engine::Strings& s = engine_.strings();
   p.title->text = s.get("Home", "ToolStep", {{"p", f_ToolName(f_Entry(m_Stall, m_IndexTool))}, {"p1", std::to_string(p_Panel + 1)}});
+  p.info->text = f_InfoTool(f_Entry(m_Stall, m_IndexTool), p_Panel + 1);
   p.price->text = std::to_string(f_Price(step));
   p.ananas->text = std::to_string(player_.m_AnanasToken) + "/" + std::to_string(step.m_AnanasRequired);
   const std::vector<int> held = held_for(inventory_, step);

@@ -62,6 +62,9 @@ class UpgradeToolManager {
   // What the button of the current step does.
   Path f_ComperItem(int p_Stall, int p_Page) const;
 
+  // The stat text of a tool (m_LevelTool entry) at a level, from the display tables.
+  std::string f_InfoTool(int p_Entry, int p_Level) const;
+
   // The page's widgets under `p_Parent` (the market's upgrade tab); drop before it goes.
   void f_BuildPage(engine::Widget& p_Parent);
   void f_DropPage();
@@ -82,7 +85,7 @@ class UpgradeToolManager {
  private:
   struct Panel {
     engine::Widget* root = nullptr;
-    engine::Text *title = nullptr, *price = nullptr, *ananas = nullptr, *items = nullptr;
+    engine::Text *title = nullptr, *info = nullptr, *price = nullptr, *ananas = nullptr, *items = nullptr;
     engine::Image* black = nullptr;
     engine::Button* button = nullptr;
   };
@@ -97,7 +100,7 @@ class UpgradeToolManager {
   UI_Manager& ui_;
   Upgrade_Payment payment_;
   std::vector<Panel> panels_;
-  engine::Text* current_ = nullptr;
+  engine::Text *current_ = nullptr, *current_info_ = nullptr;
 };
 
 }  // namespace game
