@@ -31,6 +31,8 @@
 #include "game/progression/quest_tracker.h"
 #include "game/server/api_manager.h"
 #include "game/server/login_script.h"
+#include "game/ui/account.h"
+#include "game/ui/account_console.h"
 #include "game/ui/game_setting.h"
 #include "game/ui/register.h"
 #include "game/ui/settings_console.h"
@@ -51,6 +53,7 @@ struct World::Managers {
   std::unique_ptr<Quest_Manager> quest_manager;
   std::unique_ptr<UI_Manager> ui_manager;
   std::unique_ptr<Game_Setting> game_setting;
+  std::unique_ptr<Account> account;
   std::unique_ptr<QuestTracker> quest_tracker;
   std::unique_ptr<PlannerManager> planner_manager;
   std::unique_ptr<Register> register_screen;
@@ -135,6 +138,7 @@ void World::build() {
                                        *m.currency_manager, *m.quest_manager});
   m.game_setting = std::make_unique<Game_Setting>(engine_, settings_, *m.game_manager, *m.player_data,
                                                   *m.save_manager, *m.ui_manager);
+  m.account = std::make_unique<Account>(engine_, *m.game_manager, *m.player_data, *m.api_manager, *m.ui_manager);
   m.quest_tracker = std::make_unique<QuestTracker>(engine_, *m.quest_manager, *m.save_manager, *m.ui_manager,
                                                   settings_.developer_keys);
   m.planner_manager = std::make_unique<PlannerManager>(engine_, *m.game_manager, *m.player_data, *m.quest_manager,
@@ -165,6 +169,7 @@ void World::build() {
   register_login_console(*this);
   register_core_console(*this);
   register_settings_console(*this, *m.game_setting, *m.ui_manager);
+  register_account_console(*this, *m.account, *m.ui_manager);
   register_farming(*this);
   register_planner_console(*this, *m.planner_manager, *m.quest_tracker, *m.quest_manager, *m.player_data);
 }
