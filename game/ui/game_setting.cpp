@@ -158,7 +158,7 @@ void Game_Setting::f_BuildLinks(engine::Panel& root) {
       {"Fb", &settings_.facebook_url},   {"Ig", &settings_.instagram_url}, {"Twitter", &settings_.twitter_url},
       {"Contact", &settings_.contact_url}, {"Term", &settings_.terms_url},   {"Priv", &settings_.privacy_url}};
   for (const auto& [key, url] : kLinks)
-    strings.add_button(links, key, "Settings", std::string("Link") + key, [this, url] { f_GoTo(*url); });
+    strings.add_button(links, key, "Settings", std::string("Link") + key, [this, link = url] { f_GoTo(*link); });
 }
 
 void Game_Setting::f_ShowPage(int p_Id) {
