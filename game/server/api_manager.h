@@ -129,6 +129,7 @@ class API_Manager {
   // between two tries while the server is out of reach (unscaled seconds).
   static constexpr long kSaveTimeoutMs = 10000;
   static constexpr double kFirstRetry = 2, kMaxRetry = 30;
+  long m_SaveTimeoutMs = kSaveTimeoutMs;  // tests shorten it
 
   // --- currencies (api_manager_currency.cpp)
   void f_SubsRupy(int p_amount, std::function<void()> p_SucessCallback, std::function<void()> p_Refused = nullptr);

@@ -91,7 +91,7 @@ void API_Manager::f_SendSave(const std::string& p_type, SaveUpload p_Upload) {
   m_SaveQueues[p_type].in_flight = true;
   auto upload = std::make_shared<SaveUpload>(std::move(p_Upload));
   RestAPi_Manager::f_SendPostReqLimited(
-      save_form(upload->data, p_type), f_Url("api/users/save"), m_UserData.token, kSaveTimeoutMs,
+      save_form(upload->data, p_type), f_Url("api/users/save"), m_UserData.token, m_SaveTimeoutMs,
       [this, p_type, upload](const engine::net::Response& r) {
         if (auto answered = std::exchange(upload->answered, nullptr)) answered();
         // No connection, no answer in time or a server fault: the text waits for the server.

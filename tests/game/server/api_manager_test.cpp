@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "game/ui/ui_manager.h"
 #include "tests/game/server/session_fixture.h"
@@ -176,21 +178,27 @@ TEST(ApiEndpoints, UploadsOfOneSaveTypeGoOutInOrderAndOneAtATime) {
   EXPECT_EQ(server.count(), 3u);
 }
 
-// A server error keeps the upload for a later try (only the newest text of the section
-// waits) and marks the game offline until a try gets through; a refusal is not tried again.
-TEST(ApiEndpoints, AServerErrorKeepsTheUploadForALaterTryARefusalDoesNot) {
+// A server error or no answer in time keeps the upload for a later try (only the newest text
+// of the section waits) and marks the game offline until a try gets through; a refusal is not
+// tried again.
+TEST(ApiEndpoints, AServerErrorOrATimeOutKeepsTheUploadForALaterTryARefusalDoesNot) {
   struct Case {
     int status;
+    int delay_ms;  // before the answer
     bool kept;
   };
-  for (const Case c : {Case{503, true}, Case{500, true}, Case{400, false}}) {
-    SCOPED_TRACE(c.status);
+  for (const Case c : {Case{503, 0, true}, Case{500, 0, true}, Case{200, 600, true}, Case{400, 0, false}}) {
+    SCOPED_TRACE(std::to_string(c.status) + " after " + std::to_string(c.delay_ms) + " ms");
     RecordingServer server;
-    std::atomic<int> status = c.status;
-    server.set_handler([&](const RecordingServer::Request&) { return RecordingServer::Reply{status.load(), "", {}}; });
+    std::atomic<int> status = c.status, delay = c.delay_ms;
+    server.set_handler([&](const RecordingServer::Request&) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(delay.load()));
+      return RecordingServer::Reply{status.load(), "", {}};
+    });
     ServerSession s(server);
     auto& api = s.API();
     api.m_UserData.token = "t";
+    api.m_SaveTimeoutMs = 200;
     api.f_UpdateSaveData("1", "save_market");
     ASSERT_TRUE(testing_support::pump_until(s.engine, [&] { return server.count() >= 1; }));
     s.engine.run_for(0.2);
@@ -199,6 +207,7 @@ TEST(ApiEndpoints, AServerErrorKeepsTheUploadForALaterTryARefusalDoesNot) {
     s.engine.run_for(0.2);
     EXPECT_EQ(server.count(), c.kept ? 1u : 2u) << "nothing goes out before the pause";
     status = 200;
+    delay = 0;
     s.engine.run_for(API_Manager::kFirstRetry + 0.5);
     std::vector<std::string> bodies;
     for (const auto& r : server.requests()) bodies.push_back(r.body);
