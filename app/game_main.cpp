@@ -48,6 +48,7 @@ struct Options {
   uint64_t seed = 0;
   std::string time;
   std::string server;
+  std::string store = "buy";
   std::string account;
   std::string device_id;
   bool developer_keys = false;
@@ -115,6 +116,10 @@ int main(int argc, char** argv) {
     c->add_option("--server", o.server, "API base URL of the game server (default: the embedded server)");
     c->add_option("--account", o.account, "account name for the account sign-in (default: asked)");
     c->add_option("--device-id", o.device_id, "guest device identifier (default: a random id kept in the preferences)");
+    c->add_option("--store", o.store, "how the store sandbox answers purchases: buy, cancel, fail, owned, closed")
+        ->check([](const std::string& v) {
+          return engine::services::store_outcome_from_name(v) ? std::string() : "one of buy, cancel, fail, owned, closed";
+        });
     c->add_flag("--developer-keys", o.developer_keys, "the quest tracker's keys H, J, K finish the house, energy and Cookalog quests");
   };
   auto* play = app.add_subcommand("play", "play the game");
@@ -154,6 +159,7 @@ int main(int argc, char** argv) {
     std::cerr << "pantry: " << key_error << "\n";
     return 1;
   }
+  settings.store->set_outcome(*engine::services::store_outcome_from_name(o.store));
 
 #ifdef PANTRY_EMBEDDED_SERVER
   std::unique_ptr<backend::Server> embedded;

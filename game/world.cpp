@@ -13,7 +13,9 @@
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/economy/home_systems.h"
+#include "game/economy/iap_shop.h"
 #include "game/economy/market_systems.h"
+#include "game/economy/shop_console.h"
 #include "game/economy/upgrade_console.h"
 #include "game/economy/upgrade_home.h"
 #include "game/economy/upgrade_tool.h"
@@ -65,6 +67,7 @@ struct World::Managers {
   std::unique_ptr<Home_Systems> home;
   std::unique_ptr<Cookalog> cookalog;
   std::unique_ptr<DailyPanel> daily_panel;
+  std::unique_ptr<IAPShop> shop;
   // What the interface hears from the managers below it; ends first.
   std::vector<engine::Connection> connections;
 };
@@ -86,6 +89,7 @@ void connect_interface(API_Manager& api, SaveManager& saves, Register& reg, UI_M
   c.push_back(api.connection_lost.connect([&ui] { ui.f_ShowOffline(true); }));
   c.push_back(api.connection_restored.connect([&ui] { ui.f_ShowOffline(false); }));
   c.push_back(api.spending_refused_offline.connect([&ui] { ui.f_PopUpYouNeed(0, "OfflineSpend", "", ""); }));
+  c.push_back(api.purchase_refused.connect([&ui] { ui.f_PopUpYouNeed(0, "TransactionFailed", "", ""); }));
   c.push_back(api.ananas_refused.connect([&ui] { ui.f_PopUpYouNeed(3, "Y1", "<color=red>ANANAS</color>", ""); }));
   c.push_back(api.cloud_save_confirmed.connect([&reg, &ui] {
     if (!reg.f_ShowLoadingFor(1.0f)) ui.f_Loading();
@@ -166,6 +170,12 @@ void World::build() {
   m.cookalog = std::make_unique<Cookalog>(engine_, *m.game_manager, *m.inventory, *m.ui_manager);
   m.daily_panel = std::make_unique<DailyPanel>(engine_, *m.currency_manager, *m.ui_manager);
   register_cookalog_console(*this, *m.cookalog, *m.game_manager);
+  m.shop = std::make_unique<IAPShop>(IAPShop::Collaborators{engine_, *m.game_manager, *m.player_data, *m.save_manager,
+                                                            *m.api_manager, *m.currency_manager, *m.ui_manager},
+                                     StoreCatalogue::load(engine_.content()), settings_.store);
+  // After the currencies have read the account's claims (connected above).
+  m.connections.push_back(m.api_manager->start_up_received.connect([s = m.shop.get()] { s->f_StartUp(); }));
+  register_shop_console(*this, *m.shop, *m.game_manager, *m.player_data);
   register_login_console(*this);
   register_core_console(*this);
   register_settings_console(*this, *m.game_setting, *m.ui_manager);

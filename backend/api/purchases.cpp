@@ -61,7 +61,10 @@ http::Response validate(Services& s, const http::Request& req, int64_t account) 
                                  receipt->purchase_time};
   const auto outcome =
       s.store.credit_purchase(account, purchase, credits, p.once_claim.empty() ? nullptr : &once, s.now());
-  return validation(outcome == store::PurchaseOutcome::Credited ? 1 : 0, receipt_data(token, &*receipt, &p));
+  // A purchase this account was credited before answers valid again without a second credit,
+  // so a client that lost the first answer can still finish the purchase at the store.
+  const bool valid = outcome == store::PurchaseOutcome::Credited || outcome == store::PurchaseOutcome::Replayed;
+  return validation(valid ? 1 : 0, receipt_data(token, &*receipt, &p));
 }
 
 http::Response log_line(Services& s, const http::Request& req, int64_t account, const char* field, const char* kind) {

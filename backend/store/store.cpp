@@ -453,7 +453,11 @@ PurchaseOutcome Store::credit_purchase(int64_t account, const Purchase& p,
         "INSERT INTO purchases (purchase_id, account_id, order_id, package_name, product_id, purchase_time,"
         " credited_at) VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (purchase_id) DO NOTHING",
         params(p.purchase_id, account, p.order_id, p.package_name, p.product_id, p.purchase_time, now));
-    if (fresh.changes != 1) return PurchaseOutcome::Replayed;
+    if (fresh.changes != 1) {
+      auto owner = c.run("SELECT account_id FROM purchases WHERE purchase_id = ?", params(p.purchase_id));
+      const bool own = !owner.rows.empty() && owner.rows[0].integer(0) == account;
+      return own ? PurchaseOutcome::Replayed : PurchaseOutcome::OtherAccount;
+    }
     if (once && !take_claim(c, account, *once, now)) {
       c.rollback();  // the purchase is not recorded, so a refund stays possible
       return PurchaseOutcome::AlreadyOwned;

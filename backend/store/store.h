@@ -60,7 +60,9 @@ struct Purchase {
   int64_t purchase_time = 0;
 };
 
-enum class PurchaseOutcome { Credited, Replayed, AlreadyOwned };
+// Replayed: this account's purchase was credited before (nothing is credited again);
+// OtherAccount: the purchase was credited to another account.
+enum class PurchaseOutcome { Credited, Replayed, AlreadyOwned, OtherAccount };
 
 enum class Flag { IsUpdated, TutorialDone };
 

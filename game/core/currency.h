@@ -71,6 +71,9 @@ class Currency_Manager {
   bool f_SpendReceh(int32_t p_Price, const std::function<void()>& p_Purchase);
   bool f_SpendRupy(int32_t p_Price, std::function<void()> p_Purchase, std::function<void()> p_Refused = nullptr);
 
+  // Adds bait (the side item at kBaitEntry) to the side inventory.
+  void f_AddBait(int p_Amount);
+
   // --- daily login
   void f_ClaimDaily(int p_Index);
   void f_DailyLoginReward(int p_Index, int p_Login);
@@ -115,7 +118,6 @@ class Currency_Manager {
  private:
   void f_Loading();
   void f_Refresh();
-  void f_AddBait(int p_Amount);
   std::function<void()> f_Then(std::function<void()> p_Action);
   engine::Routine f_RefreshLater(float p_Seconds);
   World& world_;

@@ -239,32 +239,45 @@ void API_Manager::f_ErrorInputName(const std::string& p_Error) {
 // ---- purchases and logs
 
 void API_Manager::f_IapValidation(const std::string& p_package_name, const std::string& p_product_id,
-                                  const std::string& p_token, std::function<void()> p_SucessCallback) {
+                                  const std::string& p_token, std::function<void()> p_SucessCallback,
+                                  std::function<void()> p_Refused, std::function<void()> p_Failed) {
   Form f;
   f.AddField("package_name", p_package_name);
   f.AddField("product_id", p_product_id);
   f.AddField("token", p_token);
   RestAPi_Manager::f_SendPostReqWithForm3(
-      f, f_ErrorLogCallback(), f_Url("api/validateiap"), m_UserData.token,
-      [this, p_SucessCallback](const std::string& body) {
+      f,
+      [this, p_Failed](const std::string& e) {
+        f_ErrorLog(e);
+        if (p_Failed) p_Failed();
+      },
+      f_Url("api/validateiap"), m_UserData.token,
+      [this, p_SucessCallback, p_Refused](const std::string& body) {
         IAPValidation v;
-        read_record(body, v);
-        if (v.is_valid == 1) {
+        // An answer without a record is no confirmation.
+        if (read_record(body, v) == RecordRead::Record && v.is_valid == 1) {
           if (p_SucessCallback) p_SucessCallback();
-        } else if (m_Hooks.transaction_failed) {
-          m_Hooks.transaction_failed();
+          return;
         }
+        if (body.empty()) engine::log::info("null");
+        purchase_refused.emit();
+        if (p_Refused) p_Refused();
       },
       nullptr);
 }
 
-void API_Manager::f_GetRewardIap() {
+void API_Manager::f_GetRewardIap(std::function<void()> p_Answered) {
   RestAPi_Manager::f_GetReq<Validatecurrency>(
-      [this](const Validatecurrency& p) {
+      [this, p_Answered](const Validatecurrency& p) {
         m_UserData.data.rupy_count = p.data.rupy_count;
         m_UserData.data.energy_count = p.data.energy_count;
+        if (p_Answered) p_Answered();
       },
-      f_ErrorLogCallback(), f_Url("api/users/validatecurrency"), m_UserData.token);
+      [this, p_Answered](const std::string& e) {
+        f_ErrorLog(e);
+        if (p_Answered) p_Answered();
+      },
+      f_Url("api/users/validatecurrency"), m_UserData.token);
 }
 
 void API_Manager::f_LogIAP(const std::string& p_Data) {

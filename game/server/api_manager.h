@@ -60,6 +60,7 @@ class API_Manager {
   engine::Signal<> request_failed;        // a request failed: the bad-connection notice
   engine::Signal<> cloud_save_confirmed;  // the save-online button's upload was stored
   engine::Signal<> ananas_refused;        // an Ananas subtraction failed: the player lacks them
+  engine::Signal<> purchase_refused;      // the server found a store purchase not valid: nothing credited
   // A save upload found no server (no connection, time-out, server error): uploads wait and
   // are tried again with growing pauses. Then one got through and the rest follow.
   engine::Signal<> connection_lost;
@@ -70,7 +71,6 @@ class API_Manager {
   struct Hooks {
     std::function<void()> connect_offerwall;            // OfferwallManager
     std::function<void()> start_mediation;              // MediationManager
-    std::function<void()> transaction_failed;           // the premium shop's failed notice
     std::function<void(const std::string&)> attribution_event;  // install-attribution event
   } m_Hooks;
 
@@ -151,16 +151,22 @@ class API_Manager {
                   const std::string& from);
   void f_AddBtl60(int p_amount, std::function<void()> p_SucessCallback, const std::string& type,
                   const std::string& from);
-  void f_GetValidateCurrency(std::function<void()> p_CallBack = nullptr);
+  void f_GetValidateCurrency(std::function<void()> p_CallBack = nullptr, std::function<void()> p_Failed = nullptr);
   void f_GetRupyClaim();
   void f_UpdatePostClaim(const std::string& p_Data);
   void f_PostClaimSecretmission();
   void f_PostTutorial();
 
   // --- purchases and logs
+  // `p_SucessCallback` runs on is_valid 1 only; `p_Refused` runs when the server answered
+  // otherwise (no record included; the transaction-failed notice shows too), `p_Failed` when it
+  // did not answer (the bad-connection notice).
   void f_IapValidation(const std::string& p_package_name, const std::string& p_product_id,
-                       const std::string& p_token, std::function<void()> p_SucessCallback);
-  void f_GetRewardIap();
+                       const std::string& p_token, std::function<void()> p_SucessCallback,
+                       std::function<void()> p_Refused = nullptr, std::function<void()> p_Failed = nullptr);
+  // Re-reads Rupy and the bottle counts into the user record; `p_Answered` runs after the
+  // answer, or after the failure (the record then keeps its counts).
+  void f_GetRewardIap(std::function<void()> p_Answered = nullptr);
   void f_LogIAP(const std::string& p_Data);
   void f_LogBuyHouse(const std::string& p_Data);
 

@@ -160,14 +160,17 @@ void API_Manager::f_AddBtl60(int p_amount, std::function<void()> p_SucessCallbac
   f_Add<UserBottole60_Base>(add_form(type, p_amount, from), std::move(p_SucessCallback));
 }
 
-void API_Manager::f_GetValidateCurrency(std::function<void()> p_CallBack) {
+void API_Manager::f_GetValidateCurrency(std::function<void()> p_CallBack, std::function<void()> p_Failed) {
   RestAPi_Manager::f_GetReq<Validatecurrency>(
       [this, p_CallBack](const Validatecurrency& p) {
         player_.m_RupyCurrency = p.data.rupy_count;
         m_UserData.data.rupy_count = p.data.rupy_count;
         if (p_CallBack) p_CallBack();
       },
-      f_ErrorLogCallback(), f_Url("api/users/validatecurrency"), m_UserData.token);
+      [this, p_Failed](const std::string& e) {
+        f_ErrorLog(e);
+        if (p_Failed) p_Failed();
+      }, f_Url("api/users/validatecurrency"), m_UserData.token);
 }
 
 void API_Manager::f_GetRupyClaim() {

@@ -110,8 +110,15 @@ TEST_P(AccountTest, PurchasesAreCheckedAndCreditedOnce) {
   EXPECT_EQ(ok["data"]["purchaseToken"], good);
   EXPECT_EQ(balances()["rupy_count"], 60);
 
+  // the same receipt again: valid for its buyer, credited once; refused for another account
+  EXPECT_EQ(validate("dev.pantry.game", "rupy_pack_1", good)["is_valid"], 1);
+  EXPECT_EQ(balances()["rupy_count"], 60);
+  const std::string other = guest_login("device-B");
+  EXPECT_EQ(http_->post_form("/api/validateiap", form({{"package_name", "dev.pantry.game"},
+                                                       {"product_id", "rupy_pack_1"}, {"token", good}}), other)
+                .json()["is_valid"], 0);
+
   const std::pair<std::string, std::string> refused[] = {
-      {"rupy_pack_1", good},  // replayed
       {"rupy_pack_5", good},  // another product than the receipt's
       {"rupy_pack_5", wire::make_purchase_token(receipt("rupy_pack_5", "p2"), stranger_keys().private_key)},
       {"rupy_pack_9", wire::make_purchase_token(receipt("rupy_pack_9", "p3"), store_keys().private_key)},

@@ -1,0 +1,132 @@
+#pragma once
+// The real-money store of the shop screen: seven store products (five Rupy packs and two
+// one-time starter packs) bought through the platform store and granted only once the game
+// server has found the purchase valid; the server credits what a pack holds and the shop then
+// re-reads the server-held currencies. `IAPShop` is the shop panel (tab 4), one `IAPBtn` per
+// product.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/loop/signal.h"
+
+namespace engine {
+class Content;
+class Engine;
+class Text;
+class Widget;
+namespace services {
+class SandboxStore;
+struct SandboxPurchase;
+}  // namespace services
+}  // namespace engine
+
+namespace game {
+
+class API_Manager;
+class Currency_Manager;
+class Game_Manager;
+class Player_Data;
+class SaveManager;
+class UI_Manager;
+
+struct c_StoreProduct {
+  std::string m_ProductId;
+  bool m_OneTime = false;   // a starter pack, bought once
+  int64_t m_PriceMicros = 0;
+  std::string m_CurrencyCode;
+  int m_Bait = 0;           // bait the game adds once the purchase is valid (starter packs)
+  int m_IndexBuy = 0;       // starter packs bought once this one is (starter packs)
+};
+
+struct StoreCatalogue {
+  std::string m_PackageName;
+  std::vector<c_StoreProduct> m_Products;
+  // content/shop/products.json; raises engine::ContentError.
+  static StoreCatalogue load(const engine::Content& content);
+};
+
+// How the last purchase of the shop ended, for the player and the console.
+enum class e_PurchaseEnd { None, Bought, Cancelled, Failed, AlreadyOwned, Deferred, Refused, NoAnswer, NoStore };
+const char* purchase_end_name(e_PurchaseEnd p_End);
+
+class IAPShop;
+
+// One real-money product's buy button.
+class IAPBtn {
+ public:
+  IAPBtn(IAPShop& p_Shop, const c_StoreProduct& p_Product) : m_Product(p_Product), shop_(p_Shop) {}
+  void OnBuy();
+  const c_StoreProduct& m_Product;
+  engine::Widget* m_Button = nullptr;
+
+ private:
+  void f_InitializePurchasing();
+  IAPShop& shop_;
+};
+
+class IAPShop {
+ public:
+  static IAPShop* m_Instance;
+  static constexpr int kTab = 4;
+
+  struct Collaborators {
+    engine::Engine& engine;
+    Game_Manager& game;
+    Player_Data& player;
+    SaveManager& saves;
+    API_Manager& api;
+    Currency_Manager& currency;
+    UI_Manager& ui;
+  };
+  // `store` may be null (no store on this device): the buy buttons then only log.
+  IAPShop(Collaborators c, StoreCatalogue p_Catalogue, std::shared_ptr<engine::services::SandboxStore> p_Store);
+  ~IAPShop();
+  IAPShop(const IAPShop&) = delete;
+  IAPShop& operator=(const IAPShop&) = delete;
+
+  // After the start-up's reads: starter packs bought from the server's claims, price labels,
+  // then every purchase the store still holds pending (one of an earlier run, or one completed
+  // while the game was closed) goes to the server.
+  void f_StartUp();
+  void f_IAPtext();
+  void m_PackActive();
+
+  // The purchase steps, used by the buttons.
+  bool f_Busy() const { return m_InFlight > 0; }
+  void f_Begin() { ++m_InFlight; }
+  void f_Finish(e_PurchaseEnd p_End);
+  void f_StorePurchase(const c_StoreProduct& p_Product);
+  void BackEndValidation(const engine::services::SandboxPurchase& p_Purchase);
+  void f_Product(const engine::services::SandboxPurchase& p_Purchase);
+
+  engine::services::SandboxStore* f_Store() const { return store_.get(); }
+  API_Manager& f_Api() { return c_.api; }
+  const c_StoreProduct* f_Find(const std::string& p_Id) const;
+  std::vector<std::unique_ptr<IAPBtn>>& f_Buttons() { return m_Buttons; }
+
+  int m_IndexBuy = 0;                 // starter packs bought (0 .. 2)
+  e_PurchaseEnd m_LastEnd = e_PurchaseEnd::None;
+  std::string m_LastProduct;          // product of the last purchase that ended
+  int m_RupyBefore = 0;               // Rupy as the server told it before the store purchase
+  engine::Widget* m_Panel = nullptr;  // the shop screen
+  std::vector<engine::Widget*> m_Pack;  // the two starter offers
+  std::vector<engine::Text*> m_PriceLabels;  // one per product, in catalogue order
+
+  // A purchase ended (any outcome); the console waits on it.
+  engine::Signal<e_PurchaseEnd> purchase_ended;
+
+ private:
+  void f_Build(engine::Widget& p_UI);
+  void f_BuildProduct(engine::Widget& p_Parent, size_t p_Index);
+  void f_Grant(const c_StoreProduct& p_Product);
+  Collaborators c_;
+  StoreCatalogue m_Catalogue;
+  std::shared_ptr<engine::services::SandboxStore> store_;
+  std::vector<std::unique_ptr<IAPBtn>> m_Buttons;
+  int m_InFlight = 0;
+  std::vector<std::string> m_Sent;  // purchases sent for validation in this run
+};
+
+}  // namespace game
