@@ -155,7 +155,7 @@ void World::build() {
   m.login_script = std::make_unique<LoginScript>(*this, *m.api_manager, *m.register_screen, *m.ui_manager);
   m.activities = std::make_unique<Activity_Systems>(*this);
   UpgradeCatalogue upgrades = UpgradeCatalogue::load(engine_.content(), m.inventory->m_Items);
-  m.upgrade_home = std::make_unique<UpgradeHome>(engine_, *m.player_data, *m.inventory, *m.currency_manager,
+  m.upgrade_home = std::make_unique<UpgradeHome>(engine_, *m.game_manager, *m.player_data, *m.inventory, *m.currency_manager,
                                                  *m.quest_manager, *m.save_manager, *m.api_manager, *m.ui_manager,
                                                  std::move(upgrades.m_Home), std::move(upgrades.m_NameHouse));
   m.upgrade_tools = std::make_unique<UpgradeToolManager>(engine_, *m.player_data, *m.inventory, *m.currency_manager,

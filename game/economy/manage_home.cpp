@@ -72,6 +72,7 @@ void ManageHome::f_Build(engine::Widget& p_Parent) {
   m_SleepBtn1 = &s.add_button(buttons, "Sleep", "Home", "Sleep", [this] { m_SleepBtn(); });
   m_BtnBook = &s.add_button(buttons, "Book", "Home", "Book", [this] { f_OpenBook(); });
   m_BtnShop = &s.add_button(buttons, "Shop", "Home", "Shop", [this] { m_IAPBtn(); });
+  m_BtnHouse = &s.add_button(buttons, "House", "Home", "HouseUpgrade", [this] { f_OpenHouseUpgrade(); });
   m_BtnDaily = &s.add_button(buttons, "Daily", "Home", "DailyClaim", [this] { f_DailyClaimBtn(); });
   m_BtnAds = &s.add_button(buttons, "Ads", "Home", "Ads", [this] { m_ProgressiveAds(); });
   m_BtnAds->set_active(false);
@@ -182,6 +183,11 @@ void ManageHome::f_DailyClaimBtn() { c_.currency.f_ClaimDailyButton(); }
 void ManageHome::m_IAPBtn() {
   engine_.audio().play("click4");
   c_.game.f_OpenTabGame(kShopTab);
+}
+
+void ManageHome::f_OpenHouseUpgrade() {
+  engine_.audio().play("click4");
+  c_.game.f_OpenTabGame(kHouseTab);
 }
 
 void ManageHome::f_OpenBook() {

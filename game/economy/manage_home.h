@@ -30,7 +30,7 @@ class ManageHome {
  public:
   static ManageHome* m_Instance;
   static constexpr float kBonusSeconds = 3.0f;  // the tap bonus stays this long after going to sleep
-  static constexpr int kBookTab = 5, kShopTab = 4, kDailyTab = 11;
+  static constexpr int kBookTab = 5, kShopTab = 4, kDailyTab = 11, kHouseTab = 10;
 
   struct Collaborators {
     Game_Manager& game;
@@ -54,7 +54,7 @@ class ManageHome {
   // --- screen references
   engine::Image *m_Sky = nullptr, *m_House = nullptr, *m_Sleep = nullptr, *m_DayPlayer = nullptr;
   engine::Button *m_SleepBtn1 = nullptr, *m_AddEneryBonus = nullptr, *m_BtnAds = nullptr;
-  engine::Button *m_BtnBook = nullptr, *m_BtnShop = nullptr, *m_BtnDaily = nullptr;
+  engine::Button *m_BtnBook = nullptr, *m_BtnShop = nullptr, *m_BtnDaily = nullptr, *m_BtnHouse = nullptr;
   engine::Text* m_BonusText = nullptr;  // "+B" where the bonus shows
 
   // --- operations (buttons)
@@ -64,6 +64,8 @@ class ManageHome {
   void f_DailyClaimBtn();
   void m_IAPBtn();
   void f_OpenBook();
+  // The house upgrade panel (interface panel 10).
+  void f_OpenHouseUpgrade();
   // Advertisement reward success: the button hides.
   void f_OnPopOut();
   void f_Weather(Enumerator::e_Weather p_Weather);

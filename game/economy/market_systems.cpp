@@ -51,7 +51,7 @@ class Market_Scene : public engine::SceneContents {
     // The upgrade managers keep the pages while they live (a scene still loaded when the
     // session ends goes after them).
     if (systems_.lock()) {
-      home_.f_DropPage();
+      home_.f_DropPage(*market_->m_TabBuildHome);
       tools_.f_DropPage();
     }
     market_.reset();

@@ -63,7 +63,7 @@ VerbResult verb_build(World& w, UpgradeHome& home, Player_Data& p) {
   if (before >= UpgradeHome::kMaxLevel) return verbs::refuse(e, "HouseFinished");
   const UpgradeHome::Path path = home.m_Path;
   if (home.f_Pending()) return verbs::refuse(e, "StillWaiting");
-  verbs::tap(e, home.f_BuildButton());
+  verbs::tap(e, home.f_BuildButton(*Market::m_Instance->m_TabBuildHome));
   if (path == UpgradeHome::Path::NeedAnanas)
     return verbs::refuse(e, "NeedsAnanas", {{"p", std::to_string(home.m_Home.m_Upgrades[static_cast<size_t>(before)].m_AnanasRequired)},
                                             {"p1", std::to_string(p.m_AnanasToken)}});

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "engine/engine.h"
+#include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/items/inventory.h"
 #include "game/persistence/save_manager.h"
@@ -28,7 +29,7 @@ std::string float_text(float v) {
 
 }  // namespace
 
-UpgradeHome::UpgradeHome(engine::Engine& engine, Player_Data& player, Inventory& inventory, Currency_Manager& currency,
+UpgradeHome::UpgradeHome(engine::Engine& engine, Game_Manager& game, Player_Data& player, Inventory& inventory, Currency_Manager& currency,
                          Quest_Manager& quests, SaveManager& saves, API_Manager& api, UI_Manager& ui,
                          ToolUpgrade p_Home, std::vector<std::string> p_NameHouse)
     : m_Home(std::move(p_Home)),
@@ -42,6 +43,10 @@ UpgradeHome::UpgradeHome(engine::Engine& engine, Player_Data& player, Inventory&
       ui_(ui),
       payment_(currency, api, ui) {
   m_Instance = this;
+  ui.f_OnBuilt([this](engine::Widget& p_UI) { f_BuildPanel(p_UI); });
+  tab_toggled_ = game.tab_toggled.connect([this](int p_Index) {
+    if (p_Index == kPanelTab) f_UpdateDisplayHome(player_.m_Homelevel);
+  });
 }
 
 UpgradeHome::~UpgradeHome() {
@@ -53,15 +58,16 @@ UpgradeHome::~UpgradeHome() {
 void UpgradeHome::f_BuildPage(engine::Widget& p_Parent) {
   const engine::Strings& s = engine_.strings();
   auto& root = p_Parent.add<engine::Panel>("Upgrade");
-  page_.root = &root;
-  page_.name = &root.add<engine::Text>("Name");
-  page_.level = &root.add<engine::Text>("Level");
-  page_.regen = &root.add<engine::Text>("Regen");
-  page_.price = &root.add<engine::Text>("Price");
-  page_.ananas = &root.add<engine::Text>("Ananas");
-  page_.rupy = &root.add<engine::Text>("Rupy");
-  page_.finished = &s.add_text(root, "Finished", "Home", "HouseFinished");
-  page_.finished->set_active(false);
+  Page page;
+  page.root = &root;
+  page.name = &root.add<engine::Text>("Name");
+  page.level = &root.add<engine::Text>("Level");
+  page.regen = &root.add<engine::Text>("Regen");
+  page.price = &root.add<engine::Text>("Price");
+  page.ananas = &root.add<engine::Text>("Ananas");
+  page.rupy = &root.add<engine::Text>("Rupy");
+  page.finished = &s.add_text(root, "Finished", "Home", "HouseFinished");
+  page.finished->set_active(false);
   auto& items = root.add<engine::Panel>("Items");
   for (size_t i = 0; i < kRows; ++i) {
     Row r;
@@ -72,12 +78,29 @@ void UpgradeHome::f_BuildPage(engine::Widget& p_Parent) {
     r.check = &r.row->add<engine::Image>("Check");
     r.check->sprite = "icon_check";
     r.row->set_active(false);
-    page_.rows.push_back(r);
+    page.rows.push_back(r);
   }
-  page_.build = &s.add_button(root, "Build", "Labels", "Build", [this] { f_BtnUpgradeOnclik(); });
+  page.build = &s.add_button(root, "Build", "Labels", "Build", [this] { f_BtnUpgradeOnclik(); });
+  pages_.push_back(page);
 }
 
-void UpgradeHome::f_DropPage() { page_ = Page{}; }
+void UpgradeHome::f_DropPage(const engine::Widget& p_Parent) {
+  std::erase_if(pages_, [&p_Parent](const Page& p) { return p.root->parent() == &p_Parent; });
+}
+
+engine::Button* UpgradeHome::f_BuildButton(const engine::Widget& p_Parent) const {
+  for (const auto& p : pages_)
+    if (p.root->parent() == &p_Parent) return p.build;
+  return nullptr;
+}
+
+void UpgradeHome::f_BuildPanel(engine::Widget& p_UI) {
+  auto& panel = p_UI.add<engine::Panel>("HouseUpgrade");
+  panel.set_active(false);
+  engine_.strings().add_button(panel, "Close", "Labels", "Close", [&panel] { panel.set_active(false); });
+  f_BuildPage(panel);
+  ui_.m_Tabs[kPanelTab] = &panel;
+}
 
 float UpgradeHome::f_Regen(int p_Level) const {
   if (p_Level < 0 || p_Level >= static_cast<int>(player_.m_RegenEnergy.size())) return 0;
@@ -93,19 +116,32 @@ void UpgradeHome::f_ShowFinished() {
   m_CurItemAmount.clear();
   m_RequiredtItemSize.clear();
   m_Path = Path::Finished;
-  if (!page_.root) return;
   const engine::Strings& s = engine_.strings();
-  s.bind(*page_.name, "Etc", "House" + std::to_string(kMaxLevel));
-  for (auto* t : {page_.level, page_.regen, page_.price, page_.ananas, page_.rupy}) t->text.clear();
-  for (auto& r : page_.rows) r.row->set_active(false);
-  page_.finished->set_active(true);
-  page_.build->set_active(false);
+  for (auto& page : pages_) {
+    s.bind(*page.name, "Etc", "House" + std::to_string(kMaxLevel));
+    for (auto* t : {page.level, page.regen, page.price, page.ananas, page.rupy}) t->text.clear();
+    for (auto& r : page.rows) r.row->set_active(false);
+    page.finished->set_active(true);
+    page.build->set_active(false);
+  }
 }
 
-void UpgradeHome::f_ShowRows(const Upgrade& p_Step) {
-  for (auto& r : page_.rows) r.row->set_active(false);
-  for (size_t i = 0; i < p_Step.m_RequiredItem.size() && i < page_.rows.size(); ++i) {
-    Row& r = page_.rows[i];
+void UpgradeHome::f_ShowPage(Page& p_Page, const Upgrade& p_Step, int p_Level) {
+  const engine::Strings& s = engine_.strings();
+  const float regen = f_Regen(p_Level + 1);
+  p_Page.regen->args = {{"p", float_text(regen)}, {"p1", float_text(regen * 0.5f)}};
+  s.bind(*p_Page.regen, "Home", "Regen");
+  p_Page.level->args = {{"p", std::to_string(p_Level + 2)}};
+  s.bind(*p_Page.level, "Home", "BuildLevel");
+  s.bind(*p_Page.name, "Etc", "House" + std::to_string(p_Level + 1));
+  p_Page.price->text = std::to_string(t_Price);
+  p_Page.ananas->text = std::to_string(p_Step.m_AnanasRequired);
+  p_Page.rupy->text = std::to_string(p_Level + 1 == kMaxLevel ? kLastStepRupy : p_Step.m_Rupy);
+  p_Page.finished->set_active(false);
+  p_Page.build->set_active(true);
+  for (auto& r : p_Page.rows) r.row->set_active(false);
+  for (size_t i = 0; i < p_Step.m_RequiredItem.size() && i < p_Page.rows.size(); ++i) {
+    Row& r = p_Page.rows[i];
     r.row->set_active(true);
     r.image->sprite = p_Step.m_RequiredItem[i]->m_LootImage;
     r.name->text = p_Step.m_RequiredItem[i]->m_LootName;
@@ -122,26 +158,12 @@ void UpgradeHome::f_UpdateDisplayHome(int p_Level) {
   t_Price = f_Price(p_Level);
   m_CurItemAmount = held_for(inventory_, step);
   m_RequiredtItemSize = step.m_Size;
-  if (page_.root) {
-    const engine::Strings& s = engine_.strings();
-    const float regen = f_Regen(p_Level + 1);
-    page_.regen->args = {{"p", float_text(regen)}, {"p1", float_text(regen * 0.5f)}};
-    s.bind(*page_.regen, "Home", "Regen");
-    page_.level->args = {{"p", std::to_string(p_Level + 2)}};
-    s.bind(*page_.level, "Home", "BuildLevel");
-    s.bind(*page_.name, "Etc", "House" + std::to_string(p_Level + 1));
-    page_.price->text = std::to_string(t_Price);
-    page_.ananas->text = std::to_string(step.m_AnanasRequired);
-    page_.rupy->text = std::to_string(p_Level + 1 == kMaxLevel ? kLastStepRupy : step.m_Rupy);
-    page_.finished->set_active(false);
-    page_.build->set_active(true);
-    f_ShowRows(step);
-  }
+  for (auto& page : pages_) f_ShowPage(page, step, p_Level);
   f_CheckItemUpGrade(p_Level, player_.m_RecehCurrency());
 }
 
 UpgradeHome::Path UpgradeHome::f_CheckItemUpGrade(int p_Level, int p_Price) {
-  if (page_.build) page_.build->usable = true;
+  for (auto& page : pages_) page.build->usable = true;
   popUPAnanas = false;
   if (p_Level < 0 || p_Level >= static_cast<int>(m_Home.m_Upgrades.size())) return m_Path = Path::Finished;
   const Upgrade& step = m_Home.m_Upgrades[static_cast<size_t>(p_Level)];

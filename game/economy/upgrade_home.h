@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/loop/connection.h"
 #include "engine/loop/routine.h"
 #include "engine/loop/signal.h"
 #include "engine/ui/widget.h"
@@ -19,6 +20,7 @@ class Engine;
 
 namespace game {
 
+class Game_Manager;
 class Player_Data;
 class Inventory;
 class Currency_Manager;
@@ -33,11 +35,12 @@ class UpgradeHome {
   static constexpr int kMaxLevel = 14;
   static constexpr int kLastStepRupy = 50;  // the Rupy price asked for the last step
   static constexpr int kSecretMissionLevel = 10;
+  static constexpr int kPanelTab = 10;  // the house upgrade panel of the interface
 
   // What the build button does for the step shown (f_CheckItemUpGrade's paths).
   enum class Path { Build, RupyPrompt, NeedAnanas, Finished };
 
-  UpgradeHome(engine::Engine& engine, Player_Data& player, Inventory& inventory, Currency_Manager& currency,
+  UpgradeHome(engine::Engine& engine, Game_Manager& game, Player_Data& player, Inventory& inventory, Currency_Manager& currency,
               Quest_Manager& quests, SaveManager& saves, API_Manager& api, UI_Manager& ui, ToolUpgrade p_Home,
               std::vector<std::string> p_NameHouse);
   ~UpgradeHome();
@@ -63,11 +66,11 @@ class UpgradeHome {
   // A build finished: the new home level.
   engine::Signal<int> house_built;
 
-  // Builds the page's widgets under `p_Parent` (the market's build tab); drop it before
-  // the parent goes.
+  // Builds a build page under `p_Parent` (the market's build tab, the house upgrade panel
+  // "UI/HouseUpgrade"); drop it before the parent goes. Every page shows the same step.
   void f_BuildPage(engine::Widget& p_Parent);
-  void f_DropPage();
-  engine::Button* f_BuildButton() const { return page_.build; }
+  void f_DropPage(const engine::Widget& p_Parent);
+  engine::Button* f_BuildButton(const engine::Widget& p_Parent) const;
 
   void f_UpdateDisplayHome(int p_Level);
   Path f_CheckItemUpGrade(int p_Level, int p_Price);
@@ -97,7 +100,8 @@ class UpgradeHome {
     engine::Button* build = nullptr;
     std::vector<Row> rows;
   };
-  void f_ShowRows(const Upgrade& p_Step);
+  void f_BuildPanel(engine::Widget& p_UI);
+  void f_ShowPage(Page& p_Page, const Upgrade& p_Step, int p_Level);
   void f_ShowFinished();
   void f_Charge(int p_Rupy);
   float f_Regen(int p_Level) const;
@@ -110,7 +114,8 @@ class UpgradeHome {
   API_Manager& api_;
   UI_Manager& ui_;
   Upgrade_Payment payment_;
-  Page page_;
+  std::vector<Page> pages_;
+  engine::Connection tab_toggled_;
 };
 
 }  // namespace game

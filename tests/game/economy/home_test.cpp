@@ -131,6 +131,20 @@ TEST(Home, TheDailyPanelOpensOnceAndItsRewardIsClaimedOnce) {
   EXPECT_FALSE(panel->active());  // not again in this run
 }
 
+// The home's build button opens the house upgrade panel on the next step.
+TEST(Home, TheHouseUpgradePanelShowsTheNextStep) {
+  Home t;
+  t.player().m_Homelevel = 3;
+  t.go_home();
+  ASSERT_TRUE(t.tap(t.home().m_BtnHouse));
+  engine::Widget* panel = UI_Manager::m_Instance->m_Tabs[10];
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->active());
+  EXPECT_EQ(panel->find_as<engine::Text>("Upgrade/Name")->text, t.engine.strings().get("Etc", "House4"));
+  EXPECT_EQ(panel->find_as<engine::Text>("Upgrade/Level")->text, t.engine.strings().get("Home", "BuildLevel", {{"p", "5"}}));
+  EXPECT_TRUE(panel->find("Upgrade/Items/Item0")->active());
+}
+
 TEST(Cookalog, AFirstGatheringShowsItsEntryInColourAndTheOthersDark) {
   Home t;
   t.go_home();
