@@ -38,6 +38,7 @@
 #include "game/ui/game_setting.h"
 #include "game/ui/register.h"
 #include "game/ui/settings_console.h"
+#include "game/ui/sound_manager.h"
 #include "game/ui/ui_manager.h"
 
 namespace game {
@@ -45,6 +46,7 @@ namespace game {
 // Every manager of the session. Members are built in declaration order and destroyed
 // in reverse, so a manager may rely on those declared above it.
 struct World::Managers {
+  std::unique_ptr<SoundManager> sound_manager;
   std::unique_ptr<Game_Manager> game_manager;
   std::unique_ptr<Inventory> inventory;
   std::unique_ptr<Player_Data> player_data;
@@ -119,6 +121,7 @@ World::~World() { managers_.reset(); }
 void World::build() {
   managers_ = std::make_unique<Managers>();
   auto& m = *managers_;
+  m.sound_manager = std::make_unique<SoundManager>(engine_);
   Catalogue catalogue = Catalogue::load(engine_.content());
   m.game_manager = std::make_unique<Game_Manager>(*this);
   m.inventory = std::make_unique<Inventory>(*this, std::move(catalogue.m_Items));

@@ -6,11 +6,13 @@ void Audio::play(const std::string& clip, bool loop) { play_on(clip, clip, loop)
 
 void Audio::play_on(const std::string& player_name, const std::string& clip, bool loop) {
   AudioSource& s = players_[player_name];
+  played.push_back(clip);
+  if (played.size() > 512) played.erase(played.begin(), played.begin() + 256);
+  // The music already playing goes on.
+  if (player_name == kMusicPlayer && s.playing && s.clip == clip) return;
   s.clip = clip;
   s.loop = loop;
   s.playing = true;
-  played.push_back(clip);
-  if (played.size() > 512) played.erase(played.begin(), played.begin() + 256);
   if (output_ && heard(player_name, s)) output_->start(player_name, s, master_volume);
 }
 
