@@ -16,6 +16,7 @@
 #include "engine/engine.h"
 #include "engine/log/log.h"
 #include "engine/net/http_client.h"
+#include "engine/services/ads.h"
 #include "engine/services/identity_provider.h"
 #include "engine/services/store_sandbox.h"
 #include "frontend/console/console.h"
@@ -52,6 +53,7 @@ struct Options {
   std::string account;
   std::string device_id;
   bool developer_keys = false;
+  std::string ads = "ok";
 };
 
 enum class FrontEnd { Console, Terminal, Window };
@@ -120,6 +122,8 @@ int main(int argc, char** argv) {
         ->check([](const std::string& v) {
           return engine::services::store_outcome_from_name(v) ? std::string() : "one of buy, cancel, fail, owned, closed";
         });
+    c->add_option("--ads", o.ads, "what the advertising stand-in does: ok (earned), none (no fill), fail (fails to show), close (closed early)")
+        ->check(CLI::IsMember({"ok", "none", "fail", "close"}));
     c->add_flag("--developer-keys", o.developer_keys, "the quest tracker's keys H, J, K finish the house, energy and Cookalog quests");
   };
   auto* play = app.add_subcommand("play", "play the game");
@@ -149,6 +153,7 @@ int main(int argc, char** argv) {
   settings.account = o.account;
   settings.device_id = o.device_id;
   settings.developer_keys = o.developer_keys;
+  if (auto ads = engine::services::parse_ad_outcome(o.ads)) settings.ads = *ads;
   if (const char* s = std::getenv("PANTRY_PASSWORD"); s && *s) settings.password = s;
   // The stand-ins of the platform's identity provider and store run in this process, each with
   // its own key made at first run in the data folder.

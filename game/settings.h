@@ -1,7 +1,10 @@
 #pragma once
 // Settings of one game run, from the command line and the environment.
+#include <array>
 #include <memory>
 #include <string>
+
+#include "engine/services/ads.h"
 
 namespace engine::services {
 class IdentityProvider;
@@ -37,6 +40,11 @@ struct Settings {
   // The quest tracker's developer keys H, J and K (--developer-keys): each sets the listed
   // quests of one goal to their last level. Off for players.
   bool developer_keys = false;
+  // What the advertising stand-in does with every advertisement (--ads).
+  engine::services::AdOutcome ads = engine::services::AdOutcome::Earned;
+  // The advertising service's unit id of each of the six rewarded slots.
+  std::array<std::string, 6> ad_units{"pantry-rewarded-1", "pantry-rewarded-2", "pantry-rewarded-3",
+                                      "pantry-rewarded-4", "pantry-rewarded-5", "pantry-rewarded-6"};
   // The application's version, compared with the server's.
   std::string app_version = "1.0.0";
 };

@@ -25,6 +25,8 @@
 #include "game/items/inventory.h"
 #include "game/items/master_data.h"
 #include "game/items/side_inventory.h"
+#include "game/monetisation/ad_script.h"
+#include "game/monetisation/monetisation_console.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/planner_console.h"
 #include "game/progression/planner_manager.h"
@@ -70,6 +72,7 @@ struct World::Managers {
   std::unique_ptr<Cookalog> cookalog;
   std::unique_ptr<DailyPanel> daily_panel;
   std::unique_ptr<IAPShop> shop;
+  std::unique_ptr<AdScript> ads;
   // What the interface hears from the managers below it; ends first.
   std::vector<engine::Connection> connections;
 };
@@ -102,6 +105,18 @@ void connect_interface(API_Manager& api, SaveManager& saves, Register& reg, UI_M
 // game manager's f_InitData follows at once).
 void connect_start_up(API_Manager& api, Currency_Manager& currency, std::vector<engine::Connection>& c) {
   c.push_back(api.start_up_received.connect([&currency] { currency.f_InitCurrencies(); }));
+}
+
+// The screens' advertisement buttons follow the slots and start their advertisements.
+void connect_ads(AdScript& ads, Game_Manager& gm, Currency_Manager& currency, UI_Manager& ui,
+                 std::vector<engine::Connection>& c) {
+  auto energy_button = [&ads, &ui] {
+    if (ui.m_BtnAdsEnergy) ui.m_BtnAdsEnergy->set_active(ads.f_Loaded(AdScript::f_SlotOf(8)));
+  };
+  c.push_back(gm.energy_ran_out.connect(energy_button));
+  c.push_back(ui.energy_ad_pressed.connect([&ads] { ads.f_BtnEnergyOut(); }));
+  c.push_back(currency.daily_ad_requested.connect([&ads] { ads.f_AddAds(6); }));
+  c.push_back(ads.slots_changed.connect([&ads, &currency] { currency.m_DailyAdLoaded = ads.f_Loaded(AdScript::f_SlotOf(6)); }));
 }
 
 }  // namespace
@@ -179,6 +194,11 @@ void World::build() {
   // After the currencies have read the account's claims (connected above).
   m.connections.push_back(m.api_manager->start_up_received.connect([s = m.shop.get()] { s->f_StartUp(); }));
   register_shop_console(*this, *m.shop, *m.game_manager, *m.player_data);
+  m.ads = std::make_unique<AdScript>(AdScript::Collaborators{engine_, *m.game_manager, *m.player_data, *m.inventory,
+                                                             *m.currency_manager, *m.save_manager, *m.ui_manager},
+                                     settings_.ads, settings_.ad_units);
+  connect_ads(*m.ads, *m.game_manager, *m.currency_manager, *m.ui_manager, m.connections);
+  register_monetisation_console(*this, *m.ads, *m.daily_panel, *m.ui_manager);
   register_login_console(*this);
   register_core_console(*this);
   register_settings_console(*this, *m.game_setting, *m.ui_manager);

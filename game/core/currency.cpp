@@ -227,7 +227,7 @@ void Currency_Manager::f_DailyLoginReward(int p_Index, int p_Login) {
   m_DailyPanel.checked = p_Index > 0 ? p_Index : 0;
   m_DailyPanel.shown = true;
   m_DailyPanel.claim_button = pending;
-  m_DailyPanel.ads_button = pending && m_Hooks.daily_ad_loaded && m_Hooks.daily_ad_loaded();
+  m_DailyPanel.ads_button = pending && m_DailyAdLoaded;
 }
 
 void Currency_Manager::f_CheckDailyReward() {
@@ -278,7 +278,7 @@ void Currency_Manager::f_ClaimDailyButton() {
 void Currency_Manager::f_ClaimDailyAds() {
   f_ClaimDailyButton();
   m_DailyPanel.shown = false;
-  if (m_Hooks.show_daily_ad) m_Hooks.show_daily_ad();
+  daily_ad_requested.emit();
   saves_.f_SaveExtra();
   m_Routines.start(f_RefreshLater(1.0f));
 }

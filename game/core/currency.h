@@ -111,9 +111,13 @@ class Currency_Manager {
   struct Hooks {
     std::function<void()> show_banned;             // the banned panel
     std::function<void()> reset_shop_ads_counters;  // the premium shop's two daily counters
-    std::function<bool()> daily_ad_loaded;          // the daily-reward advertisement is ready
-    std::function<void()> show_daily_ad;            // starts the rewarded advertisement DailyReward
   } m_Hooks;
+  // The daily-reward advertisement is loaded (the advertisement button follows it).
+  bool m_DailyAdLoaded = false;
+  // The panel's advertisement button claimed the reward: its advertisement is to show.
+  engine::Signal<> daily_ad_requested;
+  // Adds bait (the side item kBaitEntry).
+  void f_AddBait(int p_Amount);
 
  private:
   void f_Loading();

@@ -460,7 +460,7 @@ void Game_Manager::f_AdsEnergyRunsOut() {
   auto* ui = UI_Manager::m_Instance;
   if (!ui || !ui->m_EnergyRunsOut) return;
   toggle(ui->m_EnergyRunsOut);
-  if (ui->m_BtnAdsEnergy) ui->m_BtnAdsEnergy->set_active(m_Hooks.energy_ad_loaded && m_Hooks.energy_ad_loaded());
+  energy_ran_out.emit();
   f_ESC(ui->m_EnergyRunsOut);
 }
 

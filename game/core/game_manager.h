@@ -71,12 +71,13 @@ class Game_Manager {
     std::function<void()> tutorial_bottle_used;                // close pointer, hide bottle pop-up
     std::function<void()> schedule_energy_notification;        // on pause, energy <= 99
     std::function<void()> reset_notifications;                 // on resume
-    std::function<bool()> energy_ad_loaded;                    // the energy-refill advertisement is ready
     std::function<void(int p_Weight, const std::string& p_Name, const std::string& p_Icon)> show_fish;
   } m_Hooks;
 
   // A panel of f_OpenTabGame was toggled (index 1 .. 13), after its own behaviour.
   engine::Signal<int> tab_toggled;
+  // The energy-runs-out panel opened (its advertisement button follows the slot).
+  engine::Signal<> energy_ran_out;
 
   // --- time
   float f_CurrTime() const;

@@ -198,7 +198,10 @@ void UI_Manager::f_BuildEnergyRunsOut(engine::Widget& ui) {
   out.set_active(false);
   m_EnergyRunsOut = &out;
   strings.bind(out.add<engine::Text>("Text"), "Etc", "EnergyOut");
-  m_BtnAdsEnergy = &strings.add_button(out, "Ads", "Labels", "WatchAd", [] {});
+  m_BtnAdsEnergy = &strings.add_button(out, "Ads", "Labels", "WatchAd", [this] {
+    if (m_EnergyRunsOut) m_EnergyRunsOut->set_active(false);
+    energy_ad_pressed.emit();
+  });
   strings.add_button(out, "Close", "Labels", "Close", [this] {
     if (m_EnergyRunsOut) m_EnergyRunsOut->set_active(false);
   });

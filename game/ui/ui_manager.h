@@ -142,6 +142,8 @@ class UI_Manager {
   void f_SetLanguage(int p_Index);
   // The mute button was pressed (Player_Data.m_IsMute holds the new state).
   engine::Signal<> mute_toggled;
+  // The energy-runs-out panel's advertisement button was pressed.
+  engine::Signal<> energy_ad_pressed;
 
   // The small loading sign for a second.
   void f_Loading();

@@ -30,8 +30,9 @@ struct Report {
 };
 
 struct CoreWorld {
-  explicit CoreWorld(const std::string& iso = "2026-12-22T10:00:00Z", uint64_t seed = 7)
-      : engine(options(iso, seed)), world(engine, game::Settings{}) {
+  explicit CoreWorld(const std::string& iso = "2026-12-22T10:00:00Z", uint64_t seed = 7,
+                     game::Settings settings = {})
+      : engine(options(iso, seed)), world(engine, std::move(settings)) {
     game::Quest_Manager::m_Instance->m_OnReport = [this](game::e_Goaltype t, float a, const std::string& n, int) {
       reports.push_back({t, a, n});
     };

@@ -1,0 +1,108 @@
+#pragma once
+// Rewarded advertisements: six slots of the advertising service kept loaded, the slot of each
+// reward kind shown on request, and the reward of the kind recorded when that show started,
+// granted once when the service reports it earned.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/loop/connection.h"
+#include "engine/loop/routine.h"
+#include "engine/loop/signal.h"
+#include "engine/services/ads.h"
+#include "game/items/enumerator.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace game {
+
+class Currency_Manager;
+class Game_Manager;
+class Inventory;
+class Player_Data;
+class SaveManager;
+class UI_Manager;
+
+class AdScript {
+ public:
+  static AdScript* m_Instance;
+  static constexpr int kSlots = 6;
+  // Waits between reload attempts after a failed load: doubling from the first to the last.
+  static constexpr double kFirstRetrySeconds = 2, kLastRetrySeconds = 64;
+
+  struct Collaborators {
+    engine::Engine& engine;
+    Game_Manager& game;
+    Player_Data& player;
+    Inventory& inventory;
+    Currency_Manager& currency;
+    SaveManager& saves;
+    UI_Manager& ui;
+  };
+  AdScript(Collaborators c, engine::services::AdOutcome outcome, std::array<std::string, kSlots> unit_ids);
+  ~AdScript();
+  AdScript(const AdScript&) = delete;
+  AdScript& operator=(const AdScript&) = delete;
+
+  // The slot (1 .. 6) that shows reward kind `p_Kind`; 1 for a kind outside the table.
+  static int f_SlotOf(int p_Kind);
+
+  void f_RequestRewardedAds(int p_Slot);
+  // Shows the slot of kind `index` if it is loaded; otherwise nothing.
+  void f_ShowRewardedAd(int index);
+  void f_AddAds(int p_index);
+  void f_BtnEverywhereAds(int p_Type);
+  void f_BtnEnergyOut();
+  void f_NewChooseAds(int index);
+  // Grants the reward of one kind (the common ending follows 0.3 s later).
+  void f_Reward(Enumerator::e_TypeRewardAds p_Kind);
+
+  bool f_Loaded(int p_Slot) const;
+  bool f_Showing() const { return service_.showing(); }
+  // "idle", "loading", "loaded", "showing" for slot 1 .. 6.
+  std::string f_SlotState(int p_Slot) const;
+  engine::services::AdService& f_Service() { return service_; }
+
+  bool isDoneRewardSuccess = false;
+  int m_RewardsGranted = 0;  // rewards granted this run
+
+  // An earned advertisement's reward was granted, by slot (1 .. 6): the screen that owns the
+  // slot follows (home 1, market 3, farm 5, breeding 6).
+  engine::Signal<int> reward_granted;
+  // A slot became loaded or stopped being loaded: advertisement buttons follow.
+  engine::Signal<> slots_changed;
+
+ private:
+  struct Slot {
+    int handle = -1;
+    int kind = -1;          // the kind recorded when its show started; -1: nothing to pay
+    double retry_wait = 0;  // the wait before the next reload after a failed load
+    double retry_at = -1;   // game time of a reload waiting; -1: none
+  };
+  engine::services::AdEvents f_Events(int p_Slot);
+  void f_Earned(int p_Slot);
+  void f_Reload(int p_Slot);
+  void f_LoadFailed(int p_Slot);
+  void f_Update();
+  void f_DoubleDaily();
+  void f_Bait(int p_Amount);
+  void f_Rupy(int p_Amount, const std::string& p_Code);
+  void f_EnergyOut();
+  void f_Gacha();
+  void f_CountShopAd(size_t p_Index);
+  engine::Routine f_CommonEnding();
+  engine::Routine f_DailyBottlesLater(int p_Amount, bool p_Thirty);
+
+  Collaborators c_;
+  engine::services::AdService service_;
+  std::array<std::string, kSlots> unit_ids_;
+  std::array<Slot, kSlots> slots_;
+  engine::RoutineGroup m_Routines;
+  engine::Connection on_update_;
+};
+
+}  // namespace game

@@ -1,0 +1,51 @@
+#include "game/monetisation/monetisation_console.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/engine.h"
+#include "engine/ui/widget.h"
+#include "game/core/daily_panel.h"
+#include "game/monetisation/ad_script.h"
+#include "game/ui/ui_manager.h"
+#include "game/world.h"
+
+namespace game {
+
+namespace {
+
+// The advertisement button on screen now: the energy-runs-out panel's, else the daily panel's.
+engine::Widget* offered_ad(DailyPanel& daily, UI_Manager& ui) {
+  if (ui.m_BtnAdsEnergy && ui.m_BtnAdsEnergy->active_in_hierarchy()) return ui.m_BtnAdsEnergy;
+  if (daily.m_ClaimAds && daily.m_ClaimAds->active_in_hierarchy()) return daily.m_ClaimAds;
+  return nullptr;
+}
+
+// Presses the offered advertisement's button and watches it to its end, as a player would.
+verbs::Result watch_ad(World& world, AdScript& ads, DailyPanel& daily, UI_Manager& ui) {
+  engine::Engine& engine = world.engine();
+  engine::Widget* button = offered_ad(daily, ui);
+  if (!button) return verbs::refuse(engine, "NoAdOffered");
+  const int granted = ads.m_RewardsGranted;
+  if (auto r = verbs::tap(engine, button, "the advertisement button"); !r) return r;
+  if (!ads.f_Showing()) return verbs::refuse(engine, "AdNotShown");
+  const double limit = ads.f_Service().show_seconds() + 2.0;
+  for (double t = 0; t < limit && ads.f_Showing(); t += verbs::kFrame) engine.frame(verbs::kFrame);
+  engine.run_for(0.6);  // the reward's ending: currencies read back, saves written
+  return verbs::said(engine, ads.m_RewardsGranted > granted ? "AdRewarded" : "AdNoReward");
+}
+
+}  // namespace
+
+void register_monetisation_console(World& world, AdScript& ads, DailyPanel& daily, UI_Manager& ui) {
+  world.add_verb({"ad", {}, "watch the advertisement offered on screen to its end",
+                  [&world, &ads, &daily, &ui](const verbs::Args&) { return watch_ad(world, ads, daily, ui); }});
+  world.add_state([&ads](nlohmann::ordered_json& s) {
+    auto slots = nlohmann::ordered_json::array();
+    for (int i = 1; i <= AdScript::kSlots; ++i) slots.push_back(ads.f_SlotState(i));
+    s["ad_slots"] = std::move(slots);
+    s["ad_outcome"] = engine::services::ad_outcome_name(ads.f_Service().outcome());
+    s["ad_rewards"] = ads.m_RewardsGranted;
+  });
+}
+
+}  // namespace game

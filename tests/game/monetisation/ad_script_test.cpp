@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "game/monetisation/ad_script.h"
+#include "tests/game/core/core_world.h"
+
+using namespace game;
+using engine::services::AdOutcome;
+
+namespace {
+
+game::Settings with_ads(AdOutcome outcome) {
+  game::Settings s;
+  s.ads = outcome;
+  return s;
+}
+
+// A session whose advertising stand-in answers every advertisement with one outcome.
+struct AdWorld : coretest::CoreWorld {
+  explicit AdWorld(AdOutcome outcome = AdOutcome::Earned)
+      : coretest::CoreWorld("2026-12-22T10:00:00Z", 7, with_ads(outcome)) {}
+  AdScript& ads() { return *AdScript::m_Instance; }
+  verbs::Result ad() { return world.verbs().run("ad", {}); }
+  // Out of energy in the middle of the day: the panel with its advertisement button opens.
+  void run_out_of_energy() {
+    player().m_CurrEnergy = 0;
+    gm().f_AdsEnergyRunsOut();
+    engine.frame(verbs::kFrame);
+  }
+};
+
+// Each outcome of the advertising service against what the player gets from the
+// energy-runs-out advertisement: a reward only for an earned one, and only once.
+TEST(AdScript, EnergyOutAdvertisementPaysOnlyWhenEarned) {
+  struct Case {
+    AdOutcome outcome;
+    bool button_shown;
+    bool verb_ok;
+    float energy;
+    int rewards;
+  } cases[] = {
+      {AdOutcome::Earned, true, true, 20, 1},
+      {AdOutcome::NoFill, false, false, 0, 0},
+      {AdOutcome::ShowFails, true, false, 0, 0},
+      {AdOutcome::ClosedEarly, true, true, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const char* name = engine::services::ad_outcome_name(c.outcome);
+    AdWorld w(c.outcome);
+    w.engine.run_for(0.5);
+    w.run_out_of_energy();
+    EXPECT_EQ(w.ui().m_BtnAdsEnergy->active_in_hierarchy(), c.button_shown) << name;
+    EXPECT_EQ(static_cast<bool>(w.ad()), c.verb_ok) << name;
+    w.engine.run_for(10);  // whatever the service reports late changes nothing
+    EXPECT_FLOAT_EQ(w.player().m_CurrEnergy, c.energy) << name;
+    EXPECT_EQ(w.ads().m_RewardsGranted, c.rewards) << name;
+    // The slot is loaded again after the show, ready for the next one (none: still retrying).
+    EXPECT_EQ(w.ads().f_Loaded(2), c.outcome != AdOutcome::NoFill) << name;
+  }
+}
+
+TEST(AdScript, EarnedShowPaysTheKindItStartedWith) {
+  AdWorld w;
+  w.engine.run_for(0.5);
+  w.player().m_CurrEnergy = 10;
+  w.ads().f_BtnEnergyOut();
+  ASSERT_TRUE(w.ads().f_Showing());
+  w.ads().f_AddAds(11);  // another button pressed during the show: nothing shows, nothing changes
+  EXPECT_EQ(w.player().m_TypeRewardAds, Enumerator::e_TypeRewardAds::Sleep);
+  w.engine.run_for(5);
+  EXPECT_FLOAT_EQ(w.player().m_CurrEnergy, 30);  // 20 of the energy-out reward, not 50 of sleep
+  EXPECT_EQ(w.ads().m_RewardsGranted, 1);
+}
+
+TEST(AdScript, EnergyOutLeavesTheLastActivitysCooldown) {
+  AdWorld w;
+  w.engine.run_for(0.5);
+  auto& cd = w.player().m_SkillCooldown;
+  ASSERT_GE(cd.size(), 2u);
+  for (auto& v : cd) v = 9;
+  w.ads().f_Reward(Enumerator::e_TypeRewardAds::EnergyOut);
+  for (size_t i = 0; i + 1 < cd.size(); ++i) EXPECT_FLOAT_EQ(cd[i], 0.5f) << i;
+  EXPECT_FLOAT_EQ(cd.back(), 9);
+}
+
+TEST(AdScript, UnloadedSlotShowsNothing) {
+  AdWorld w(AdOutcome::NoFill);  // slot 4 never loads
+  w.ads().f_AddAds(6);
+  EXPECT_FALSE(w.ads().f_Showing());
+  w.engine.run_for(5);
+  EXPECT_EQ(w.ads().m_RewardsGranted, 0);
+}
+
+TEST(AdScript, FailedLoadsWaitLongerEachTime) {
+  AdWorld w(AdOutcome::NoFill);  // the first loads failed 0.1 s in
+  EXPECT_EQ(w.ads().f_SlotState(1), "idle");
+  w.engine.run_for(1.95);  // 2 s after the failure: loading again
+  EXPECT_EQ(w.ads().f_SlotState(1), "loading");
+  w.engine.run_for(0.2);  // failed again; the next attempt waits 4 s
+  w.engine.run_for(3.0);
+  EXPECT_EQ(w.ads().f_SlotState(1), "idle");
+  w.ads().f_Service().set_outcome(AdOutcome::Earned);
+  w.engine.run_for(1.5);
+  EXPECT_TRUE(w.ads().f_Loaded(1));
+}
+
+}  // namespace
