@@ -116,8 +116,6 @@ class Currency_Manager {
   bool m_DailyAdLoaded = false;
   // The panel's advertisement button claimed the reward: its advertisement is to show.
   engine::Signal<> daily_ad_requested;
-  // Adds bait (the side item kBaitEntry).
-  void f_AddBait(int p_Amount);
 
  private:
   void f_Loading();
