@@ -187,12 +187,22 @@ void UpgradeHome::f_BtnUpgradeOnclik() {
                         "ANANAS");
       return;
     case Path::RupyPrompt: {
+      // Away from the market (the house upgrade panel) there is no completion prompt: the
+      // player is told what is short.
+      if (rupy_prompt_asked.empty()) return f_TellShortage();
       const int rupy = t_Level + 1 == kMaxLevel ? kLastStepRupy : m_Home.m_Upgrades[static_cast<size_t>(t_Level)].m_Rupy;
       rupy_prompt_asked.emit(m_RequiredtItemSize, m_CurItemAmount, t_Price, rupy);
       return;
     }
     case Path::Build: f_UpgradeHome(); return;
   }
+}
+
+void UpgradeHome::f_TellShortage() {
+  const Upgrade& step = m_Home.m_Upgrades[static_cast<size_t>(t_Level)];
+  if (!payment_.f_Covers(player_.m_RecehCurrency(), t_Price, 2, "RECEH")) return;
+  for (size_t i = 0; i < step.m_RequiredItem.size() && i < m_CurItemAmount.size(); ++i)
+    if (!payment_.f_Covers(m_CurItemAmount[i], step.m_Size[i], 0, step.m_RequiredItem[i]->m_LootName.c_str())) return;
 }
 
 void UpgradeHome::f_UpgradeHome() {

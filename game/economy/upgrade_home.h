@@ -103,6 +103,7 @@ class UpgradeHome {
   void f_BuildPanel(engine::Widget& p_UI);
   void f_ShowPage(Page& p_Page, const Upgrade& p_Step, int p_Level);
   void f_ShowFinished();
+  void f_TellShortage();
   void f_Charge(int p_Rupy);
   float f_Regen(int p_Level) const;
 

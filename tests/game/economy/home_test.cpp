@@ -143,6 +143,12 @@ TEST(Home, TheHouseUpgradePanelShowsTheNextStep) {
   EXPECT_EQ(panel->find_as<engine::Text>("Upgrade/Name")->text, t.engine.strings().get("Etc", "House4"));
   EXPECT_EQ(panel->find_as<engine::Text>("Upgrade/Level")->text, t.engine.strings().get("Home", "BuildLevel", {{"p", "5"}}));
   EXPECT_TRUE(panel->find("Upgrade/Items/Item0")->active());
+  // Short of coins away from the market: the player is told what is missing.
+  t.player().m_RecehCurrency(0);
+  t.player().m_AnanasToken = 50;
+  ASSERT_TRUE(t.tap(panel->find_as<engine::Button>("Upgrade/Build")));
+  EXPECT_TRUE(UI_Manager::m_Instance->m_PopUpNeed->active());
+  EXPECT_EQ(t.player().m_Homelevel, 3);
 }
 
 TEST(Cookalog, AFirstGatheringShowsItsEntryInColourAndTheOthersDark) {
