@@ -10,6 +10,8 @@
 
 #include "../activities/session_fixture.h"
 #include "game/activities/farming/crops_manager.h"
+#include "game/activities/fishing.h"
+#include "game/items/side_inventory.h"
 #include "game/activities/mining_manager.h"
 #include "game/activities/player_attribute.h"
 #include "game/core/game_manager.h"
@@ -273,6 +275,36 @@ TEST(UpgradeTool, EachActivityReadsItsToolLevel) {
       seen.push_back(c.read());
     }
     EXPECT_GT(seen[1], seen[0]);
+  }
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The rod level picks the range the wait for a bite is drawn from, at every cast.
+TEST(UpgradeTool, TheRodLevelPicksTheBiteWait) {
+  for (int level : {0, 4}) {
+    SCOPED_TRACE(level);
+    testing::Session s;
+    s.player().m_LevelTool[2] = level;
+    s.enter("Fishing", e_Activities::Fishing);
+    for (const auto& item : s.player().m_SideItem)
+      if (item.m_Type == e_SideTypeItem::bait && item.m_ItemId == 1)
+        Side_Inventory::m_Insatnce->f_AddSideItem(item, 5, e_SideTypeItem::bait);
+    s.engine.frame(1.0f / 60);
+    Fishing& f = *Fishing::m_Instance;
+    f.m_LootBait[0]->button().click();
+    ASSERT_TRUE(f.m_Isbait);
+    f.m_FishButton->click();
+    s.engine.frame(1.0f / 60);
+    ASSERT_TRUE(f.m_Fishing);
+    const engine::Vec2 range = f.m_Timer[static_cast<size_t>(level)];
+    EXPECT_GE(f.m_MaxTimer, range.x);
+    EXPECT_LE(f.m_MaxTimer, range.y);
+    EXPECT_LT(f.m_Timer[4].y, f.m_Timer[0].y);  // a better rod, a shorter wait
   }
 }
 
