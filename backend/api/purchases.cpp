@@ -67,6 +67,34 @@ http::Response validate(Services& s, const http::Request& req, int64_t account) 
   return validation(valid ? 1 : 0, receipt_data(token, &*receipt, &p));
 }
 
+// A bottle offer of the shop: its Rupy price taken and its bottles credited in one exchange.
+// Answers the balances with "status" 1, or 0 (nothing changed) for a short balance or an
+// offer the configuration does not list.
+http::Response buy_offer(Services& s, const http::Request& req, int64_t account) {
+  auto form = read_form(req, {"from", "amount"});
+  if (auto* err = std::get_if<http::Response>(&form)) return *err;
+  const auto& f = std::get<http::Form>(form);
+  const std::string& from = f.find("from")->second;
+  auto count = parse_amount(f.find("amount")->second, 1, s.config.max_amount);
+  if (!count) return http::error_response(400, "amount must be a whole number from 1");
+  const BottleOffer* offer = nullptr;
+  for (const BottleOffer& o : s.config.bottle_offers)
+    if (o.source == from && o.count == *count) offer = &o;
+  auto source = s.config.amount_sources.find(from);
+  bool done = false;
+  if (offer && source != s.config.amount_sources.end() && !source->second.currencies.empty()) {
+    const auto bottle = store::currency_from_name(source->second.currencies.front());
+    done = bottle && s.store.exchange(account, store::Currency::Rupy, offer->price, {{*bottle, offer->count}},
+                                      "offer:" + from, s.now());
+  }
+  auto data = balances_data(s, account);
+  if (!data) return http::error_response(404, "no such account");
+  (*data)["status"] = done ? 1 : 0;
+  ordered_json j;
+  j["data"] = std::move(*data);
+  return answer(j);
+}
+
 http::Response log_line(Services& s, const http::Request& req, int64_t account, const char* field, const char* kind) {
   auto form = read_form(req, {field});
   if (auto* err = std::get_if<http::Response>(&form)) return *err;
@@ -81,6 +109,8 @@ http::Response log_line(Services& s, const http::Request& req, int64_t account, 
 void add_purchase_routes(http::Router& r, Services& s) {
   r.add("POST", "/api/validateiap", true,
         [&s](const http::Request& req, const http::Caller& c) { return validate(s, req, c.account); });
+  r.add("POST", "/api/shop/offer", true,
+        [&s](const http::Request& req, const http::Caller& c) { return buy_offer(s, req, c.account); });
   r.add("POST", "/api/logger/iap", true, [&s](const http::Request& req, const http::Caller& c) {
     return log_line(s, req, c.account, "type", "iap");
   });

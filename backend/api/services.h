@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -35,6 +37,10 @@ struct Services {
   // The server day: days since the epoch in the configured zone.
   int64_t today() const;
 };
+
+// The account's Rupy, Ananas and bottles as "api/users/validatecurrency" answers them in
+// "data"; nullopt without the account.
+std::optional<nlohmann::ordered_json> balances_data(Services& s, int64_t account);
 
 void add_login_routes(http::Router& router, Services& services);
 void add_save_routes(http::Router& router, Services& services);

@@ -58,9 +58,11 @@ http::Response set_username(Services& s, const http::Request& req, int64_t accou
   return done("user name set");
 }
 
-http::Response balances(Services& s, int64_t account) {
+}  // namespace
+
+std::optional<ordered_json> balances_data(Services& s, int64_t account) {
   auto a = s.store.account(account);
-  if (!a) return http::error_response(404, "no such account");
+  if (!a) return std::nullopt;
   ordered_json energy;
   energy["minute10"] = a->minute10;
   energy["minute30"] = a->minute30;
@@ -69,8 +71,16 @@ http::Response balances(Services& s, int64_t account) {
   data["ananas_count"] = a->ananas;
   data["energy_count"] = energy;
   data["rupy_count"] = a->rupy;
+  return data;
+}
+
+namespace {
+
+http::Response balances(Services& s, int64_t account) {
+  auto data = balances_data(s, account);
+  if (!data) return http::error_response(404, "no such account");
   ordered_json j;
-  j["data"] = std::move(data);
+  j["data"] = std::move(*data);
   return answer(j);
 }
 

@@ -283,6 +283,20 @@ Balance Store::subtract(int64_t account, Currency currency, int64_t amount, std:
   return transaction(true, [&](Connection& c) { return change(c, account, currency, -amount, source, now); });
 }
 
+bool Store::exchange(int64_t account, Currency pay, int64_t price,
+                     const std::vector<std::pair<Currency, int64_t>>& credits, std::string_view source, int64_t now) {
+  return transaction(true, [&](Connection& c) {
+    if (!change(c, account, pay, -price, source, now).ok) return false;
+    for (const auto& [currency, amount] : credits) {
+      if (!change(c, account, currency, amount, source, now).ok) {
+        c.rollback();
+        return false;
+      }
+    }
+    return true;
+  });
+}
+
 void Store::record_spend(int64_t account, int64_t rupy, int64_t now) {
   auto l = lease();
   (*l).run(

@@ -113,6 +113,11 @@ class Store {
   Balance add(int64_t account, Currency currency, int64_t amount, std::string_view source, int64_t now,
               const ClaimRule* rule = nullptr);
 
+  // Takes `price` of `pay` and credits `credits`, all in one transaction: nothing changes when
+  // the balance is short or a credit would pass the maximum balance.
+  bool exchange(int64_t account, Currency pay, int64_t price,
+                const std::vector<std::pair<Currency, int64_t>>& credits, std::string_view source, int64_t now);
+
   bool claim(int64_t account, const ClaimRule& rule, int64_t now);
   int64_t claim_count(int64_t account, std::string_view code, int64_t period);
   // The uses of every claim whose code starts with `prefix`.

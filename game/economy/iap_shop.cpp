@@ -54,6 +54,7 @@ StoreCatalogue StoreCatalogue::load(const engine::Content& content) {
   c.m_PackageName = engine::require<std::string>(root, "package_name", kFile, "root");
   const auto& list = engine::require_list(root, "products", kFile, "root");
   for (size_t i = 0; i < list.size(); ++i) c.m_Products.push_back(read_product(list[i], i));
+  c.m_Offers = load_rupy_offers(content);
   return c;
 }
 
@@ -108,6 +109,8 @@ void IAPShop::f_Build(engine::Widget& p_UI) {
   m_PriceLabels.clear();
   m_Pack.clear();
   for (size_t i = 0; i < m_Buttons.size(); ++i) f_BuildProduct(packs, i);
+  f_BuildOffers(*m_Panel);
+  f_BuildPopup(*m_Panel);
   s.add_button(*m_Panel, "Close", "Labels", "Close", [this] { c_.game.f_OpenTabGame(kTab); });
   c_.ui.m_Tabs[kTab] = m_Panel;
   f_IAPtext();

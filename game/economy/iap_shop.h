@@ -40,12 +40,25 @@ struct c_StoreProduct {
   int m_IndexBuy = 0;       // starter packs bought once this one is (starter packs)
 };
 
+// A Rupy offer of the shop screen: Receh (t_Type 5) or energy bottles of 10, 30 or 60
+// minutes (t_Type 0, 1, 2) for Rupy.
+struct c_RupyOffer {
+  int t_Type = 5;
+  int t_Price = 0;
+  int t_Receh = 0;
+  int t_Energy = 0;
+};
+
 struct StoreCatalogue {
   std::string m_PackageName;
   std::vector<c_StoreProduct> m_Products;
+  std::vector<c_RupyOffer> m_Offers;  // content/shop/offers.json
   // content/shop/products.json; raises engine::ContentError.
   static StoreCatalogue load(const engine::Content& content);
 };
+
+// content/shop/offers.json; raises engine::ContentError.
+std::vector<c_RupyOffer> load_rupy_offers(const engine::Content& content);
 
 // How the last purchase of the shop ended, for the player and the console.
 enum class e_PurchaseEnd { None, Bought, Cancelled, Failed, AlreadyOwned, Deferred, Refused, NoAnswer, NoStore };
@@ -101,6 +114,23 @@ class IAPShop {
   void BackEndValidation(const engine::services::SandboxPurchase& p_Purchase);
   void f_Product(const engine::services::SandboxPurchase& p_Purchase);
 
+  // --- Rupy offers: each offer button calls f_SubRupy with its price, then the offer's own
+  // step with its amount; the confirm pop-up's Order sends the offer it shows.
+  void f_SubRupy(int p_Price);
+  void f_BuyItem(int p_GetItem);
+  void f_Energy10(int p_Energy) { f_EnergyOffer(0, p_Energy); }
+  void f_Energy30(int p_Energy) { f_EnergyOffer(1, p_Energy); }
+  void f_Energy60(int p_Energy) { f_EnergyOffer(2, p_Energy); }
+  void f_Order();
+  void f_No();
+  bool m_IsRupy = false;  // an offer passed the balance check and waits for its pop-up
+  c_RupyOffer m_Offer;    // the offer being confirmed (t_Price, t_Receh, t_Energy, t_Type)
+  bool m_OfferInFlight = false;  // an ordered offer waits for the server
+  enum class e_OfferEnd { None, Bought, Refused } m_OfferEnd = e_OfferEnd::None;
+  engine::Widget* m_Popup = nullptr;
+  std::vector<engine::Widget*> m_OfferButtons;
+  const std::vector<c_RupyOffer>& f_Offers() const { return m_Catalogue.m_Offers; }
+
   engine::services::SandboxStore* f_Store() const { return store_.get(); }
   API_Manager& f_Api() { return c_.api; }
   const c_StoreProduct* f_Find(const std::string& p_Id) const;
@@ -121,6 +151,11 @@ class IAPShop {
   void f_Build(engine::Widget& p_UI);
   void f_BuildProduct(engine::Widget& p_Parent, size_t p_Index);
   void f_Grant(const c_StoreProduct& p_Product);
+  void f_BuildOffers(engine::Widget& p_Panel);
+  void f_BuildPopup(engine::Widget& p_Panel);
+  void f_EnergyOffer(int p_Type, int p_Energy);
+  void Callback(const c_RupyOffer& p_Offer);
+  void f_OfferEnded(e_OfferEnd p_End);
   Collaborators c_;
   StoreCatalogue m_Catalogue;
   std::shared_ptr<engine::services::SandboxStore> store_;

@@ -73,6 +73,33 @@ VerbResult verb_buy_pack(World& w, IAPShop& shop, Game_Manager& game, Player_Dat
   }
 }
 
+std::string bottles(const Player_Data& p) {
+  return std::to_string(p.m_EnergyBottle[0]) + "/" + std::to_string(p.m_EnergyBottle[1]) + "/" +
+         std::to_string(p.m_EnergyBottle[2]);
+}
+
+VerbResult verb_offer(World& w, IAPShop& shop, Game_Manager& game, Player_Data& p, int n) {
+  engine::Engine& e = w.engine();
+  const int count = static_cast<int>(shop.m_OfferButtons.size());
+  if (n < 1 || n > count) return verbs::refuse(e, "NoOffer", {{"p", std::to_string(n)}, {"p1", std::to_string(count)}});
+  if (!open_shop(w, shop, game)) return verbs::refuse(e, "ShopClosed");
+  if (shop.m_OfferInFlight) return verbs::refuse(e, "StillWaiting");
+  engine::Widget* button = shop.m_OfferButtons[static_cast<size_t>(n - 1)];
+  const auto* label = button->find_as<engine::Text>("Label");
+  const std::string name = label ? label->text : std::to_string(n);
+  if (auto r = verbs::tap(e, button, name); !r) return r;
+  const int price = shop.f_Offers()[static_cast<size_t>(n - 1)].t_Price;
+  if (!shop.m_Popup->active())
+    return verbs::refuse(e, "OfferShort", {{"p", name}, {"p1", std::to_string(price)}, {"p2", std::to_string(p.m_RupyCurrency)}});
+  shop.m_OfferEnd = IAPShop::e_OfferEnd::None;
+  if (auto r = verbs::tap(e, shop.m_Popup->find("Order"), "Order"); !r) return r;
+  for (double t = 0; shop.m_OfferInFlight && t < kServerWait; t += verbs::kFrame) e.frame(verbs::kFrame);
+  if (shop.m_OfferEnd != IAPShop::e_OfferEnd::Bought)
+    return verbs::refuse(e, "OfferRefused", {{"p", name}, {"p1", std::to_string(p.m_RupyCurrency)}});
+  return verbs::said(e, "OfferBought", {{"p", name}, {"p1", std::to_string(p.m_RupyCurrency)},
+                                         {"p2", std::to_string(p.m_RecehCurrency())}, {"p3", bottles(p)}});
+}
+
 }  // namespace
 
 void register_shop_console(World& world, IAPShop& shop, Game_Manager& game, Player_Data& player) {
@@ -82,12 +109,17 @@ void register_shop_console(World& world, IAPShop& shop, Game_Manager& game, Play
                   [&world, &shop, &game, &player](const verbs::Args& a) {
                     return verb_buy_pack(world, shop, game, player, a.integer(0));
                   }});
+  world.add_verb({"offer", {{"N", verbs::Type::Int}}, "tap Rupy offer N of the shop, then Order in its pop-up",
+                  [&world, &shop, &game, &player](const verbs::Args& a) {
+                    return verb_offer(world, shop, game, player, a.integer(0));
+                  }});
   world.add_state([&shop](nlohmann::ordered_json& s) {
     nlohmann::ordered_json j;
     j["starter_packs_bought"] = shop.m_IndexBuy;
     j["busy"] = shop.f_Busy();
     j["pending_at_store"] = shop.f_Store() ? shop.f_Store()->pending().size() : 0;
     j["last"] = purchase_end_name(shop.m_LastEnd);
+    j["offer_pending"] = shop.m_IsRupy || shop.m_OfferInFlight;
     s["purchase"] = j;
   });
 }

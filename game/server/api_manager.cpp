@@ -280,6 +280,37 @@ void API_Manager::f_GetRewardIap(std::function<void()> p_Answered) {
       f_Url("api/users/validatecurrency"), m_UserData.token);
 }
 
+void API_Manager::f_BuyOffer(const std::string& p_From, int p_Count, std::function<void()> p_SucessCallback,
+                             std::function<void()> p_Refused) {
+  auto refused = [p_Refused] {
+    if (p_Refused) p_Refused();
+  };
+  if (f_Offline()) {
+    engine::log::info("not spent while the server is out of reach: offer " + p_From);
+    spending_refused_offline.emit();
+    return refused();
+  }
+  Form f;
+  f.AddField("from", p_From);
+  f.AddField("amount", p_Count);
+  RestAPi_Manager::f_SendPostReqWithForm3(
+      f,
+      [this, refused](const std::string& e) {
+        f_ErrorLog(e);
+        refused();
+      },
+      f_Url("api/shop/offer"), m_UserData.token,
+      [this, p_SucessCallback, refused](const std::string& body) {
+        OfferExchange a;
+        if (read_record(body, a) != RecordRead::Record) return refused();
+        m_UserData.data.rupy_count = a.data.rupy_count;
+        m_UserData.data.energy_count = a.data.energy_count;
+        if (a.data.status != 1) return refused();
+        if (p_SucessCallback) p_SucessCallback();
+      },
+      nullptr);
+}
+
 void API_Manager::f_LogIAP(const std::string& p_Data) {
   Form f;
   f.AddField("type", p_Data);

@@ -167,6 +167,12 @@ class API_Manager {
   // Re-reads Rupy and the bottle counts into the user record; `p_Answered` runs after the
   // answer, or after the failure (the record then keeps its counts).
   void f_GetRewardIap(std::function<void()> p_Answered = nullptr);
+  // A bottle offer of the shop (`p_From` "IAP10", "IAP30" or "IAP60", `p_Count` bottles): the
+  // server takes its Rupy and gives the bottles in one exchange. On the exchange the user
+  // record holds the new figures and `p_SucessCallback` runs; otherwise (refused, offline,
+  // no answer) `p_Refused` runs and nothing changed.
+  void f_BuyOffer(const std::string& p_From, int p_Count, std::function<void()> p_SucessCallback,
+                  std::function<void()> p_Refused);
   void f_LogIAP(const std::string& p_Data);
   void f_LogBuyHouse(const std::string& p_Data);
 

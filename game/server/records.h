@@ -228,6 +228,21 @@ struct Validatecurrency {
   template <class V> void fields(V& v) { PANTRY_FIELD(data); }
 };
 
+// The answer of "api/shop/offer": the balances after the exchange and whether it was made.
+struct c_OfferExchange {
+  int ananas_count = 0;
+  Energy_Count energy_count;
+  int rupy_count = 0;
+  int status = 0;  // 1 the Rupy was taken and the bottles given; 0 nothing changed
+  template <class V> void fields(V& v) {
+    PANTRY_FIELD(ananas_count); PANTRY_FIELD(energy_count); PANTRY_FIELD(rupy_count); PANTRY_FIELD(status);
+  }
+};
+struct OfferExchange {
+  c_OfferExchange data;
+  template <class V> void fields(V& v) { PANTRY_FIELD(data); }
+};
+
 struct c_RupyClaim {
   int first_purchase = 0;
   int second_purchase = 0;

@@ -140,6 +140,24 @@ TEST_P(AccountTest, PurchasesAreCheckedAndCreditedOnce) {
   EXPECT_EQ(b["rupy_count"], 160);
   EXPECT_EQ(b["energy_count"]["minute60"], 2);
   EXPECT_EQ(http_->post_form("/api/validateiap", form({{"package_name", "dev.pantry.game"}}), token_).status, 400);
+
+  // a bottle offer takes its Rupy and gives its bottles in one exchange, or changes nothing
+  auto offer = [&](const std::string& from, const std::string& amount) {
+    Reply r = http_->post_form("/api/shop/offer", form({{"from", from}, {"amount", amount}}), token_);
+    EXPECT_EQ(r.status, 200) << r.body;
+    return r.json()["data"];
+  };
+  auto bought = offer("IAP60", "5");  // 80 Rupy
+  EXPECT_EQ(bought["status"], 1);
+  EXPECT_EQ(bought["rupy_count"], 80);
+  EXPECT_EQ(bought["energy_count"]["minute60"], 7);
+  const std::pair<std::string, std::string> refused_offers[] = {{"IAP60", "5"} /* the balance is 0 now */,
+                                                                {"IAP60", "3"}, {"IAP99", "1"}, {"Quest", "1"}};
+  EXPECT_EQ(offer("IAP60", "5")["status"], 1);  // exactly the balance
+  for (const auto& [from, amount] : refused_offers) EXPECT_EQ(offer(from, amount)["status"], 0) << from << amount;
+  b = balances();
+  EXPECT_EQ(b["rupy_count"], 0);
+  EXPECT_EQ(b["energy_count"]["minute60"], 12);
 }
 
 TEST_P(AccountTest, SecretMissionTutorialAndLogs) {

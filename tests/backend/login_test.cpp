@@ -79,6 +79,7 @@ TEST_P(LoginTest, EveryEndpointButTheLoginsNeedsAValidToken) {
       {"POST", "/api/items/claim"}, {"POST", "/api/users/subtractcurrency"}, {"POST", "/api/users/addcurrency"},
       {"GET", "/api/users/validatecurrency"}, {"POST", "/api/users/secretmission"}, {"POST", "/api/users/tutorial"},
       {"POST", "/api/validateiap"}, {"POST", "/api/logger/iap"}, {"POST", "/api/logger/house"},
+      {"POST", "/api/shop/offer"},
   };
   for (const auto& [method, path] : endpoints) {
     for (const std::string& bad : {std::string(), std::string("forged"), token + "x"}) {

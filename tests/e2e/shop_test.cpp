@@ -141,4 +141,33 @@ TEST_F(ShopEndToEnd, AValidatedPurchaseGrantsOnceAndARefusedOneNothing) {
   EXPECT_EQ(c->state()["purchase"]["starter_packs_bought"], 2);
 }
 
+TEST_F(ShopEndToEnd, ABottleOfferIsOneExchangeAndNoLeavesNoOfferBehind) {
+  auto c = start_client();
+  ASSERT_TRUE(c->verb("buy-pack", {"3"}).ok);  // 60 Rupy
+  const int rupy = c->player().m_RupyCurrency;
+  const int ten = c->player().m_EnergyBottle[0];
+  const int sixty = c->player().m_EnergyBottle[2];
+  // No after an offer's pop-up: the next offer is not bought at the earlier price.
+  shop().f_SubRupy(20);
+  shop().f_Energy10(5);
+  ASSERT_TRUE(shop().m_Popup->active());
+  shop().f_No();
+  EXPECT_FALSE(shop().m_IsRupy);
+  shop().f_Energy10(5);  // the second binding alone opens nothing
+  EXPECT_FALSE(shop().m_Popup->active());
+
+  auto r = c->verb("offer", {"4"});  // five ten-minute bottles for 20 Rupy
+  EXPECT_TRUE(r.ok) << r.message;
+  EXPECT_EQ(c->player().m_RupyCurrency, rupy - 20);
+  EXPECT_EQ(c->player().m_EnergyBottle[0], ten + 5);
+
+  // The client believes in Rupy the server does not hold: the exchange is refused whole.
+  c->player().m_RupyCurrency = 1000;
+  EXPECT_FALSE(c->verb("offer", {"8"}).ok);  // 80 Rupy
+  ASSERT_TRUE(testing_support::settle_requests(c->engine));
+  EXPECT_EQ(game::API_Manager::m_Instance->m_UserData.data.rupy_count, rupy - 20);
+  EXPECT_EQ(game::API_Manager::m_Instance->m_UserData.data.energy_count.minute60, sixty);
+  EXPECT_FALSE(shop().m_OfferInFlight);
+}
+
 }  // namespace
