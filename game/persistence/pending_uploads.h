@@ -1,7 +1,7 @@
 #pragma once
 // The section uploads the server has not confirmed yet, kept in the data folder so that
-// neither a quit nor a crash loses them. One entry per save type: only the newest text of a
-// section matters. The file is written through the writer of the local save file, whole
+// neither a quit nor a crash loses them. One entry per account and save type: only the newest
+// text of a section matters, and another account signed in on this device never sees them. The file is written through the writer of the local save file, whole
 // and off the main loop.
 #include <cstdint>
 #include <filesystem>
@@ -27,19 +27,24 @@ class PendingUploads {
   // Reads the entries kept in `folder` (none without a folder or a file).
   PendingUploads(const std::filesystem::path& folder, LocalFileWriter& writer);
 
+  // The account signed in (its user name): the entries below are that account's.
+  void set_account(std::string p_Account) { account_ = std::move(p_Account); }
+
   void put(const std::string& p_Type, PendingUpload p_Upload);
   // The server stored `p_Text` of that type: its entry goes, unless a newer text took its place.
   void stored(const std::string& p_Type, const std::string& p_Text);
   void drop(const std::string& p_Type);
   const PendingUpload* find(const std::string& p_Type) const;
-  bool empty() const { return entries_.empty(); }
-  size_t size() const { return entries_.size(); }
+  bool empty() const { return size() == 0; }
+  size_t size() const;
 
  private:
   void write();
   std::filesystem::path path_;
   LocalFileWriter& writer_;
-  std::map<std::string, PendingUpload> entries_;
+  using Entries = std::map<std::string, PendingUpload>;  // by save type
+  std::map<std::string, Entries> accounts_;
+  std::string account_;
 };
 
 }  // namespace game

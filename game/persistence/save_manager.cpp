@@ -303,6 +303,13 @@ bool SaveManager::f_FlushLocalFile() { return m_LocalFile->flush(); }
 
 // ------------------------------------------------------------------- uploads kept here
 
+void SaveManager::f_SetAccount(const std::string& p_Account) {
+  if (p_Account == m_Account) return;
+  if (!m_Account.empty()) m_ServerTimes.clear();  // what another account's server copies hold
+  m_Account = p_Account;
+  m_Pending->set_account(p_Account);
+}
+
 void SaveManager::f_UploadStored(const std::string& p_Type, const std::string& p_Text) {
   m_Pending->stored(p_Type, p_Text);
   m_ServerTimes[p_Type] = save_time_of(p_Text);

@@ -92,6 +92,8 @@ class SaveManager {
   void f_ServerCopyRead(const std::string& p_Type, const std::string& p_Server, Loader p_Load,
                         API_Manager& p_Api);
   const PendingUploads& f_Pending() const { return *m_Pending; }
+  // The account signed in on this device (its user name): the kept uploads are its own.
+  void f_SetAccount(const std::string& p_Account);
   // The name of a copy set aside: "SetAside-<type>-<save time>.JSON" in the data folder.
   static constexpr const char* kSetAsidePrefix = "SetAside-";
 
@@ -168,6 +170,7 @@ class SaveManager {
   std::unique_ptr<LocalFileWriter> m_LocalFile;
   std::unique_ptr<PendingUploads> m_Pending;
   std::map<std::string, int64_t> m_ServerTimes;  // save time of the server's copy, by type
+  std::string m_Account;
   engine::RoutineGroup m_Routines;
 };
 

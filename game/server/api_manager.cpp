@@ -8,6 +8,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/items/inventory.h"
+#include "game/persistence/save_manager.h"
 #include "game/world.h"
 
 namespace game {
@@ -51,6 +52,7 @@ void API_Manager::f_UpdateUserData(const std::string& p_JSON) {
     return;
   }
   m_UserData = std::move(r);
+  saves_.f_SetAccount(m_UserData.data.username);
   f_Init();
 }
 
@@ -225,6 +227,7 @@ void API_Manager::f_GetUserID() {
 
 void API_Manager::f_UpdateUsername(const std::string& p_Username) {
   m_UserData.data.username = p_Username;
+  saves_.f_SetAccount(p_Username);
   RestAPi_Manager::f_PutReqName(
       write_record(UserSetUsername_Base{p_Username}), [this](const std::string& e) { f_ErrorInputName(e); },
       f_Url("api/users/username"), m_UserData.token, [this] { username_accepted.emit(); });

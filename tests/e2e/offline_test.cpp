@@ -65,6 +65,18 @@ class OfflineFixture : public ServerFixture {
     game::SaveManager::m_Instance->f_SaveMarket();
     ASSERT_TRUE(pump_until(c.engine, [] { return api().f_Offline(); }));
   }
+  // A new player sells ore while the server is away; `before` is the state before the sale.
+  void sell_offline(Client& c, json& before) {
+    enter_game(c, true);
+    if (HasFatalFailure()) return;
+    const Action& sell = action_named("sell");
+    sell.setup(c);
+    c.engine.run_for(6);
+    before = c.state();
+    lose_server(c);
+    if (HasFatalFailure()) return;
+    sell.act(c);
+  }
   std::unique_ptr<backend_test::TestDatabase> pg;
 };
 
@@ -150,14 +162,8 @@ TEST_P(Offline, UploadsKeptBeforeACrashReachTheServerAtTheNextStart) {
   engine::DateTime crashed;
   {
     Client c(dir / "phone", settings("phone", "wanderer"));
-    enter_game(c, true);
+    sell_offline(c, before);
     if (HasFatalFailure()) return;
-    sell.setup(c);
-    c.engine.run_for(6);
-    before = c.state();
-    lose_server(c);
-    if (HasFatalFailure()) return;
-    sell.act(c);
     c.engine.run_for(2);
     ASSERT_TRUE(game::SaveManager::m_Instance->f_FlushLocalFile());
     fs::copy(dir / "phone", dir / "crashed", fs::copy_options::recursive);
@@ -167,6 +173,40 @@ TEST_P(Offline, UploadsKeptBeforeACrashReachTheServerAtTheNextStart) {
   if (HasFatalFailure()) return;
   Client c(dir / "crashed", settings("phone", "wanderer"));
   clock_of(c).set(crashed + std::chrono::minutes(1));
+  enter_game(c, false);
+  if (HasFatalFailure()) return;
+  synced(c);
+  sell.check(before, c.state());
+}
+
+// Another account signed in on this device neither sends nor applies the uploads kept for the
+// first one, and they are still there when the first account comes back.
+TEST_P(Offline, AnotherAccountOnThisDeviceLeavesTheKeptUploadsAlone) {
+  const Action& sell = action_named("sell");
+  json before;
+  engine::DateTime ended;
+  {
+    Client c(dir / "phone", settings("phone", "wanderer"));
+    sell_offline(c, before);
+    if (HasFatalFailure()) return;
+    c.world.shutdown();
+    ended = c.engine.clock().now();
+  }
+  start_server();
+  if (HasFatalFailure()) return;
+  {
+    Client c(dir / "phone", settings("phone", "stranger"));
+    clock_of(c).set(ended + std::chrono::minutes(1));
+    enter_game(c, true, "stranger");
+    if (HasFatalFailure()) return;
+    synced(c);
+    // A new account's coins: the first account's sale is not applied here.
+    EXPECT_EQ(c.state()["m_Receh"], before["m_Receh"]);
+    c.world.shutdown();
+    ended = c.engine.clock().now();
+  }
+  Client c(dir / "phone", settings("phone", "wanderer"));
+  clock_of(c).set(ended + std::chrono::minutes(1));
   enter_game(c, false);
   if (HasFatalFailure()) return;
   synced(c);

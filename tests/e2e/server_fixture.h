@@ -100,8 +100,8 @@ class ServerFixture : public ::testing::Test {
   }
 
   // The account sign-in; a new account (`first`) is named and its tutorial skipped.
-  void enter_game(Client& c, bool first) {
-    sign_in(c, "google", "keeper");
+  void enter_game(Client& c, bool first, const std::string& name = "keeper") {
+    sign_in(c, "google", name);
     if (HasFatalFailure() || !first) return;
     game::UI_Manager::m_Instance->m_BtnSkipT->click();
     ASSERT_TRUE(pump_until(c.engine, [&] { return c.area() == game::e_Activities::Home; }));
