@@ -24,6 +24,7 @@
 #include "frontend/window/screen.h"
 #include "frontend/window/window.h"
 #include "game/world.h"
+#include "wire/data_folder.h"
 
 #if __has_include("backend/server.h")
 #include <spdlog/sinks/basic_file_sink.h>
@@ -34,12 +35,6 @@
 #endif
 
 namespace {
-
-std::filesystem::path default_data_dir() {
-  if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "pantry";
-  if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local/share/pantry";
-  return ".pantry";
-}
 
 struct Options {
   std::string mode = "play";
@@ -136,7 +131,7 @@ int main(int argc, char** argv) {
   if (console->parsed()) o.mode = "console";
 
   engine::EngineOptions eo;
-  eo.data_dir = o.data.empty() ? default_data_dir() : std::filesystem::path(o.data);
+  eo.data_dir = o.data.empty() ? wire::default_data_folder() : std::filesystem::path(o.data);
   eo.seed = o.seed;
   if (!o.time.empty()) {
     eo.fixed_time = engine::parse_iso8601(o.time);

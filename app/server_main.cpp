@@ -1,6 +1,7 @@
 // pantry-server: the game server alone.
 #include "backend/log/request_log.h"
 #include "backend/server.h"
+#include "wire/data_folder.h"
 
 #include <CLI/CLI.hpp>
 #include <spdlog/spdlog.h>
@@ -58,6 +59,12 @@ int main(int argc, char** argv) {
   app.add_option("--store-public-key", o.store_public_key,
                  "the store's Ed25519 public key, base64url (else config store_public_key, $PANTRY_STORE_PUBLIC_KEY); "
                  "required unless listening on loopback");
+  o.game_data_dir = wire::default_data_folder().string();
+  app.add_option("--game-data", o.game_data_dir,
+                 "on loopback only: a key not configured otherwise is the public key of this game data folder's "
+                 "identity or store stand-in (identity/key.pub, store/key.pub), so that the game on this machine "
+                 "signs in; empty: none")
+      ->capture_default_str();
   app.add_option("--accept-sandbox-receipts", o.accept_sandbox_receipts,
                  "credit the store's sandbox receipts: true or false (else config accept_sandbox_receipts; "
                  "default true on loopback only)");

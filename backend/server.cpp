@@ -8,6 +8,7 @@
 #include "backend/http/tokens.h"
 #include "backend/store/store.h"
 
+#include "wire/data_folder.h"
 #include "wire/detail_ed25519.h"
 
 #include <nlohmann/json.hpp>
@@ -100,6 +101,7 @@ bool is_loopback(const std::string& host) {
 
 struct Keys {
   std::string identity, store;
+  std::filesystem::path identity_file, store_file;  // read when the key is not configured
   bool accept_sandbox = false;
   bool accept_plain_guests = false;
   std::string error;
@@ -120,8 +122,19 @@ Keys choose_keys(const ServerOptions& o, const GameConfig& cfg, const std::strin
   if (k.error.empty() && !loopback && (k.identity.empty() || k.store.empty()))
     k.error = "listening on " + host +
               " needs the identity and store public keys (--identity-public-key, --store-public-key)";
-  if (k.error.empty() && k.identity.empty()) spdlog::warn("no identity public key: account and social logins are refused");
-  if (k.error.empty() && k.store.empty()) spdlog::warn("no store public key: purchases are refused");
+  if (!k.error.empty()) return k;
+  // On loopback the game's own stand-ins on this machine are trusted when nothing else is.
+  const bool local = loopback && !o.game_data_dir.empty();
+  if (local && k.identity.empty()) k.identity_file = wire::identity_public_key_file(o.game_data_dir);
+  if (local && k.store.empty()) k.store_file = wire::store_public_key_file(o.game_data_dir);
+  if (!k.identity_file.empty())
+    spdlog::info("identity public key: the game's identity stand-in, {}", k.identity_file.string());
+  else if (k.identity.empty())
+    spdlog::warn("no identity public key: account and social logins are refused");
+  if (!k.store_file.empty())
+    spdlog::info("store public key: the game's store stand-in, {}", k.store_file.string());
+  else if (k.store.empty())
+    spdlog::warn("no store public key: purchases are refused");
   return k;
 }
 
@@ -181,7 +194,8 @@ bool Server::start(std::string* error) {
                        std::chrono::system_clock::now().time_since_epoch())
                        .count());
   };
-  impl_->services.reset(new api::Services{*impl_->store, cfg, clock, keys.identity, keys.store,
+  impl_->services.reset(new api::Services{*impl_->store, cfg, clock, api::PublicKey(keys.identity, keys.identity_file),
+                                          api::PublicKey(keys.store, keys.store_file),
                                           keys.accept_sandbox, keys.accept_plain_guests, std::move(master)});
   impl_->services->new_guests = std::make_unique<api::RateLimit>(cfg.new_guests_per_address_per_hour, 3600);
   impl_->services->event_points = std::make_unique<api::PointBudget>(cfg.event_points_per_second, cfg.event_points_burst);

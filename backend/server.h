@@ -27,6 +27,11 @@ struct ServerOptions {
   // address other than loopback.
   std::string identity_public_key;
   std::string store_public_key;
+  // On loopback, a key left empty everywhere is read from this game data folder instead: the
+  // public half its identity or store stand-in keeps there (identity/key.pub, store/key.pub),
+  // read again whenever the file changes, so a game on the same machine signs in to a server
+  // started before it. Empty: not read. Ignored on any other address.
+  std::string game_data_dir;
   // Whether sandbox store receipts are credited; unset: the configuration file, else only
   // when listening on loopback.
   std::optional<bool> accept_sandbox_receipts;

@@ -34,7 +34,7 @@ http::Response guest(Services& s, const http::Request& req) {
   const std::string& given = std::get<http::Form>(form).find("guestid")->second;
   // A device proves its key pair to the identity provider, whose token names the device's key.
   std::string id;
-  if (auto claims = wire::verify_identity_token(given, s.identity_public_key, s.now());
+  if (auto claims = wire::verify_identity_token(given, s.identity_public_key.get(), s.now());
       claims && claims->provider == wire::kProviderGuest) {
     id = "key:" + claims->sub;
   } else if (!s.accept_plain_guest_ids) {
@@ -57,7 +57,7 @@ http::Response signed_login(Services& s, const http::Request& req, const char* f
   auto form = read_form(req, {field});
   if (auto* err = std::get_if<http::Response>(&form)) return *err;
   const std::string& token = std::get<http::Form>(form).find(field)->second;
-  auto claims = wire::verify_identity_token(token, s.identity_public_key, s.now());
+  auto claims = wire::verify_identity_token(token, s.identity_public_key.get(), s.now());
   if (!claims || claims->provider != provider) return http::error_response(401, "the sign-in token is not valid");
   return login_answer(s, provider, claims->sub);
 }

@@ -45,7 +45,7 @@ http::Response validate(Services& s, const http::Request& req, int64_t account) 
   const std::string& package = f.find("package_name")->second;
   const std::string& product_id = f.find("product_id")->second;
   const std::string& token = f.find("token")->second;
-  auto receipt = wire::verify_purchase_token(token, s.store_public_key);
+  auto receipt = wire::verify_purchase_token(token, s.store_public_key.get());
   auto product = s.config.products.find(product_id);
   // Like a production store account, the server refuses sandbox purchases unless told otherwise.
   const bool sandbox_refused = receipt && receipt->environment == wire::kSandbox && !s.accept_sandbox_receipts;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "backend/api/grant_guards.h"
+#include "backend/api/public_key.h"
 #include "backend/api/rate_limit.h"
 #include "backend/config.h"
 #include "backend/http/router.h"
@@ -25,8 +26,8 @@ struct Services {
   store::Store& store;
   const GameConfig& config;
   std::function<int64_t()> clock;  // seconds since the epoch
-  std::string identity_public_key;  // empty: no signed login is accepted
-  std::string store_public_key;     // empty: no purchase is accepted
+  PublicKey identity_public_key;  // none: no signed login is accepted
+  PublicKey store_public_key;     // none: no purchase is accepted
   bool accept_sandbox_receipts = false;
   bool accept_plain_guest_ids = false;  // guest ids without the device's identity token
   std::string master_data;  // the master-data answer, as JSON text
