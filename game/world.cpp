@@ -26,6 +26,7 @@
 #include "game/items/master_data.h"
 #include "game/items/side_inventory.h"
 #include "game/monetisation/ad_script.h"
+#include "game/monetisation/mobile_notif.h"
 #include "game/monetisation/monetisation_console.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/planner_console.h"
@@ -73,6 +74,7 @@ struct World::Managers {
   std::unique_ptr<DailyPanel> daily_panel;
   std::unique_ptr<IAPShop> shop;
   std::unique_ptr<AdScript> ads;
+  std::unique_ptr<MobileNotif> notifications;
   // What the interface hears from the managers below it; ends first.
   std::vector<engine::Connection> connections;
 };
@@ -117,6 +119,13 @@ void connect_ads(AdScript& ads, Game_Manager& gm, Currency_Manager& currency, UI
   c.push_back(ui.energy_ad_pressed.connect([&ads] { ads.f_BtnEnergyOut(); }));
   c.push_back(currency.daily_ad_requested.connect([&ads] { ads.f_AddAds(6); }));
   c.push_back(ads.slots_changed.connect([&ads, &currency] { currency.m_DailyAdLoaded = ads.f_Loaded(AdScript::f_SlotOf(6)); }));
+}
+
+// Notifications follow the home start, leaving the game and coming back.
+void connect_notifications(MobileNotif& n, Game_Manager& gm, Home_Systems& home, std::vector<engine::Connection>& c) {
+  c.push_back(home.home_started.connect([&n] { n.f_HomeStarted(); }));
+  c.push_back(gm.left_below_full_energy.connect([&n] { n.f_NotifStaminaFull(); }));
+  c.push_back(gm.resumed.connect([&n] { n.f_Resumed(); }));
 }
 
 }  // namespace
@@ -198,7 +207,9 @@ void World::build() {
                                                              *m.currency_manager, *m.save_manager, *m.ui_manager},
                                      settings_.ads, settings_.ad_units);
   connect_ads(*m.ads, *m.game_manager, *m.currency_manager, *m.ui_manager, m.connections);
-  register_monetisation_console(*this, *m.ads, *m.daily_panel, *m.ui_manager);
+  m.notifications = std::make_unique<MobileNotif>(engine_, *m.player_data);
+  connect_notifications(*m.notifications, *m.game_manager, *m.home, m.connections);
+  register_monetisation_console(*this, *m.ads, *m.notifications, *m.daily_panel, *m.ui_manager);
   register_login_console(*this);
   register_core_console(*this);
   register_settings_console(*this, *m.game_setting, *m.ui_manager);

@@ -363,7 +363,7 @@ void Game_Manager::f_SetAnimationGrafic(const std::string& p_Animation, bool p_L
 void Game_Manager::f_SaveDataLocal() {
   Player_Data* p = player();
   if (!p || p->m_FirstLogin) return;
-  if (p->m_CurrEnergy <= 99 && m_Hooks.schedule_energy_notification) m_Hooks.schedule_energy_notification();
+  if (p->m_CurrEnergy <= 99) left_below_full_energy.emit();
   p->m_LastLogin = world_.engine().clock().now();
   m_LastTime = f_CurrTime();
   if (SaveManager::m_Instance) SaveManager::m_Instance->f_SaveByJSON();
@@ -374,7 +374,7 @@ void Game_Manager::f_OnPause(bool p_Paused) {
     f_SaveDataLocal();
     return;
   }
-  if (m_Hooks.reset_notifications) m_Hooks.reset_notifications();
+  resumed.emit();
   if (SaveManager::m_Instance) SaveManager::m_Instance->f_LoadTime();
 }
 

@@ -69,8 +69,6 @@ class Game_Manager {
     std::function<bool()> tutorial_step_shown;                 // the tutorial manager's m_Tutorial
     std::function<void()> tutorial_continue;                   // after sleep during the first login
     std::function<void()> tutorial_bottle_used;                // close pointer, hide bottle pop-up
-    std::function<void()> schedule_energy_notification;        // on pause, energy <= 99
-    std::function<void()> reset_notifications;                 // on resume
     std::function<void(int p_Weight, const std::string& p_Name, const std::string& p_Icon)> show_fish;
   } m_Hooks;
 
@@ -78,6 +76,10 @@ class Game_Manager {
   engine::Signal<int> tab_toggled;
   // The energy-runs-out panel opened (its advertisement button follows the slot).
   engine::Signal<> energy_ran_out;
+  // The game went to the background after the first login with its energy at most 99.
+  engine::Signal<> left_below_full_energy;
+  // The game came back to the foreground.
+  engine::Signal<> resumed;
 
   // --- time
   float f_CurrTime() const;

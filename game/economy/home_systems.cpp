@@ -17,9 +17,10 @@ constexpr const char* kScene = "Home";
 
 class Home_Scene : public engine::SceneContents {
  public:
-  Home_Scene(engine::Engine& engine, ManageHome::Collaborators c) : stage_(engine.stage()) {
+  Home_Scene(engine::Engine& engine, ManageHome::Collaborators c, engine::Signal<>& started) : stage_(engine.stage()) {
     root_ = &stage_.add<engine::Panel>(kScene);
     home_ = std::make_unique<ManageHome>(engine, c, *root_);
+    started.emit();
   }
   ~Home_Scene() override {
     home_.reset();
@@ -70,10 +71,10 @@ Home_Systems::Home_Systems(World& world, ManageHome::Collaborators c) {
   engine::Engine& e = world.engine();
   const int index = e.scenes().index_of(kScene);
   e.scenes().register_scene(kScene, index >= 0 ? index : static_cast<int>(e_Activities::Home),
-                            [&e, c, alive = std::weak_ptr<bool>(alive_)]() -> std::unique_ptr<engine::SceneContents> {
+                            [&e, c, this, alive = std::weak_ptr<bool>(alive_)]() -> std::unique_ptr<engine::SceneContents> {
                               // A scene loaded after the session's managers went has nothing to show.
                               if (!alive.lock()) return std::make_unique<engine::SceneContents>();
-                              return std::make_unique<Home_Scene>(e, c);
+                              return std::make_unique<Home_Scene>(e, c, home_started);
                             });
   Player_Data& p = c.player;
   world.add_verb({"home", {}, "go home by the map", [&world](const verbs::Args&) { return world.verbs().run("go", {kScene}); }});

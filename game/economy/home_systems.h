@@ -3,6 +3,8 @@
 // widget "Home"), the console verbs home, sleep and bonus, and the home fields of `state`.
 #include <memory>
 
+#include "engine/loop/signal.h"
+
 #include "game/economy/manage_home.h"
 
 namespace game {
@@ -15,6 +17,9 @@ class Home_Systems {
   ~Home_Systems();
   Home_Systems(const Home_Systems&) = delete;
   Home_Systems& operator=(const Home_Systems&) = delete;
+
+  // The home screen started (each time the home area loads).
+  engine::Signal<> home_started;
 
  private:
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -6,6 +6,7 @@
 #include "engine/ui/widget.h"
 #include "game/core/daily_panel.h"
 #include "game/monetisation/ad_script.h"
+#include "game/monetisation/mobile_notif.h"
 #include "game/ui/ui_manager.h"
 #include "game/world.h"
 
@@ -34,9 +35,24 @@ verbs::Result watch_ad(World& world, AdScript& ads, DailyPanel& daily, UI_Manage
   return verbs::said(engine, ads.m_RewardsGranted > granted ? "AdRewarded" : "AdNoReward");
 }
 
+// One line per scheduled notification: when it fires, its channel and its title.
+verbs::Result list_notifications(World& world, MobileNotif& n) {
+  const auto& list = n.f_Scheduler().scheduled();
+  if (list.empty()) return verbs::said(world.engine(), "NoNotifications");
+  std::string out;
+  for (const auto& e : list) {
+    if (!out.empty()) out += "\n";
+    out += engine::format_iso8601(e.fire_at) + "  " + e.channel + "  " + e.title;
+  }
+  return {true, out};
+}
+
 }  // namespace
 
-void register_monetisation_console(World& world, AdScript& ads, DailyPanel& daily, UI_Manager& ui) {
+void register_monetisation_console(World& world, AdScript& ads, MobileNotif& notifications, DailyPanel& daily,
+                                   UI_Manager& ui) {
+  world.add_verb({"notifications", {}, "list the scheduled notifications (when, channel, title)",
+                  [&world, &notifications](const verbs::Args&) { return list_notifications(world, notifications); }});
   world.add_verb({"ad", {}, "watch the advertisement offered on screen to its end",
                   [&world, &ads, &daily, &ui](const verbs::Args&) { return watch_ad(world, ads, daily, ui); }});
   world.add_state([&ads](nlohmann::ordered_json& s) {

@@ -5,9 +5,11 @@ namespace game {
 
 class AdScript;
 class DailyPanel;
+class MobileNotif;
 class UI_Manager;
 class World;
 
-void register_monetisation_console(World& world, AdScript& ads, DailyPanel& daily, UI_Manager& ui);
+void register_monetisation_console(World& world, AdScript& ads, MobileNotif& notifications, DailyPanel& daily,
+                                   UI_Manager& ui);
 
 }  // namespace game
