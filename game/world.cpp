@@ -92,6 +92,7 @@ void connect_interface(API_Manager& api, SaveManager& saves, Register& reg, UI_M
   }));
   c.push_back(api.username_accepted.connect([&reg] { reg.f_SetName(); }));
   c.push_back(api.username_refused.connect([&reg](int code) { reg.f_ShowNameNotice(code); }));
+  c.push_back(ui.login_choices_asked.connect([&reg] { reg.f_ShowTabLogin(); }));
   c.push_back(api.request_failed.connect([&ui] { ui.f_ShowBadConnection(); }));
   c.push_back(api.connection_lost.connect([&ui] { ui.f_ShowOffline(true); }));
   c.push_back(api.connection_restored.connect([&ui] { ui.f_ShowOffline(false); }));

@@ -296,14 +296,17 @@ void Currency_Manager::f_OpenDaily() {
 
 // -------------------------------------------------------------- global event, social claims
 
+Currency_Manager::GlobalReward Currency_Manager::f_GlobalRewardFor(int p_Rank) {
+  if (p_Rank <= 0) return {};
+  for (const auto& r : kRanks)
+    if (p_Rank <= r.up_to) return {r.rupy, r.bottles, r.minutes, r.bait};
+  return {};
+}
+
 void Currency_Manager::f_RewardGlobalEvent(int p_Type) {
   if (p_Type <= 0) return;
-  for (const auto& r : kRanks) {
-    if (p_Type <= r.up_to) {
-      f_RewardGlobal(r.rupy, r.bottles, r.minutes, r.bait);
-      return;
-    }
-  }
+  const GlobalReward r = f_GlobalRewardFor(p_Type);
+  f_RewardGlobal(r.rupy, r.bottles, r.minutes, r.bait);
 }
 
 void Currency_Manager::f_RewardGlobal(int p_Rupy, int p_Bottle, int p_Type, int p_Caviar) {

@@ -92,6 +92,11 @@ class Currency_Manager {
   void f_OpenDaily();
 
   // --- global event and social claims
+  // What a final rank of the global event grants (all zero for rank 0 or below).
+  struct GlobalReward {
+    int rupy = 0, bottles = 0, minutes = 0, bait = 0;
+  };
+  static GlobalReward f_GlobalRewardFor(int p_Rank);
   void f_RewardGlobalEvent(int p_Type);
   void f_RewardGlobal(int p_Rupy, int p_Bottle, int p_Type, int p_Caviar);
   // The social-media claim buttons, 1 Facebook, 2 Twitter, 3 Instagram, 4 Discord.

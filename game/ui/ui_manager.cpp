@@ -70,7 +70,10 @@ UI_Manager::~UI_Manager() {
 void UI_Manager::f_ClearElements() {
   m_UIRoot = m_InterfaceRoot = m_PopUpParent = nullptr;
   m_LoadingScreen = m_LoadingSign = m_PopUpTemplate = m_PopUpCollect = m_Fade = m_MoneyBar = nullptr;
-  m_PopUpNeed = nullptr;
+  m_PopUpNeed = m_RewardGlobalPanel = nullptr;
+  m_RewardGlobalText = m_RewardGlobalPlace = nullptr;
+  m_RewardGlobalAmounts = {};
+  m_RewardGlobalPicture = nullptr;
   m_PopUpNeedText = nullptr;
   m_NeedPictures = {};
   m_NeedButtons = {};
@@ -119,6 +122,7 @@ void UI_Manager::f_BuildWidgets(engine::Widget& ui) {
   f_BuildLoading(ui);
   f_BuildPopUps(ui);
   f_BuildYouNeed(ui);
+  f_BuildRewardGlobal(ui);
   f_BuildNotices(ui);
 }
 
@@ -258,8 +262,11 @@ void UI_Manager::f_BuildNotices(engine::Widget& ui) {
 
   m_BannedPanel = &ui.add<engine::Panel>("Banned");
   m_BannedPanel->set_active(false);
+  const engine::Strings& strings = world_.engine().strings();
   m_BadConnection = &ui.add<engine::Panel>("BadConnection");
   m_BadConnection->set_active(false);
+  strings.bind(m_BadConnection->add<engine::Text>("Text"), "Etc", "BadConnection");
+  strings.add_button(*m_BadConnection, "OK", "Labels", "BadConnectionOK", [this] { f_BadCon(); });
   m_OfflineMarker = &ui.add<engine::Panel>("Offline");
   m_OfflineMarker->add<engine::Text>("Text");
   m_OfflineMarker->set_active(m_Offline);

@@ -97,7 +97,14 @@ class UI_Manager {
   engine::Panel* m_Inventory = nullptr;         // the inventory screen
   engine::Text* m_VersionText = nullptr;
   engine::Panel* m_BannedPanel = nullptr;
-  engine::Panel* m_BadConnection = nullptr;
+  engine::Panel* m_BadConnection = nullptr;   // with its Text and OK button (f_BadCon)
+  bool m_IsTroubleServer = false;             // the bad-connection button quits the game
+  // The global-event reward preview: text, place, the three amounts and the picture.
+  engine::Panel* m_RewardGlobalPanel = nullptr;
+  engine::Text* m_RewardGlobalText = nullptr;
+  engine::Text* m_RewardGlobalPlace = nullptr;
+  std::array<engine::Text*, 3> m_RewardGlobalAmounts{};  // Rupy, bottles, bait
+  engine::Image* m_RewardGlobalPicture = nullptr;
   // The small offline marker: shown while the server is out of reach, then "back online" for
   // a few seconds.
   engine::Panel* m_OfflineMarker = nullptr;
@@ -145,6 +152,16 @@ class UI_Manager {
   // The energy-runs-out panel's advertisement button was pressed.
   engine::Signal<> energy_ad_pressed;
 
+  // The bad-connection panel's button: on the login screen back to the login choices;
+  // in the first-login tutorial home; with server trouble the game quits; otherwise the
+  // notice and the loading sign go.
+  void f_BadCon();
+  // The global-event reward preview for the claim's rank: the amounts of the grant that
+  // rank actually receives.
+  void f_OpenRewardGlobal();
+  // The bad-connection button was pressed on the login screen.
+  engine::Signal<> login_choices_asked;
+
   // The small loading sign for a second.
   void f_Loading();
   // The notice that the server could not be reached.
@@ -177,6 +194,7 @@ class UI_Manager {
   void f_BuildPopUps(engine::Widget& ui);
   void f_BuildNotices(engine::Widget& ui);
   void f_BuildYouNeed(engine::Widget& ui);
+  void f_BuildRewardGlobal(engine::Widget& ui);
   void f_YouNeedGo(int p_Button);
   void f_GrantSkippedTutorial(int p_Step);
   void f_LoadStep(float p_Bar, const char* p_Key);

@@ -1,0 +1,64 @@
+// The interface's own buttons: the bad-connection button by situation, and the global-event
+// reward preview showing the grant of the claimed rank.
+#include <gtest/gtest.h>
+
+#include "game/core/currency.h"
+#include "game/server/api_manager.h"
+#include "tests/game/ui/ui_session.h"
+
+namespace {
+
+TEST(BadConnectionButton, QuitsOnlyWithServerTroubleAndOtherwiseClosesTheNotice) {
+  test_support::TempFolder data;
+  uitest::UISession s(data.path());
+  auto& ui = *game::UI_Manager::m_Instance;
+  auto* ok = ui.m_BadConnection->find("OK");
+  ui.f_ShowBadConnection();
+  ui.m_LoadingSign->set_active(true);
+  ASSERT_TRUE(game::verbs::tap(s.engine, ok));
+  EXPECT_FALSE(ui.m_BadConnection->active());
+  EXPECT_FALSE(ui.m_LoadingSign->active());
+  EXPECT_FALSE(s.engine.device().quit_requested);
+  ui.m_IsTroubleServer = true;
+  ui.f_ShowBadConnection();
+  ASSERT_TRUE(game::verbs::tap(s.engine, ok));
+  EXPECT_TRUE(s.engine.device().quit_requested);
+  // During the first-login tutorial it goes home.
+  s.engine.device().quit_requested = false;
+  game::Player_Data::m_Instance->m_FirstLogin = true;
+  game::Game_Manager::m_Instance->f_Load("Mining", static_cast<int>(game::e_Activities::Mining));
+  s.engine.run_for(2);
+  ui.f_ShowBadConnection();
+  ASSERT_TRUE(game::verbs::tap(s.engine, ok));
+  s.engine.run_for(2);
+  EXPECT_EQ(game::Game_Manager::m_Instance->m_GameActivity, game::e_Activities::Home);
+  EXPECT_FALSE(s.engine.device().quit_requested);
+}
+
+TEST(RewardGlobalPreview, ShowsTheTierActuallyGrantedForTheRank) {
+  test_support::TempFolder data;
+  uitest::UISession s(data.path());
+  auto& ui = *game::UI_Manager::m_Instance;
+  auto& claim = game::API_Manager::m_Instance->m_ClaimData.data;
+  claim.rank = 0;
+  ui.f_OpenRewardGlobal();
+  EXPECT_FALSE(ui.m_RewardGlobalPanel->active());
+  // Ranks 51 and above fall in different grant rows: each preview shows its own.
+  for (int rank : {1, 2, 7, 51, 150, 5000}) {
+    claim.rank = rank;
+    claim.last_score = 40 + rank;
+    ui.f_OpenRewardGlobal();
+    const auto r = game::Currency_Manager::f_GlobalRewardFor(rank);
+    EXPECT_TRUE(ui.m_RewardGlobalPanel->active());
+    EXPECT_EQ(ui.m_RewardGlobalPlace->text, "Place " + std::to_string(rank));
+    EXPECT_EQ(ui.m_RewardGlobalAmounts[0]->text, std::to_string(r.rupy) + " Rupy") << rank;
+    EXPECT_EQ(ui.m_RewardGlobalAmounts[1]->text,
+              std::to_string(r.bottles) + " x " + std::to_string(r.minutes) + "-minute bottle")
+        << rank;
+    EXPECT_EQ(ui.m_RewardGlobalAmounts[2]->text, std::to_string(r.bait) + " bait") << rank;
+    EXPECT_EQ(ui.m_RewardGlobalText->text, "The event is over! Your last score: " + std::to_string(40 + rank) + ".");
+  }
+  EXPECT_NE(game::Currency_Manager::f_GlobalRewardFor(51).rupy, game::Currency_Manager::f_GlobalRewardFor(5000).rupy);
+}
+
+}  // namespace
