@@ -253,6 +253,10 @@ void World::await_uploads() {
   if (managers_->api_manager->f_RequestsInFlight() > 0) engine::log::warn("quitting with uploads not answered");
 }
 
+size_t World::requests_in_flight() const {
+  return managers_ && managers_->api_manager ? managers_->api_manager->f_RequestsInFlight() : 0;
+}
+
 void World::add_state(StateWriter writer) { state_writers_.push_back(std::move(writer)); }
 
 std::string World::state_json() const {

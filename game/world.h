@@ -51,6 +51,8 @@ class World {
   void add_state(StateWriter writer);
   // The `state` line: one JSON object.
   std::string state_json() const;
+  // Requests to the server still waiting for their answers.
+  size_t requests_in_flight() const;
 
  private:
   struct Managers;  // every manager of the session, in build order

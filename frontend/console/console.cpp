@@ -1,5 +1,6 @@
 #include "frontend/console/console.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <iomanip>
@@ -16,6 +17,8 @@
 namespace frontend {
 
 namespace {
+
+constexpr double kSettleLimitSeconds = 60;
 
 std::string quoted(const std::string& s) {
   std::ostringstream o;
@@ -105,6 +108,12 @@ void Console::add_builtins() {
                    wait(a.number(0));
                    return Result{};
                  }});
+  builtins_.add({"settle", {},
+                 "run the game until every request sent to the server is answered (at most a minute of real time)",
+                 [this](const Args&) {
+                   return settle(kSettleLimitSeconds) ? Result{}
+                                                      : game::verbs::fail("the server has not answered within a minute");
+                 }});
   builtins_.add({"look", {}, "show the visible panels, texts and buttons with their paths",
                  [this, said](const Args&) { return said(look()); }});
   builtins_.add({"tap", {{"PATH|LABEL", Type::Text}}, "press a visible, usable button (or flip a toggle by its path)",
@@ -153,6 +162,18 @@ void Console::wait(double seconds) {
     return;
   }
   engine_.run_for(seconds, game::verbs::kFrame);
+}
+
+bool Console::settle(double limit_seconds) {
+  // A request may start from the answer to another: quiet means none for several frames.
+  constexpr int kQuietFrames = 12;
+  const auto hung = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit_seconds);
+  for (int quiet = 0; quiet < kQuietFrames && !engine::quit_signalled();) {
+    if (std::chrono::steady_clock::now() > hung) return false;
+    engine_.frame(game::verbs::kFrame);
+    quiet = world_.requests_in_flight() > 0 ? 0 : quiet + 1;
+  }
+  return true;
 }
 
 std::string Console::look() const {

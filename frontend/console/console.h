@@ -37,6 +37,10 @@ class Console {
   // Runs the game for `seconds` of game time in frames; while the application is paused
   // only the clock moves on.
   void wait(double seconds);
+  // Runs the game until nothing the session sent to the server waits for its answer and no
+  // new request starts for a few frames; false when the server keeps it waiting longer than
+  // `limit_seconds` of real time (a server that never answers).
+  bool settle(double limit_seconds);
 
   // The visible widgets, one per line with their paths.
   std::string look() const;

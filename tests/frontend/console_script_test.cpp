@@ -81,7 +81,8 @@ TEST(ConsoleScript, APlannerRewardArrivesFromTheServerAndTheQuestsComeBackAfterA
       "wait 6\nlogin guest\nwait 6\ntype Register/TabUserName/Name Marigold\ntap Register/TabUserName/OK\nwait 5\n"
       "tap Skip tutorial\nwait 4\ngo Mining\n";
   for (int i = 0; i < 24; ++i) play += "strike\nwait 1.5\n";
-  const ConsoleRun first = run_console(dir, "first", play + "state\nquit\n");
+  // `settle` waits for the client's own requests: every tutorial reward has come back.
+  const ConsoleRun first = run_console(dir, "first", play + "settle\nstate\nquit\n");
   ASSERT_EQ(first.status, 0);
   ASSERT_GE(first.lines.size(), 2u);
   const auto played = nlohmann::json::parse(first.lines[first.lines.size() - 2]);
@@ -89,22 +90,24 @@ TEST(ConsoleScript, APlannerRewardArrivesFromTheServerAndTheQuestsComeBackAfterA
   ASSERT_FALSE(group.empty()) << "mining reached no quest level";
   EXPECT_GT(played["planner"]["m_RewardPlannerCount"].get<int>(), 0);
 
-  // The figures before the claim are read in the same run: the first run may end before
-  // every reward of the skipped tutorial has come back from the server.
+  // The figures before the claim are read in the same run, once the start-up's requests
+  // are answered; the claim's rewards once its own are.
   const ConsoleRun claim = run_console(dir, "claim",
-                                       "wait 8\nwait 5\nstate\nplanner\ngroup " + group + "\nclaim " +
-                                           std::to_string(row) + "\nwait 5\nstate\nquit\n");
+                                       "wait 8\nwait 5\nsettle\nstate\nplanner\ngroup " + group + "\nclaim " +
+                                           std::to_string(row) + "\nwait 5\nsettle\nstate\nquit\n");
   ASSERT_EQ(claim.status, 0);
-  ASSERT_EQ(claim.lines.size(), 9u);
-  EXPECT_EQ(claim.lines[5], "ok") << "the claim button";
-  const auto before = nlohmann::json::parse(claim.lines[2]);
-  const auto claimed = nlohmann::json::parse(claim.lines[7]);
+  ASSERT_EQ(claim.lines.size(), 11u);
+  EXPECT_EQ(claim.lines[2], "ok") << "the start-up's requests answered";
+  EXPECT_EQ(claim.lines[6], "ok") << "the claim button";
+  EXPECT_EQ(claim.lines[8], "ok") << "the claim's requests answered";
+  const auto before = nlohmann::json::parse(claim.lines[3]);
+  const auto claimed = nlohmann::json::parse(claim.lines[9]);
   EXPECT_EQ(first_reward(before), std::make_pair(group, row));
   EXPECT_EQ(claimed["m_AnanasToken"].get<int>(), before["m_AnanasToken"].get<int>() + 1);
   EXPECT_EQ(claimed["m_EnergyBottle"][0].get<int>(), before["m_EnergyBottle"][0].get<int>() + 1);
   EXPECT_NE(first_reward(claimed), std::make_pair(group, row));
 
-  const ConsoleRun again = run_console(dir, "again", "wait 8\nwait 5\nstate\nquit\n");
+  const ConsoleRun again = run_console(dir, "again", "wait 8\nwait 5\nsettle\nstate\nquit\n");
   ASSERT_EQ(again.status, 0);
   ASSERT_GE(again.lines.size(), 2u);
   const auto back = nlohmann::json::parse(again.lines[again.lines.size() - 2]);
