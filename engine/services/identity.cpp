@@ -16,6 +16,8 @@ constexpr const char* kAccountDeviceKey = "identity.account_device";
 constexpr const char* kSocialKey = "identity.social_account";
 constexpr const char* kSocialDeviceKey = "identity.social_device";
 constexpr const char* kDeviceKeyPairKey = "identity.device_key";
+// The plain id a guest device kept before devices proved key pairs.
+constexpr const char* kPlainGuestIdKey = "identity.device_id";
 
 // Signs in with the password when there is one, else with this device's kept credential,
 // and keeps the new credential the provider hands out.
@@ -162,6 +164,8 @@ std::string guest_credential(Preferences& prefs, IdentityProvider& provider, con
   if (!override_id.empty()) return override_id;
   std::string key = prefs.get_string(kDeviceKeyPairKey);
   if (wire::public_key_of(key).empty()) {
+    // A guest from before key pairs keeps its account where plain ids are accepted.
+    if (std::string id = prefs.get_string(kPlainGuestIdKey); !id.empty()) return id;
     auto pair = wire::generate_key_pair();
     if (!pair) return {};
     key = pair->private_key;
@@ -172,6 +176,12 @@ std::string guest_credential(Preferences& prefs, IdentityProvider& provider, con
                           .count();
   const std::string signature = wire::detail::ed25519_sign(key, IdentityProvider::guest_challenge(now));
   return provider.sign_in_guest(wire::public_key_of(key), signature).token;
+}
+
+void forget_plain_guest_id(Preferences& prefs) { prefs.delete_key(kPlainGuestIdKey); }
+
+bool is_plain_guest_id(const Preferences& prefs, const std::string& credential) {
+  return !credential.empty() && prefs.get_string(kPlainGuestIdKey) == credential;
 }
 
 }  // namespace engine::services

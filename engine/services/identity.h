@@ -139,6 +139,12 @@ class AuthService {
 // identifier, as scripted runs and tests name their device); else an identity token of the
 // provider, for which the device proves its own key pair (made once, kept in the preference
 // store). Empty when the provider refused.
+// A device that kept a plain guest id from before key pairs presents that id instead, so that
+// the guest keeps its account on a server that accepts plain ids; where the server refuses it,
+// the device forgets it (forget_plain_guest_id) and proves a key pair from then on.
 std::string guest_credential(Preferences& prefs, IdentityProvider& provider, const std::string& override_id);
+void forget_plain_guest_id(Preferences& prefs);
+// Whether `credential` is the plain guest id this device kept.
+bool is_plain_guest_id(const Preferences& prefs, const std::string& credential);
 
 }  // namespace engine::services

@@ -199,8 +199,13 @@ RestTask LoginScript::PostToServerGuest(const std::string& p_UserID) {
   f.AddField("guestid", p_UserID);
   return RestAPi_Manager::f_SendPostReqWithForm(
       f,
-      [this](const std::string& e) {
+      [this, p_UserID](const std::string& e) {
         engine::log::info(e);
+        // A server that takes no plain ids refuses the one kept from before key pairs: the
+        // next guest login proves the device's key pair instead.
+        auto& prefs = world_.engine().prefs();
+        if (e.find(" 401 ") != std::string::npos && engine::services::is_plain_guest_id(prefs, p_UserID))
+          engine::services::forget_plain_guest_id(prefs);
         f_ShowTabLogin();
       },
       basePath + "/api/users/guest", "", [this](const std::string& body) {
