@@ -29,6 +29,9 @@
 #include "game/monetisation/mobile_notif.h"
 #include "game/monetisation/monetisation_console.h"
 #include "game/persistence/save_manager.h"
+#include "game/progression/event_console.h"
+#include "game/progression/global_event_ui.h"
+#include "game/progression/global_events_manager.h"
 #include "game/progression/planner_console.h"
 #include "game/progression/planner_manager.h"
 #include "game/progression/quest_catalogue.h"
@@ -73,6 +76,8 @@ struct World::Managers {
   std::unique_ptr<Cookalog> cookalog;
   std::unique_ptr<DailyPanel> daily_panel;
   std::unique_ptr<IAPShop> shop;
+  std::unique_ptr<GlobalEventUI_Manager> event_texts;
+  std::unique_ptr<GlobalEventsManager> events;
   std::unique_ptr<AdScript> ads;
   std::unique_ptr<MobileNotif> notifications;
   // What the interface hears from the managers below it; ends first.
@@ -204,6 +209,10 @@ void World::build() {
   // After the currencies have read the account's claims (connected above).
   m.connections.push_back(m.api_manager->start_up_received.connect([s = m.shop.get()] { s->f_StartUp(); }));
   register_shop_console(*this, *m.shop, *m.game_manager, *m.player_data);
+  m.event_texts = std::make_unique<GlobalEventUI_Manager>(engine_, *m.api_manager);
+  m.events = std::make_unique<GlobalEventsManager>(engine_, *m.game_manager, *m.api_manager, *m.ui_manager,
+                                                   *m.event_texts);
+  register_event_console(*this, *m.events, *m.event_texts, *m.api_manager);
   m.ads = std::make_unique<AdScript>(AdScript::Collaborators{engine_, *m.game_manager, *m.player_data, *m.inventory,
                                                              *m.currency_manager, *m.save_manager, *m.ui_manager},
                                      settings_.ads, settings_.ad_units);

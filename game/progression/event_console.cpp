@@ -1,0 +1,78 @@
+#include "game/progression/event_console.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/engine.h"
+#include "engine/text/strings.h"
+#include "engine/ui/widget.h"
+#include "game/progression/global_event_ui.h"
+#include "game/progression/global_events_manager.h"
+#include "game/server/api_manager.h"
+#include "game/verbs.h"
+#include "game/world.h"
+
+namespace game {
+
+namespace {
+
+using VerbResult = World::VerbResult;
+constexpr double kServerWait = 5.0;
+
+void await(engine::Engine& e, const GlobalEventsManager& events, API_Manager& api) {
+  for (double t = 0; (events.m_Reading || api.f_RequestsInFlight() > 0) && t < kServerWait; t += verbs::kFrame)
+    e.frame(verbs::kFrame);
+  e.frame(verbs::kFrame);
+}
+
+// Opens the window (the event) and, for the board, its leaderboard panel; waits for the reads.
+bool open_window(World& w, GlobalEventsManager& events, API_Manager& api, bool board) {
+  if (!events.m_Window) return false;
+  if (!events.m_Window->active()) events.f_GlobalEvent();
+  if (!events.m_Window->active()) return false;
+  if (board != events.m_Leaderboard->active()) events.f_LeaderBoardOpen();
+  else events.f_Reload();  // an open window shows the figures of now
+  await(w.engine(), events, api);
+  return true;
+}
+
+VerbResult verb_event(World& w, GlobalEventsManager& events, GlobalEventUI_Manager& texts, API_Manager& api) {
+  engine::Engine& e = w.engine();
+  if (!open_window(w, events, api, false)) return verbs::refuse(e, "EventClosed");
+  texts.f_Refresh();
+  const auto& ev = api.m_EventDatas.data;
+  const auto& own = api.m_UserLeaderboardData;
+  return verbs::said(e, "EventShown", {{"p", ev.name}, {"p1", std::to_string(ev.counter)}, {"p2", std::to_string(ev.goal)},
+                                        {"p3", std::to_string(own.score)}, {"p4", std::to_string(own.rank)},
+                                        {"p5", texts.f_TimeLeft()}});
+}
+
+VerbResult verb_board(World& w, GlobalEventsManager& events, API_Manager& api) {
+  engine::Engine& e = w.engine();
+  if (!open_window(w, events, api, true)) return verbs::refuse(e, "EventClosed");
+  std::string rows;
+  for (const auto& row : events.m_Pool.f_Pool()) {
+    if (!row->m_Root.active()) continue;
+    rows += "\n" + row->m_Pos->text + "  " + row->m_Name->text + "  " + row->m_Score->text + (row->m_Own ? "  *" : "");
+  }
+  if (rows.empty()) return verbs::said(e, "BoardEmpty");
+  return verbs::said(e, "BoardShown", {{"p", rows}});
+}
+
+}  // namespace
+
+void register_event_console(World& world, GlobalEventsManager& events, GlobalEventUI_Manager& texts, API_Manager& api) {
+  world.add_verb({"event", {}, "open the community event's window (its goal, your score and rank)",
+                  [&world, &events, &texts, &api](const verbs::Args&) { return verb_event(world, events, texts, api); }});
+  world.add_verb({"board", {}, "open the event's leaderboard",
+                  [&world, &events, &api](const verbs::Args&) { return verb_board(world, events, api); }});
+  world.add_state([&api](nlohmann::ordered_json& s) {
+    nlohmann::ordered_json j;
+    j["id"] = api.m_EventDatas.data.id;
+    j["counter"] = api.m_EventDatas.data.counter;
+    j["score"] = api.m_UserLeaderboardData.score;
+    j["rank"] = api.m_UserLeaderboardData.rank;
+    s["event"] = j;
+  });
+}
+
+}  // namespace game
