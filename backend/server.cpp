@@ -197,6 +197,9 @@ bool Server::start(std::string* error) {
   impl_->services.reset(new api::Services{*impl_->store, cfg, clock, api::PublicKey(keys.identity, keys.identity_file),
                                           api::PublicKey(keys.store, keys.store_file),
                                           keys.accept_sandbox, keys.accept_plain_guests, std::move(master)});
+  impl_->services->offerwall_secret = o.offerwall_secret;
+  if (impl_->services->offerwall_secret.empty())
+    if (const char* k = std::getenv("PANTRY_OFFERWALL_SECRET")) impl_->services->offerwall_secret = k;
   impl_->services->new_guests = std::make_unique<api::RateLimit>(cfg.new_guests_per_address_per_hour, 3600);
   impl_->services->event_points = std::make_unique<api::PointBudget>(cfg.event_points_per_second, cfg.event_points_burst);
   api::add_all_routes(impl_->router, *impl_->services);

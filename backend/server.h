@@ -38,6 +38,9 @@ struct ServerOptions {
   // Whether a guest may log in with a plain device id instead of its device's identity token;
   // unset: the configuration file, else only when listening on loopback.
   std::optional<bool> accept_plain_guest_ids;
+  // The key the offerwall signs its credit callbacks with; empty: $PANTRY_OFFERWALL_SECRET;
+  // still empty: every offerwall callback is refused.
+  std::string offerwall_secret;
   int threads = 0;                     // 0: the number of cores, at least 2
   int db_pool = 0;                     // connections; 0: threads + 2 (SQLite: 2 x threads + 2)
   std::string sqlite_synchronous = "NORMAL";  // NORMAL survives a crash of the process; FULL also power loss

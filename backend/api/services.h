@@ -31,6 +31,7 @@ struct Services {
   bool accept_sandbox_receipts = false;
   bool accept_plain_guest_ids = false;  // guest ids without the device's identity token
   std::string master_data;  // the master-data answer, as JSON text
+  std::string offerwall_secret;  // signs the offerwall's credit callbacks; empty: all refused
   std::unique_ptr<RateLimit> new_guests;  // guest accounts created, by remote address
   std::unique_ptr<PointBudget> event_points;     // event points each account may still report
 
@@ -51,6 +52,7 @@ void add_event_routes(http::Router& router, Services& services);
 void add_campaign_routes(http::Router& router, Services& services);
 void add_user_routes(http::Router& router, Services& services);
 void add_purchase_routes(http::Router& router, Services& services);
+void add_offerwall_routes(http::Router& router, Services& services);
 void add_master_data_routes(http::Router& router, Services& services);
 void add_operation_routes(http::Router& router, store::Store& store, const http::Metrics& metrics);
 
@@ -58,6 +60,7 @@ inline void add_all_routes(http::Router& router, Services& services) {
   add_login_routes(router, services);
   add_save_routes(router, services);
   add_currency_routes(router, services);
+  add_offerwall_routes(router, services);
   add_claim_routes(router, services);
   add_event_routes(router, services);
   add_campaign_routes(router, services);

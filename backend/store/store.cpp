@@ -236,6 +236,13 @@ std::optional<Account> Store::account(int64_t id) {
   return read_account(r.rows[0]);
 }
 
+std::optional<Account> Store::account_by_public_id(std::string_view public_id) {
+  auto l = lease();
+  auto r = (*l).run(std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE public_id = ?", params(text(public_id)));
+  if (r.rows.empty()) return std::nullopt;
+  return read_account(r.rows[0]);
+}
+
 std::optional<std::string> Store::save(int64_t account, std::string_view save_type) {
   auto l = lease();
   auto r = (*l).run("SELECT data FROM saves WHERE account_id = ? AND save_type = ?", params(account, text(save_type)));

@@ -98,6 +98,8 @@ class Store {
                 int64_t token_expires_at, std::string_view new_public_id, int64_t now, int64_t today);
   std::optional<int64_t> account_for_token(std::string_view token_hash, int64_t now);
   std::optional<Account> account(int64_t id);
+  // The account of the id that outside services know it by.
+  std::optional<Account> account_by_public_id(std::string_view public_id);
 
   std::optional<std::string> save(int64_t account, std::string_view save_type);
   void put_save(int64_t account, std::string_view save_type, std::string_view data, int64_t now);
