@@ -56,7 +56,10 @@ UI_Manager::UI_Manager(World& world, const Collaborators& p_With)
       quests_(p_With.quests),
       m_Routines(world.engine().loop()) {
   m_Instance = this;
-  m_UpdateConn = world.engine().loop().on_update([this](float) { f_UpdateEnergy(); });
+  m_UpdateConn = world.engine().loop().on_update([this](float) {
+    f_UpdateEnergy();
+    f_UpdateDots();
+  });
 }
 
 UI_Manager::~UI_Manager() {
@@ -71,6 +74,7 @@ void UI_Manager::f_ClearElements() {
   m_UIRoot = m_InterfaceRoot = m_PopUpParent = nullptr;
   m_LoadingScreen = m_LoadingSign = m_PopUpTemplate = m_PopUpCollect = m_Fade = m_MoneyBar = nullptr;
   m_PopUpNeed = m_RewardGlobalPanel = nullptr;
+  m_QuestDot = m_QuestDot2 = m_DailyDot = nullptr;
   m_RewardGlobalText = m_RewardGlobalPlace = nullptr;
   m_RewardGlobalAmounts = {};
   m_RewardGlobalPicture = nullptr;
@@ -164,6 +168,10 @@ void UI_Manager::f_BuildMainButtons(engine::Widget& main) {
   counter.local_position = {0, 10};
   m_QuestBonusText = &main.add<engine::Text>("QuestBonus");
   m_VersionText = &main.add<engine::Text>("Version");
+  m_QuestDot = &main.add<engine::Panel>("QuestDot");
+  m_QuestDot2 = &main.add<engine::Panel>("QuestDot2");
+  m_DailyDot = &main.add<engine::Panel>("DailyDot");
+  m_DailyDot->set_active(m_IsNotifDaily != 0);
   m_VersionText->text = "V" + world_.settings().app_version;
   strings.add_button(main, "MapButton", "Labels", "Map", [this] { f_OpenTabGame(1); });
   strings.add_button(main, "InventoryButton", "Labels", "Inventory", [this] { f_OpenInventory(); });

@@ -98,7 +98,13 @@ class UI_Manager {
   engine::Text* m_VersionText = nullptr;
   engine::Panel* m_BannedPanel = nullptr;
   engine::Panel* m_BadConnection = nullptr;   // with its Text and OK button (f_BadCon)
-  bool m_IsTroubleServer = false;             // the bad-connection button quits the game
+  bool m_IsTroubleServer = false;
+  // Notification dots: the quest dots follow the planner rewards waiting (every frame);
+  // the daily dot is set by f_DotDaily and keeps the second quest dot on.
+  engine::Panel* m_QuestDot = nullptr;   // "UI/Main/QuestDot"
+  engine::Panel* m_QuestDot2 = nullptr;  // "UI/Main/QuestDot2"
+  engine::Panel* m_DailyDot = nullptr;   // "UI/Main/DailyDot"
+  int32_t m_IsNotifDaily = 0;             // the bad-connection button quits the game
   // The global-event reward preview: text, place, the three amounts and the picture.
   engine::Panel* m_RewardGlobalPanel = nullptr;
   engine::Text* m_RewardGlobalText = nullptr;
@@ -156,6 +162,8 @@ class UI_Manager {
   // in the first-login tutorial home; with server trouble the game quits; otherwise the
   // notice and the loading sign go.
   void f_BadCon();
+  void f_DotDaily(int p_Index);
+  void f_UpdateDots();
   // The global-event reward preview for the claim's rank: the amounts of the grant that
   // rank actually receives.
   void f_OpenRewardGlobal();

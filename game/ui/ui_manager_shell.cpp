@@ -1,5 +1,5 @@
-// The interface's own operations: the bad-connection button and the global-event reward
-// preview.
+// The interface's own operations: the bad-connection button, the notification dots and
+// the global-event reward preview.
 #include "engine/engine.h"
 #include "game/core/currency.h"
 #include "game/core/game_manager.h"
@@ -47,6 +47,20 @@ void UI_Manager::f_BadCon() {
   }
   if (m_LoadingSign) m_LoadingSign->set_active(false);
   if (m_BadConnection) m_BadConnection->set_active(false);
+}
+
+void UI_Manager::f_UpdateDots() {
+  if (!m_QuestDot) return;
+  const bool waiting = player_.m_RewardPlannerCount > 0;
+  m_QuestDot->set_active(waiting);
+  m_QuestDot2->set_active(waiting || m_DailyDot->active());
+}
+
+void UI_Manager::f_DotDaily(int p_Index) {
+  m_IsNotifDaily = p_Index;
+  if (!m_QuestDot2) return;
+  m_QuestDot2->set_active(true);
+  m_DailyDot->set_active(p_Index != 0);
 }
 
 void UI_Manager::f_OpenRewardGlobal() {

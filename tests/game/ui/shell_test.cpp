@@ -61,4 +61,25 @@ TEST(RewardGlobalPreview, ShowsTheTierActuallyGrantedForTheRank) {
   EXPECT_NE(game::Currency_Manager::f_GlobalRewardFor(51).rupy, game::Currency_Manager::f_GlobalRewardFor(5000).rupy);
 }
 
+TEST(NotificationDots, FollowThePlannerRewardsAndTheDailyDot) {
+  test_support::TempFolder data;
+  uitest::UISession s(data.path());
+  auto& ui = *game::UI_Manager::m_Instance;
+  auto& p = *game::Player_Data::m_Instance;
+  struct Case {
+    int rewards, daily;
+    bool dot, dot2;
+  };
+  for (const Case c : {Case{0, 0, false, false}, Case{2, 0, true, true}, Case{0, 1, false, true},
+                       Case{3, 1, true, true}, Case{0, 0, false, false}}) {
+    p.m_RewardPlannerCount = c.rewards;
+    ui.f_DotDaily(c.daily);
+    s.engine.run_for(0.1);
+    EXPECT_EQ(ui.m_QuestDot->active(), c.dot) << c.rewards << " " << c.daily;
+    EXPECT_EQ(ui.m_QuestDot2->active(), c.dot2) << c.rewards << " " << c.daily;
+    EXPECT_EQ(ui.m_DailyDot->active(), c.daily != 0);
+    EXPECT_EQ(ui.m_IsNotifDaily, c.daily);
+  }
+}
+
 }  // namespace
