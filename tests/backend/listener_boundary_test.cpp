@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 namespace backend_test {
 namespace {
@@ -35,6 +36,11 @@ TEST(ListenerBoundary, AnExceptionWhileAnsweringEndsOnlyItsConnection) {
     EXPECT_EQ(exchange(listener.port(), "GET /throw HTTP/1.1\r\nHost: x\r\n\r\n", 2000ms), "");
     EXPECT_EQ(status_of(exchange(listener.port(), "GET /ok HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")), 200);
   }
+  // the thread that caught an exception counts it after the socket has closed: give a loaded
+  // machine a moment to get there before the count is read
+  const auto deadline = std::chrono::steady_clock::now() + 5s;
+  while (metrics.refusals("exception") < 4 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(10ms);
   EXPECT_EQ(metrics.refusals("exception"), 4);
   listener.stop(1000ms);
 }
