@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -20,6 +21,8 @@
 #include "engine/services/identity_provider.h"
 #include "engine/services/store_sandbox.h"
 #include "frontend/console/console.h"
+#include "frontend/sim/report.h"
+#include "frontend/sim/sim.h"
 #include "frontend/terminal/terminal.h"
 #include "frontend/window/screen.h"
 #include "frontend/window/window.h"
@@ -50,6 +53,87 @@ struct Options {
   bool developer_keys = false;
   std::string ads = "ok";
 };
+
+#ifdef PANTRY_EMBEDDED_SERVER
+// The game server inside this process, on a loopback port, its database and request log in
+// `dir`; null with a message on stderr when it does not start.
+std::unique_ptr<backend::Server> start_embedded_server(const std::filesystem::path& dir, const game::Settings& settings,
+                                                       int threads) {
+  // The embedded server's request log goes to its own file, not over the game's screen.
+  try {
+    spdlog::set_default_logger(spdlog::basic_logger_mt("server", (dir / "server.log").string()));
+    spdlog::flush_every(std::chrono::seconds(1));
+  } catch (const spdlog::spdlog_ex&) {
+  }
+  backend::ServerOptions so;
+  so.listen = "127.0.0.1:0";
+  so.db = "sqlite:" + (dir / "server.db").string();
+  so.identity_public_key = settings.identity->public_key();
+  so.store_public_key = settings.store->public_key();
+  so.accept_sandbox_receipts = true;
+  so.threads = threads;
+  auto server = std::make_unique<backend::Server>(so);
+  std::string err;
+  if (!server->start(&err)) {
+    std::cerr << "pantry: the embedded game server did not start: " << err << "\n";
+    return nullptr;
+  }
+  return server;
+}
+#endif
+
+struct SimCommand {
+  frontend::sim::Options options;
+  std::string server;
+};
+
+// `sim`: simulated players against the embedded server (or --server), then the report.
+int run_sim(SimCommand& c) {
+  auto& o = c.options;
+  const auto work = o.out / "players";
+  std::error_code ec;
+  std::filesystem::remove_all(work, ec);
+  std::filesystem::create_directories(work, ec);
+  engine::log::to_file(work / "pantry.log");
+  std::string key_error;
+  o.identity = engine::services::IdentityProvider::open(work / "identity", &key_error);
+  o.store = engine::services::SandboxStore::open(work / "store", &key_error);
+  if (!o.identity || !o.store) {
+    std::cerr << "pantry: " << key_error << "\n";
+    return 1;
+  }
+#ifdef PANTRY_EMBEDDED_SERVER
+  std::unique_ptr<backend::Server> embedded;
+#endif
+  if (!c.server.empty()) {
+    std::string why;
+    if (!engine::net::url_allowed(c.server, &why)) {
+      std::cerr << "pantry: --server: " << why << "\n";
+      return 2;
+    }
+    o.api_base_url = c.server.back() == '/' ? c.server : c.server + "/";
+  } else {
+#ifdef PANTRY_EMBEDDED_SERVER
+    game::Settings s;
+    s.identity = o.identity;
+    s.store = o.store;
+    embedded = start_embedded_server(work, s, 2);
+    if (!embedded) return 1;
+    o.api_base_url = "http://127.0.0.1:" + std::to_string(embedded->port()) + "/";
+#endif
+  }
+  try {
+    const auto r = frontend::sim::run(o);
+    for (const auto& f : frontend::sim::write_report(r, o.out)) std::cout << f.string() << "\n";
+    const double days = static_cast<double>(o.players) * o.days;
+    std::printf("%d %s players x %d days in %.1f s (%.2f s per player-day)\n", o.players, o.policy.c_str(), o.days,
+                r.wall_seconds, days > 0 ? r.wall_seconds / days : 0.0);
+  } catch (const std::exception& e) {
+    std::cerr << "pantry: sim: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
 
 enum class FrontEnd { Console, Terminal, Window };
 
@@ -127,7 +211,19 @@ int main(int argc, char** argv) {
   add_common(console);
   console->add_option("--screenshot", o.screenshot_dir, "write the screen after every command to DIR/NNNN.png");
   play->add_flag("--terminal", o.terminal, "the full-screen terminal view even where a window could open");
+  SimCommand sim_command;
+  auto* sim = app.add_subcommand("sim", "simulated players through the console's commands, and their report");
+  {
+    auto& so = sim_command.options;
+    sim->add_option("--policy", so.policy, "how they play")->check(CLI::IsMember(frontend::sim::policy_names()));
+    sim->add_option("--players", so.players, "how many players")->check(CLI::Range(1, 100000));
+    sim->add_option("--days", so.days, "days each plays")->check(CLI::Range(1, 365));
+    sim->add_option("--seed", so.seed, "seed of the run (each player's device derives its own)");
+    sim->add_option("--out", so.out, "report folder (default sim-out)");
+    sim->add_option("--server", sim_command.server, "API base URL of the game server (default: the embedded server)");
+  }
   CLI11_PARSE(app, argc, argv);
+  if (sim->parsed()) return run_sim(sim_command);
   if (console->parsed()) o.mode = "console";
 
   engine::EngineOptions eo;
@@ -173,25 +269,8 @@ int main(int argc, char** argv) {
     settings.api_base_url = o.server.back() == '/' ? o.server : o.server + "/";
   } else {
 #ifdef PANTRY_EMBEDDED_SERVER
-    // The embedded server's request log goes to its own file, not over the game's screen.
-    try {
-      spdlog::set_default_logger(spdlog::basic_logger_mt("server", (eo.data_dir / "server.log").string()));
-      spdlog::flush_every(std::chrono::seconds(1));
-    } catch (const spdlog::spdlog_ex&) {
-    }
-    backend::ServerOptions so;
-    so.listen = "127.0.0.1:0";
-    so.db = "sqlite:" + (eo.data_dir / "server.db").string();
-    so.identity_public_key = settings.identity->public_key();
-    so.store_public_key = settings.store->public_key();
-    so.accept_sandbox_receipts = true;
-    so.threads = 2;  // one player: a small pool is plenty
-    embedded = std::make_unique<backend::Server>(so);
-    std::string err;
-    if (!embedded->start(&err)) {
-      std::cerr << "pantry: the embedded game server did not start: " << err << "\n";
-      return 1;
-    }
+    embedded = start_embedded_server(eo.data_dir, settings, 2);  // one player: a small pool is plenty
+    if (!embedded) return 1;
     settings.api_base_url = "http://127.0.0.1:" + std::to_string(embedded->port()) + "/";
 #endif
   }

@@ -268,6 +268,8 @@ size_t World::requests_in_flight() const {
 
 void World::add_state(StateWriter writer) { state_writers_.push_back(std::move(writer)); }
 
+engine::net::HttpClient& World::http() { return managers_->api_manager->http(); }
+
 std::string World::state_json() const {
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
   for (const auto& w : state_writers_) w(j);

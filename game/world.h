@@ -13,6 +13,9 @@
 
 namespace engine {
 class Engine;
+namespace net {
+class HttpClient;
+}
 }
 
 namespace game {
@@ -53,6 +56,9 @@ class World {
   std::string state_json() const;
   // Requests to the server still waiting for their answers.
   size_t requests_in_flight() const;
+  // The session's connection to the game server (what a device's network shows: requests
+  // still waiting for an answer).
+  engine::net::HttpClient& http();
 
  private:
   struct Managers;  // every manager of the session, in build order

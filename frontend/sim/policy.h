@@ -1,0 +1,26 @@
+#pragma once
+// How a kind of player plays: how often, how long, and what it spends on.
+#include <string>
+#include <vector>
+
+namespace frontend::sim {
+
+class SimPlayer;
+
+struct Policy {
+  std::string name;
+  int sessions_per_day = 2;
+  double session_minutes = 10;  // the longest session
+  bool until_tired = false;     // keeps playing while energy lasts, up to the longest session
+  bool spend_all = false;       // buys every tool step it can, not only the house
+};
+
+// The policy of that name; null for an unknown one.
+const Policy* find_policy(const std::string& name);
+const std::vector<Policy>& policies();
+
+// One sitting: opens the game (the first time: signs in as a new guest), claims quest
+// rewards, gathers, sells and spends at the market, and goes home. Only console commands.
+void play_session(SimPlayer& player, const Policy& policy, bool first);
+
+}  // namespace frontend::sim

@@ -1,0 +1,194 @@
+#include "frontend/sim/sim_player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <ostream>
+#include <streambuf>
+
+#include "engine/device/clock.h"
+#include "engine/engine.h"
+#include "engine/net/http_client.h"
+#include "frontend/console/console.h"
+#include "game/world.h"
+
+namespace frontend::sim {
+
+namespace {
+
+// Every simulated device starts at the same moment, so a seeded run repeats exactly.
+constexpr const char* kStart = "2027-01-04T07:00:00Z";
+
+class NullBuffer : public std::streambuf {
+ protected:
+  int overflow(int c) override { return c; }
+};
+
+struct NullStream : std::ostream {
+  NullStream() : std::ostream(&buffer) {}
+  NullBuffer buffer;
+};
+
+std::filesystem::path data_dir(int index, const Options& o) {
+  return o.out / "players" / ("player-" + std::to_string(index));
+}
+
+game::Settings settings(const Options& o) {
+  game::Settings s;
+  s.api_base_url = o.api_base_url;
+  s.identity = o.identity;
+  s.store = o.store;
+  return s;
+}
+
+template <class T>
+T number(const nlohmann::ordered_json& s, const char* key) {
+  auto it = s.find(key);
+  return it != s.end() && it->is_number() ? it->get<T>() : T{};
+}
+
+std::vector<int> ints(const nlohmann::ordered_json& v) {
+  std::vector<int> out;
+  if (v.is_array())
+    for (const auto& x : v) out.push_back(x.is_number() ? x.get<int>() : 0);
+  else if (v.is_object())
+    for (const auto& [k, x] : v.items()) out.push_back(x.is_number() ? x.get<int>() : 0);
+  return out;
+}
+
+long long total(const nlohmann::ordered_json& v, const char* amount = nullptr) {
+  long long n = 0;
+  if (!v.is_array()) return 0;
+  for (const auto& x : v) {
+    if (amount && x.is_object()) n += number<long long>(x, amount);
+    else if (x.is_number()) n += x.get<long long>();
+  }
+  return n;
+}
+
+}  // namespace
+
+SimPlayer::SimPlayer(int index, const Options& options)
+    : index_(index),
+      options_(options),
+      policy_(options.policy),
+      now_(*engine::parse_iso8601(kStart)),
+      sink_(std::make_unique<NullStream>()) {
+  std::filesystem::create_directories(data_dir(index, options));
+  log_ = std::make_unique<std::ofstream>(data_dir(index, options) / "commands.log");
+  open();
+}
+
+SimPlayer::~SimPlayer() { close(); }
+
+void SimPlayer::open() {
+  engine::EngineOptions eo;
+  eo.data_dir = data_dir(index_, options_);
+  // Each start of the app draws its own numbers, the same ones in every run of that seed.
+  eo.seed = options_.seed * 7919 + static_cast<uint64_t>(index_) * 104729 + static_cast<uint64_t>(starts_++) + 1;
+  eo.fixed_time = now_;
+  engine_ = std::make_unique<engine::Engine>(eo);
+  world_ = std::make_unique<game::World>(*engine_, settings(options_));
+  if (world_->ok()) console_ = std::make_unique<Console>(*engine_, *world_, *sink_);
+}
+
+void SimPlayer::close() {
+  if (!engine_) return;
+  now_ = engine_->clock().now();
+  console_.reset();
+  if (world_->ok()) world_->shutdown();
+  world_.reset();
+  engine_.reset();
+}
+
+bool SimPlayer::ok() const { return world_ && world_->ok(); }
+std::string SimPlayer::error() const { return world_ ? world_->error() : "no game session"; }
+
+void SimPlayer::await_answers() {
+  auto& http = world_->http();
+  const auto hung = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (http.in_flight() > 0 && std::chrono::steady_clock::now() < hung) http.poll(5);
+}
+
+void SimPlayer::play_for(double seconds) {
+  // Frame by frame, each after the answers to what the frame before sent.
+  char frame[40];
+  std::snprintf(frame, sizeof frame, "wait %.17g", static_cast<double>(game::verbs::kFrame));
+  const long frames = std::lround(seconds / game::verbs::kFrame);
+  for (long i = 0; i < frames; ++i) say(frame);
+}
+
+bool SimPlayer::say(const std::string& line) {
+  const game::verbs::Line words(line);
+  if (words.words.empty()) return true;
+  await_answers();
+  const auto answer = console_->call(words);
+  const bool accepted = answer.ok;
+  last_ = answer.message;
+  *log_ << line << "\n  " << (accepted ? "" : "error: ") << answer.message << "\n";
+  if (words.words[0] != "wait") ++(accepted ? ok_ : refused_);
+  return accepted;
+}
+
+void SimPlayer::away_for(double seconds) {
+  close();
+  now_ += std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+  *log_ << "# away for " << seconds << " s\n";
+  open();
+}
+
+double SimPlayer::clock_seconds() const {
+  return std::chrono::duration<double>(engine_->clock().now().time_since_epoch()).count();
+}
+
+void SimPlayer::begin_session() { session_start_ = clock_seconds(); }
+void SimPlayer::end_session() { played_ += clock_seconds() - session_start_; }
+
+void SimPlayer::note_area(const std::string& area) {
+  if (std::find(areas_.begin(), areas_.end(), area) == areas_.end()) areas_.push_back(area);
+}
+
+Seen SimPlayer::seen() {
+  const auto s = nlohmann::ordered_json::parse(world_->state_json());
+  Seen v;
+  v.area = s.value("area", "");
+  v.energy = number<double>(s, "m_CurrEnergy");
+  v.max_energy = number<double>(s, "m_MaxEnergy");
+  v.receh = number<long long>(s, "m_Receh");
+  v.asleep = s.value("m_IsSleep", false);
+  if (auto side = s.find("side_inventory"); side != s.end() && side->is_array())
+    for (const auto& x : *side)
+      if (x.value("m_Type", 0) == 3 && x.value("m_Amount", 0) > 0) {
+        v.has_seed = true;
+        v.seed_id = x.value("m_ItemId", 0);
+        break;
+      }
+  return v;
+}
+
+Row SimPlayer::row() {
+  const auto s = nlohmann::ordered_json::parse(world_->state_json());
+  Row r;
+  ++sessions_;
+  r.player = index_;
+  r.policy = policy_;
+  r.minutes_played = played_ / 60.0;
+  r.receh = number<long long>(s, "m_Receh");
+  r.rupy = number<long long>(s, "m_RupyCurrency");
+  r.ananas = number<long long>(s, "m_AnanasToken");
+  r.bottles = total(s.value("m_EnergyBottle", nlohmann::ordered_json::array()));
+  r.energy = number<double>(s, "m_CurrEnergy");
+  r.home_level = number<int>(s, "m_Homelevel");
+  r.tools = ints(s.value("tools", nlohmann::ordered_json::object()));
+  r.mastery = ints(s.value("m_PlayerLevelMastery", nlohmann::ordered_json::array()));
+  r.items = total(s.value("inventory", nlohmann::ordered_json::array()), "m_Amount");
+  r.quests_claimed = claims_;
+  r.areas_used = std::move(areas_);
+  areas_.clear();
+  r.verbs_ok = ok_;
+  r.verbs_refused = refused_;
+  return r;
+}
+
+}  // namespace frontend::sim

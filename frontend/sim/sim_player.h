@@ -1,0 +1,100 @@
+#pragma once
+// One simulated player: its own device (engine, data folder, game session) and the console
+// it plays through. Everything it does goes through the console's command table.
+#include <filesystem>
+#include <chrono>
+#include <fstream>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "frontend/sim/sim.h"
+
+namespace engine {
+class Engine;
+}
+namespace game {
+class World;
+}
+
+namespace frontend {
+class Console;
+}
+
+namespace frontend::sim {
+
+// A few numbers read from the `state` answer, what a person reads off the screen.
+struct Seen {
+  std::string area;
+  double energy = 0, max_energy = 0;
+  long long receh = 0;
+  bool asleep = false;
+  bool has_seed = false;
+  int seed_id = 0;
+};
+
+class SimPlayer {
+ public:
+  SimPlayer(int index, const Options& options);
+  ~SimPlayer();
+  SimPlayer(const SimPlayer&) = delete;
+  SimPlayer& operator=(const SimPlayer&) = delete;
+
+  bool ok() const;
+  int index() const { return index_; }
+  const std::string& name_tag() const { return options_.name_tag; }
+  // Sessions finished so far (rows taken).
+  int sessions() const { return sessions_; }
+  std::string error() const;
+
+  // Runs one console command line; true when the game accepted it.
+  bool say(const std::string& line);
+  // The answer to the last command (an error text when it was refused).
+  const std::string& last() const { return last_; }
+  // Plays for `seconds` of game time (frames run).
+  void play_for(double seconds);
+  // The app is closed for `seconds`, then started again on the same data folder.
+  void away_for(double seconds);
+
+  Seen seen();
+  // The whole state after a session, as a report row (day and session set by the caller).
+  Row row();
+  // Play time is counted on the device's clock between the two.
+  void begin_session();
+  void end_session();
+  // Seconds of active play in sessions so far.
+  double played() const { return played_; }
+  // Seconds of play in the current session.
+  double in_session() const { return clock_seconds() - session_start_; }
+
+  void note_area(const std::string& area);
+  void note_claim() { ++claims_; }
+
+ private:
+  void open();
+  void close();
+  // Waits, without game time passing, for the answers to the requests in flight: a player
+  // who waits for the game to answer, and the same run however fast the server is.
+  void await_answers();
+
+  int index_;
+  const Options& options_;
+  std::string policy_;
+  std::chrono::sys_time<std::chrono::milliseconds> now_;  // the device's clock while the app is closed
+  std::unique_ptr<std::ostream> sink_;
+  std::unique_ptr<std::ofstream> log_;  // every command with its answer
+  std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<game::World> world_;
+  std::unique_ptr<Console> console_;
+  std::vector<std::string> areas_;
+  std::string last_;
+  int claims_ = 0;
+  int sessions_ = 0;
+  int starts_ = 0;
+  int ok_ = 0, refused_ = 0;
+  double played_ = 0;
+  double session_start_ = 0;
+  double clock_seconds() const;
+};
+
+}  // namespace frontend::sim
