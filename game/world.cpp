@@ -29,6 +29,7 @@
 #include "game/monetisation/mobile_notif.h"
 #include "game/monetisation/monetisation_console.h"
 #include "game/persistence/save_manager.h"
+#include "game/progression/campaign_ui_manager.h"
 #include "game/progression/event_console.h"
 #include "game/progression/global_event_ui.h"
 #include "game/progression/global_events_manager.h"
@@ -78,6 +79,7 @@ struct World::Managers {
   std::unique_ptr<IAPShop> shop;
   std::unique_ptr<GlobalEventUI_Manager> event_texts;
   std::unique_ptr<GlobalEventsManager> events;
+  std::unique_ptr<CampaignUI_Manager> campaigns;
   std::unique_ptr<AdScript> ads;
   std::unique_ptr<MobileNotif> notifications;
   // What the interface hears from the managers below it; ends first.
@@ -213,6 +215,9 @@ void World::build() {
   m.events = std::make_unique<GlobalEventsManager>(engine_, *m.game_manager, *m.api_manager, *m.ui_manager,
                                                    *m.event_texts);
   register_event_console(*this, *m.events, *m.event_texts, *m.api_manager);
+  m.campaigns = std::make_unique<CampaignUI_Manager>(engine_, *m.api_manager, *m.currency_manager, *m.save_manager,
+                                                     *m.ui_manager);
+  register_campaign_console(*this, *m.campaigns, *m.api_manager);
   m.ads = std::make_unique<AdScript>(AdScript::Collaborators{engine_, *m.game_manager, *m.player_data, *m.inventory,
                                                              *m.currency_manager, *m.save_manager, *m.ui_manager},
                                      settings_.ads, settings_.ad_units);

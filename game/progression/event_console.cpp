@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/text/strings.h"
 #include "engine/ui/widget.h"
+#include "game/progression/campaign_ui_manager.h"
 #include "game/progression/global_event_ui.h"
 #include "game/progression/global_events_manager.h"
 #include "game/server/api_manager.h"
@@ -58,7 +59,53 @@ VerbResult verb_board(World& w, GlobalEventsManager& events, API_Manager& api) {
   return verbs::said(e, "BoardShown", {{"p", rows}});
 }
 
+void await_campaigns(engine::Engine& e, const CampaignUI_Manager& c, API_Manager& api) {
+  for (double t = 0; (c.m_Reading || api.f_RequestsInFlight() > 0) && t < kServerWait; t += verbs::kFrame)
+    e.frame(verbs::kFrame);
+  e.frame(verbs::kFrame);
+}
+
+std::string campaign_lines(engine::Engine& e, const CampaignUI_Manager& c) {
+  std::string out;
+  for (size_t i = 0; i < c.m_Campaigns.size(); ++i) {
+    const CampaignEvent_Base& p = *c.m_Campaigns[i];
+    out += "\n" + std::to_string(i + 1) + " " + e.strings().get("Campaign", p.m_CampaignName) + " " +
+           (p.m_CurrentCounter ? p.m_CurrentCounter->text : "") + " (" + (p.m_Bar ? p.m_Bar->text : "") + "):";
+    for (size_t m = 0; m < p.m_Milestone.m_ClaimBtn.size(); ++m) {
+      const auto* b = static_cast<const engine::Button*>(p.m_Milestone.m_ClaimBtn[m]);
+      const char* state = p.m_Milestone.m_Claimed[m]->active() ? "claimed" : b->usable ? "claimable" : "not reached";
+      out += " " + std::to_string(m + 1) + " " + state + ";";
+    }
+  }
+  return out;
+}
+
+VerbResult verb_campaign(World& w, CampaignUI_Manager& c, API_Manager& api, const verbs::Args& a) {
+  engine::Engine& e = w.engine();
+  if (!c.m_Panel) return verbs::refuse(e, "EventClosed");
+  c.m_Panel->set_active(true);
+  c.f_CallApi();
+  await_campaigns(e, c, api);
+  if (!a.has(0)) return verbs::said(e, "CampaignShown", {{"p", campaign_lines(e, c)}});
+  const int ci = a.integer(0), mi = a.has(1) ? a.integer(1) : 0;
+  if (ci < 1 || ci > static_cast<int>(c.m_Campaigns.size()) || mi < 1 ||
+      mi > static_cast<int>(c.m_Campaigns[ci - 1]->m_Milestone.m_ClaimBtn.size()))
+    return verbs::refuse(e, "NoMilestone", {{"p", std::to_string(ci)}, {"p1", std::to_string(mi)}});
+  auto& panel = *c.m_Campaigns[ci - 1];
+  if (auto r = verbs::tap(e, panel.m_Milestone.m_ClaimBtn[mi - 1], "Claim"); !r)
+    return verbs::refuse(e, "MilestoneNotClaimable");
+  await_campaigns(e, c, api);
+  if (!panel.m_Milestone.m_Claimed[mi - 1]->active()) return verbs::refuse(e, "MilestoneRefused");
+  return verbs::said(e, "MilestoneClaimed", {{"p", std::to_string(ci) + "." + std::to_string(mi)}, {"q", campaign_lines(e, c)}});
+}
+
 }  // namespace
+
+void register_campaign_console(World& world, CampaignUI_Manager& campaigns, API_Manager& api) {
+  world.add_verb({"campaign", {{"C", verbs::Type::Int, true}, {"M", verbs::Type::Int, true}},
+                  "open the campaigns (with C M: claim milestone M of campaign C)",
+                  [&world, &campaigns, &api](const verbs::Args& a) { return verb_campaign(world, campaigns, api, a); }});
+}
 
 void register_event_console(World& world, GlobalEventsManager& events, GlobalEventUI_Manager& texts, API_Manager& api) {
   world.add_verb({"event", {}, "open the community event's window (its goal, your score and rank)",

@@ -104,7 +104,10 @@ class API_Manager {
   void f_GetUserDailyLogin();
   void f_PostClaimDailyLogin();
   void f_GetCampaignData(std::function<void()> p_Callback = nullptr);
-  void f_PostClaimCampaign(const std::string& p_Data);
+  // `p_Claimed` runs when the server recorded the claim, `p_Refused` otherwise (refused or
+  // no answer); the reward is granted only after `p_Claimed`.
+  void f_PostClaimCampaign(const std::string& p_Data, std::function<void()> p_Claimed = nullptr,
+                           std::function<void()> p_Refused = nullptr);
   void f_GetUserID();
   void f_UpdateUsername(const std::string& p_Username);
   void f_ErrorInputName(const std::string& p_Error);

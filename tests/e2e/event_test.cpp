@@ -2,7 +2,11 @@
 // board, pooled leaderboard rows.
 #include <gtest/gtest.h>
 
+#include "engine/ui/widget.h"
+#include "game/core/player_data.h"
+#include "game/progression/campaign_ui_manager.h"
 #include "game/progression/global_events_manager.h"
+#include "game/ui/ui_manager.h"
 #include "game/server/api_manager.h"
 #include "tests/e2e/server_fixture.h"
 
@@ -49,6 +53,33 @@ TEST_F(EventEndToEnd, TwoPlayersOnOneServerSeeEachOtherOnTheBoard) {
   EXPECT_EQ(events.m_Pool.f_Pool().size(), 10u);
   EXPECT_EQ(shown, 3);
   EXPECT_EQ(events.m_Pool.f_Pool()[2]->m_Pos->text, "3rd");
+}
+
+TEST_F(EventEndToEnd, AMilestoneIsClaimedOnceAndGrantedOnTheServersWord) {
+  auto c = player("device-a", "ann", 0);
+  auto& campaigns = *game::CampaignUI_Manager::m_Instance;
+  ASSERT_TRUE(c->verb("campaign", {}).ok);
+  auto& download = *campaigns.m_Campaigns[0];
+  auto* claim = static_cast<engine::Button*>(download.m_Milestone.m_ClaimBtn[0]);
+  ASSERT_TRUE(claim->usable);
+  const int before = c->player().m_EnergyBottle[0];
+  claim->click();
+  claim->click();  // a double tap while the answer is pending
+  EXPECT_FALSE(claim->usable);
+  ASSERT_TRUE(testing_support::settle_requests(c->engine));
+  EXPECT_EQ(c->player().m_EnergyBottle[0], before + 2);
+  EXPECT_TRUE(download.m_Milestone.m_Claimed[0]->active());
+  EXPECT_FALSE(c->verb("campaign", {"1", "1"}).ok);
+  EXPECT_EQ(c->player().m_EnergyBottle[0], before + 2);
+
+  // Bar scales of the first campaign; a short status array claims nothing.
+  EXPECT_EQ(game::CampaignUI_Manager::f_Scale(0, 25000), 33000);
+  EXPECT_EQ(game::CampaignUI_Manager::f_Scale(0, 25001), 50000);
+  EXPECT_EQ(game::CampaignUI_Manager::f_Scale(0, 50001), 0);
+  game::Campaign_Base data{"dl", "Download", 30000};
+  download.f_Update(data, 0, {});
+  EXPECT_EQ(download.m_Bar->text, "0%");
+  EXPECT_FALSE(static_cast<engine::Button*>(download.m_Milestone.m_ClaimBtn[1])->usable);
 }
 
 }  // namespace
