@@ -9,6 +9,21 @@
 
 namespace frontend::sim {
 
+// A milestone and, for each player who reached it, the first session it showed in.
+struct Milestone {
+  std::string name;
+  int players = 0;
+  struct Reached {
+    int player = 0, day = 0;
+    double minutes_played = 0;
+  };
+  std::vector<Reached> reached;
+};
+
+std::vector<Milestone> milestones(const std::vector<Row>& rows);
+// The milestones as CSV: how many players reached each, the median day and minutes of play.
+std::string milestone_table(const std::vector<Milestone>& milestones);
+
 // The CSV's header line and one line per row.
 std::string csv(const std::vector<Row>& rows);
 

@@ -89,6 +89,14 @@ TEST_F(SimTest, TinyRunWritesEverySessionWithItsColumns) {
   EXPECT_GE(r.rows.back().mastery.at(0), 2);
   EXPECT_NE(csv.find("Mining"), std::string::npos);
   for (const auto& f : files) EXPECT_GT(fs::file_size(f), 0u) << f;
+  for (const char* plot : {"receh.svg", "tokens.svg", "progress.svg", "spread.svg"})
+    EXPECT_EQ(slurp(options.out / plot).rfind("<svg", 0), 0u) << plot;
+  // The page stands alone: the plots inline, the milestone table with the first mastery level
+  // reached by both players.
+  const std::string page = slurp(options.out / "index.html");
+  EXPECT_NE(page.find("<svg"), std::string::npos);
+  EXPECT_EQ(page.find("src="), std::string::npos);
+  EXPECT_NE(slurp(options.out / "milestones.csv").find("first mastery level,2,2,1,"), std::string::npos);
 }
 
 // The Rupy the game shows at the end of a first session is sometimes 5 short of the same
