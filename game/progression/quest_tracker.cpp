@@ -6,6 +6,7 @@
 #include "game/persistence/save_manager.h"
 #include "game/progression/planner_game_object.h"
 #include "game/progression/quest_manager.h"
+#include "game/ui/option_tracker.h"
 #include "game/ui/ui_manager.h"
 
 namespace game {
@@ -60,10 +61,13 @@ void QuestTracker::f_BuildOptions(engine::Widget& p_Parent) {
   m_TrackerOptions = &p_Parent.add<engine::Panel>("Options");
   m_TrackerOptions->set_active(false);
   m_TrackerObject.clear();
+  m_TrackerOptionsState.clear();
   for (int id = 0; id < kTrackedGroups; ++id) {
     const std::string key = "g" + std::to_string(static_cast<int>(f_GroupOf(id)));
     m_TrackerObject.push_back(&add_planner_button(engine_, *m_TrackerOptions, "Option" + std::to_string(id), key,
                                                   [this, id] { f_SetID(id); }));
+    m_TrackerOptionsState.push_back(std::make_unique<OptionTrackerGameobject>(
+        engine_.loop(), quests_, *m_TrackerObject.back(), f_GroupOf(id), id));
   }
 }
 
@@ -106,6 +110,7 @@ void QuestTracker::f_OpenTrackerOptions() {
   engine_.audio().play("click4");
   if (m_TrackerOptions) m_TrackerOptions->set_active(true);
   if (m_TabTracker) m_TabTracker->set_active(false);
+  for (auto& option : m_TrackerOptionsState) option->f_OnShown();
 }
 
 void QuestTracker::f_SetID(int p_Id) {

@@ -3,6 +3,7 @@
 // options, and the three secret-mission ticks of the planner.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/loop/connection.h"
@@ -20,6 +21,7 @@ class Button;
 
 namespace game {
 
+class OptionTrackerGameobject;
 class Quest_Manager;
 class SaveManager;
 class UI_Manager;
@@ -58,6 +60,7 @@ class QuestTracker {
   engine::Text* m_TittleQ = nullptr;
   std::vector<Row> m_Tracker;
   std::vector<engine::Button*> m_TrackerObject;  // group options, by tracker number
+  std::vector<std::unique_ptr<OptionTrackerGameobject>> m_TrackerOptionsState;  // ... each hiding when done
   engine::Panel* m_UiSecretMission = nullptr;
   std::array<engine::Toggle*, 3> m_ToggelSecretMission{};
   std::array<engine::Image*, 3> m_Scratch{};

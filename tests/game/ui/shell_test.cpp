@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/core/currency.h"
+#include "game/progression/quest_manager.h"
+#include "game/progression/quest_tracker.h"
 #include "game/server/api_manager.h"
 #include "tests/game/ui/ui_session.h"
 
@@ -80,6 +82,39 @@ TEST(NotificationDots, FollowThePlannerRewardsAndTheDailyDot) {
     EXPECT_EQ(ui.m_DailyDot->active(), c.daily != 0);
     EXPECT_EQ(ui.m_IsNotifDaily, c.daily);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A tracker option hides once more than two quests of its group reached their last level.
+TEST(TrackerOption, HidesWithThreeCompletedQuestsOfItsGroupAndNotWithTwo) {
+  test_support::TempFolder data;
+  uitest::UISession s(data.path());
+  auto& tracker = *game::QuestTracker::m_Instance;
+  auto& quests = game::Quest_Manager::m_Instance->m_Quest;
+  const auto group = game::QuestTracker::f_GroupOf(0);
+  int done = 0;
+  for (auto& q : quests) {
+    if (q.m_QuestGroup != group) continue;
+    q.m_Goal.m_Level = done < 2 ? q.m_Goal.m_MaxLevel : 0;
+    ++done;
+  }
+  ASSERT_GE(done, 3) << "the group needs three quests";
+  auto* option = tracker.m_TrackerObject[0];
+  for (int i = 0; i < 3; ++i) {  // opened and closed again with two done: still shown
+    tracker.f_OpenTrackerOptions();
+    s.engine.run_for(0.1);
+    EXPECT_TRUE(option->active());
+    tracker.f_SetID(1);
+  }
+  for (auto& q : quests)
+    if (q.m_QuestGroup == group) q.m_Goal.m_Level = q.m_Goal.m_MaxLevel;
+  tracker.f_OpenTrackerOptions();
+  s.engine.run_for(0.1);
+  EXPECT_FALSE(option->active());
+  EXPECT_TRUE(tracker.m_TrackerObject[1]->active());
 }
 
 }  // namespace
