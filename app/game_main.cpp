@@ -19,6 +19,7 @@
 #include "engine/net/http_client.h"
 #include "engine/services/ads.h"
 #include "engine/services/identity_provider.h"
+#include "engine/services/key_file.h"
 #include "engine/services/store_sandbox.h"
 #include "frontend/console/console.h"
 #include "frontend/sim/report.h"
@@ -39,6 +40,13 @@
 
 namespace {
 
+// The offerwall's callback key, random and owner-only in its folder, made at first use.
+std::string offerwall_key(const std::filesystem::path& dir) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  return engine::services::load_or_make_private_key(dir / "key").value_or("");
+}
+
 struct Options {
   std::string mode = "play";
   bool terminal = false;
@@ -52,6 +60,7 @@ struct Options {
   std::string device_id;
   bool developer_keys = false;
   std::string ads = "ok";
+  std::string offerwall = "ok";
 };
 
 #ifdef PANTRY_EMBEDDED_SERVER
@@ -70,6 +79,7 @@ std::unique_ptr<backend::Server> start_embedded_server(const std::filesystem::pa
   so.db = "sqlite:" + (dir / "server.db").string();
   so.identity_public_key = settings.identity->public_key();
   so.store_public_key = settings.store->public_key();
+  so.offerwall_secret = settings.offerwall_secret;
   so.accept_sandbox_receipts = true;
   so.threads = threads;
   auto server = std::make_unique<backend::Server>(so);
@@ -203,6 +213,8 @@ int main(int argc, char** argv) {
         });
     c->add_option("--ads", o.ads, "what the advertising stand-in does: ok (earned), none (no fill), fail (fails to show), close (closed early)")
         ->check(CLI::IsMember({"ok", "none", "fail", "close"}));
+    c->add_option("--offerwall", o.offerwall, "whether the offerwall stand-in connects: ok or fail")
+        ->check(CLI::IsMember({"ok", "fail"}));
     c->add_flag("--developer-keys", o.developer_keys, "the quest tracker's keys H, J, K finish the house, energy and Cookalog quests");
   };
   auto* play = app.add_subcommand("play", "play the game");
@@ -245,6 +257,10 @@ int main(int argc, char** argv) {
   settings.device_id = o.device_id;
   settings.developer_keys = o.developer_keys;
   if (auto ads = engine::services::parse_ad_outcome(o.ads)) settings.ads = *ads;
+  settings.offerwall_connects = o.offerwall == "ok";
+  // The offerwall stand-in and the embedded server share a key kept in the data folder; a
+  // server elsewhere holds the key given in $PANTRY_OFFERWALL_SECRET.
+  if (const char* k = std::getenv("PANTRY_OFFERWALL_SECRET"); k && *k) settings.offerwall_secret = k;
   if (const char* s = std::getenv("PANTRY_PASSWORD"); s && *s) settings.password = s;
   // The stand-ins of the platform's identity provider and store run in this process, each with
   // its own key made at first run in the data folder.
@@ -269,6 +285,7 @@ int main(int argc, char** argv) {
     settings.api_base_url = o.server.back() == '/' ? o.server : o.server + "/";
   } else {
 #ifdef PANTRY_EMBEDDED_SERVER
+    if (settings.offerwall_secret.empty()) settings.offerwall_secret = offerwall_key(eo.data_dir / "offerwall");
     embedded = start_embedded_server(eo.data_dir, settings, 2);  // one player: a small pool is plenty
     if (!embedded) return 1;
     settings.api_base_url = "http://127.0.0.1:" + std::to_string(embedded->port()) + "/";

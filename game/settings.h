@@ -45,6 +45,11 @@ struct Settings {
   // The advertising service's unit id of each of the six rewarded slots.
   std::array<std::string, 6> ad_units{"pantry-rewarded-1", "pantry-rewarded-2", "pantry-rewarded-3",
                                       "pantry-rewarded-4", "pantry-rewarded-5", "pantry-rewarded-6"};
+  // The key the offerwall stand-in signs its credit callbacks with (the game server holds the
+  // same one); empty: completed offers are refused by the server.
+  std::string offerwall_secret;
+  // Whether the offerwall stand-in connects (--offerwall ok|fail).
+  bool offerwall_connects = true;
   // The application's version, compared with the server's.
   std::string app_version = "1.0.0";
 };

@@ -27,6 +27,7 @@
 #include "game/items/side_inventory.h"
 #include "game/monetisation/ad_script.h"
 #include "game/monetisation/mobile_notif.h"
+#include "game/monetisation/offerwall_manager.h"
 #include "game/monetisation/monetisation_console.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/campaign_ui_manager.h"
@@ -82,6 +83,7 @@ struct World::Managers {
   std::unique_ptr<CampaignUI_Manager> campaigns;
   std::unique_ptr<AdScript> ads;
   std::unique_ptr<MobileNotif> notifications;
+  std::unique_ptr<OfferwallManager> offerwall;
   // What the interface hears from the managers below it; ends first.
   std::vector<engine::Connection> connections;
 };
@@ -134,6 +136,13 @@ void connect_notifications(MobileNotif& n, Game_Manager& gm, Home_Systems& home,
   c.push_back(home.home_started.connect([&n] { n.f_HomeStarted(); }));
   c.push_back(gm.left_below_full_energy.connect([&n] { n.f_NotifStaminaFull(); }));
   c.push_back(gm.resumed.connect([&n] { n.f_Resumed(); }));
+}
+
+// The offerwall connects after login, takes the id when it arrives, and follows the return.
+void connect_offerwall(OfferwallManager& o, API_Manager& api, Game_Manager& gm, std::vector<engine::Connection>& c) {
+  c.push_back(api.start_up_requested.connect([&o] { o.f_Connect(); }));
+  c.push_back(api.user_id_received.connect([&o] { o.f_UserIdReceived(); }));
+  c.push_back(gm.resumed.connect([&o] { o.f_Resumed(); }));
 }
 
 }  // namespace
@@ -224,7 +233,13 @@ void World::build() {
   connect_ads(*m.ads, *m.game_manager, *m.currency_manager, *m.ui_manager, m.connections);
   m.notifications = std::make_unique<MobileNotif>(engine_, *m.player_data);
   connect_notifications(*m.notifications, *m.game_manager, *m.home, m.connections);
+  m.offerwall = std::make_unique<OfferwallManager>(
+      OfferwallManager::Collaborators{engine_, *m.player_data, *m.api_manager, *m.currency_manager, *m.ui_manager},
+      std::make_unique<engine::services::OfferwallService>(engine_, settings_.api_base_url, settings_.offerwall_secret,
+                                                           settings_.offerwall_connects));
+  connect_offerwall(*m.offerwall, *m.api_manager, *m.game_manager, m.connections);
   register_monetisation_console(*this, *m.ads, *m.notifications, *m.daily_panel, *m.ui_manager);
+  register_offerwall_console(*this, *m.offerwall);
   register_login_console(*this);
   register_core_console(*this);
   register_settings_console(*this, *m.game_setting, *m.ui_manager);

@@ -3,10 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
+#include "engine/net/http_client.h"
 #include "engine/ui/widget.h"
 #include "game/core/daily_panel.h"
 #include "game/monetisation/ad_script.h"
 #include "game/monetisation/mobile_notif.h"
+#include "game/monetisation/offerwall_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/world.h"
 
@@ -47,7 +49,35 @@ verbs::Result list_notifications(World& world, MobileNotif& n) {
   return {true, out};
 }
 
+// Without N: the offerwall button, as the interface's. With N: the other party reports offer
+// N done and the server is told; the game learns of it when the player comes back.
+verbs::Result offerwall_verb(World& world, OfferwallManager& o, const verbs::Args& a) {
+  engine::Engine& engine = world.engine();
+  if (!a.has(0)) {
+    o.f_ShowContent();
+    engine.run_for(3.5);  // the loading overlay and the content wait
+    return o.f_Open() ? verbs::said(engine, "OfferwallOpen") : verbs::refuse(engine, "OfferwallNotReady");
+  }
+  if (!o.f_Service().complete_offer(a.integer(0))) return verbs::refuse(engine, "OfferNoPlayer");
+  auto ex = o.f_Service().last_callback();
+  for (int i = 0; i < 300 && ex && !ex->done(); ++i) engine.frame(verbs::kFrame);
+  const bool credited = ex && ex->done() && ex->response().succeeded() &&
+                        ex->response().body.find("\"credited\":true") != std::string::npos;
+  return verbs::said(engine, credited ? "OfferCredited" : "OfferNotCredited", {{"p", std::to_string(a.integer(0))}});
+}
+
 }  // namespace
+
+void register_offerwall_console(World& world, OfferwallManager& offerwall) {
+  world.add_verb({"offerwall", {{"N", verbs::Type::Int, true}},
+                  "open the offerwall; with N, complete its offer N outside the game (as the other party would)",
+                  [&world, &offerwall](const verbs::Args& a) { return offerwall_verb(world, offerwall, a); }});
+  world.add_state([&offerwall](nlohmann::ordered_json& s) {
+    s["offerwall"] = {{"connected", offerwall.isConnected}, {"content_ready", offerwall.isContentReady},
+                      {"id_accepted", offerwall.isIDSuccess}, {"open", offerwall.f_Open()},
+                      {"rupy_changes_shown", offerwall.f_RupyChangesShown()}};
+  });
+}
 
 void register_monetisation_console(World& world, AdScript& ads, MobileNotif& notifications, DailyPanel& daily,
                                    UI_Manager& ui) {

@@ -6,10 +6,12 @@ namespace game {
 class AdScript;
 class DailyPanel;
 class MobileNotif;
+class OfferwallManager;
 class UI_Manager;
 class World;
 
 void register_monetisation_console(World& world, AdScript& ads, MobileNotif& notifications, DailyPanel& daily,
                                    UI_Manager& ui);
+void register_offerwall_console(World& world, OfferwallManager& offerwall);
 
 }  // namespace game

@@ -72,8 +72,7 @@ void API_Manager::f_Init() {
   f_GetSaveExtra();
   f_GetCloud();
   f_GetUserID();
-  if (m_Hooks.connect_offerwall) m_Hooks.connect_offerwall();
-  if (m_Hooks.start_mediation) m_Hooks.start_mediation();
+  start_up_requested.emit();
   m_Routines.start(f_WaitReceive());
 }
 
@@ -230,7 +229,12 @@ void API_Manager::f_PostClaimCampaign(const std::string& p_Data, std::function<v
 }
 
 void API_Manager::f_GetUserID() {
-  RestAPi_Manager::f_GetReq<DataPlayer>([this](const DataPlayer& p) { m_IdExternal = p; }, f_ErrorLogCallback(),
+  RestAPi_Manager::f_GetReq<DataPlayer>(
+      [this](const DataPlayer& p) {
+        m_IdExternal = p;
+        user_id_received.emit();
+      },
+      f_ErrorLogCallback(),
                                         f_Url("api/users/id"), m_UserData.token);
 }
 

@@ -54,6 +54,10 @@ class API_Manager {
   const std::string m_UrlEnviorment;
 
   // Outcomes the interface shows; it connects to them (game/world.cpp).
+  // The start-up's requests were sent (the outside services connect then).
+  engine::Signal<> start_up_requested;
+  // The id the game server issued for outside services arrived (m_IdExternal).
+  engine::Signal<> user_id_received;
   engine::Signal<> start_up_received;     // every start-up read has answered
   engine::Signal<> username_accepted;     // the server took the chosen user name
   engine::Signal<int> username_refused;   // ... refused it, with its error code
@@ -69,8 +73,6 @@ class API_Manager {
 
   // Behaviours of other parts that the answers lead to; each may be empty.
   struct Hooks {
-    std::function<void()> connect_offerwall;            // OfferwallManager
-    std::function<void()> start_mediation;              // MediationManager
     std::function<void(const std::string&)> attribution_event;  // install-attribution event
   } m_Hooks;
 

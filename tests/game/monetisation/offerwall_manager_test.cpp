@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "game/monetisation/offerwall_manager.h"
+#include "tests/game/server/session_fixture.h"
+
+namespace game {
+namespace {
+
+using testing_support::RecordingServer;
+using testing_support::ServerSession;
+
+void route_id(RecordingServer& server) {
+  server.route("GET", "/api/users/id", {200, R"({"data":{"id":"pub-7"}})", {}});
+  server.route("GET", "/api/users/validatecurrency", {200, R"({"data":{"rupy_count":7}})", {}});
+}
+
+// The service gets the id the server answered, not the empty one held before the answer;
+// showing before the connect only starts a connect; a return without an earned offer shows
+// no change but asks for new content.
+TEST(Offerwall, ConnectsThenTakesTheAnsweredIdAndShowsOnlyWhenReady) {
+  RecordingServer server;
+  testing_support::route_startup(server);
+  route_id(server);
+  ServerSession s(server);
+  auto& o = *OfferwallManager::m_Instance;
+  o.f_ShowContent();  // before any connect: only the connect wait
+  EXPECT_EQ(o.f_Service().shown(), 0);
+  s.Login().f_LoginWithGuest();
+  ASSERT_TRUE(testing_support::pump_until(s.engine, [&] { return o.isIDSuccess && o.isContentReady; }));
+  EXPECT_EQ(o.f_Service().user_id(), "pub-7");
+  o.f_ShowContent();
+  EXPECT_EQ(o.f_Service().shown(), 1);
+  EXPECT_TRUE(o.f_Open());
+  s.engine.loop().notify_pause(false);
+  s.engine.run_for(1.5);
+  EXPECT_FALSE(o.f_Open());
+  EXPECT_EQ(o.f_RupyChangesShown(), 0);  // 7 before and after
+}
+
+TEST(Offerwall, AFailingConnectRetriesLessAndLessOften) {
+  RecordingServer server;
+  testing_support::route_startup(server);
+  game::Settings settings;
+  settings.offerwall_connects = false;
+  ServerSession s(server, settings);
+  auto& o = *OfferwallManager::m_Instance;
+  int failures = 0;
+  auto failed = o.f_Service().events.connect_failed;
+  o.f_Service().events.connect_failed = [&, failed] {
+    ++failures;
+    failed();
+  };
+  o.f_Connect();
+  s.engine.run_for(60);
+  // Attempts 1, 2, 4, 8, 16 and 32 s in: six in a minute, not sixty.
+  EXPECT_EQ(failures, 6);
+  EXPECT_FALSE(o.isConnected);
+}
+
+}  // namespace
+}  // namespace game
