@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/content/content.h"
 #include "engine/device/clock.h"
 #include "engine/device/quit_signal.h"
 #include "engine/engine.h"
@@ -22,6 +23,7 @@
 #include "engine/services/key_file.h"
 #include "engine/services/store_sandbox.h"
 #include "frontend/console/console.h"
+#include "frontend/sim/checks.h"
 #include "frontend/sim/report.h"
 #include "frontend/sim/sim.h"
 #include "frontend/terminal/terminal.h"
@@ -95,7 +97,17 @@ std::unique_ptr<backend::Server> start_embedded_server(const std::filesystem::pa
 struct SimCommand {
   frontend::sim::Options options;
   std::string server;
+  bool check = false;
 };
+
+// The balance targets over the run; false when one failed (each printed with where).
+bool check_targets(const frontend::sim::Run& r) {
+  const auto failures = frontend::sim::check(r.rows, frontend::sim::read_targets(engine::Content::default_dir()));
+  for (const auto& f : failures) std::cout << "FAILED " << f.check << ": " << f.where << "\n";
+  std::cout << (failures.empty() ? "every balance target holds\n"
+                                 : std::to_string(failures.size()) + " balance target failure(s)\n");
+  return failures.empty();
+}
 
 // `sim`: simulated players against the embedded server (or --server), then the report.
 int run_sim(SimCommand& c) {
@@ -138,6 +150,8 @@ int run_sim(SimCommand& c) {
     const double days = static_cast<double>(o.players) * o.days;
     std::printf("%d %s players x %d days in %.1f s (%.2f s per player-day)\n", o.players, o.policy.c_str(), o.days,
                 r.wall_seconds, days > 0 ? r.wall_seconds / days : 0.0);
+    std::fflush(stdout);
+    if (c.check && !check_targets(r)) return 1;
   } catch (const std::exception& e) {
     std::cerr << "pantry: sim: " << e.what() << "\n";
     return 1;
@@ -233,6 +247,7 @@ int main(int argc, char** argv) {
     sim->add_option("--seed", so.seed, "seed of the run (each player's device derives its own)");
     sim->add_option("--out", so.out, "report folder (default sim-out)");
     sim->add_option("--server", sim_command.server, "API base URL of the game server (default: the embedded server)");
+    sim->add_flag("--check", sim_command.check, "check the balance targets (content sim/targets.json); exit 1 when one fails");
   }
   CLI11_PARSE(app, argc, argv);
   if (sim->parsed()) return run_sim(sim_command);
