@@ -225,7 +225,7 @@ void World::build() {
                                                    *m.event_texts);
   register_event_console(*this, *m.events, *m.event_texts, *m.api_manager);
   m.campaigns = std::make_unique<CampaignUI_Manager>(engine_, *m.api_manager, *m.currency_manager, *m.save_manager,
-                                                     *m.ui_manager);
+                                                     *m.ui_manager, *m.player_data);
   register_campaign_console(*this, *m.campaigns, *m.api_manager);
   m.ads = std::make_unique<AdScript>(AdScript::Collaborators{engine_, *m.game_manager, *m.player_data, *m.inventory,
                                                              *m.currency_manager, *m.save_manager, *m.ui_manager},

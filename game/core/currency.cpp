@@ -322,13 +322,17 @@ void Currency_Manager::f_RewardGlobal(int p_Rupy, int p_Bottle, int p_Type, int 
 }
 
 void Currency_Manager::f_ClaimRupy(int index) {
-  if (index >= 1 && index <= static_cast<int>(std::size(kSocial))) {
-    const SocialClaim& c = kSocial[index - 1];
-    f_AddRupy(c.rupy, "socmed");
-    api_.f_UpdatePostClaim(c.name);
-    player_.m_ClaimRupy[index - 1] = 1;
-  }
-  saves_.f_SaveExtra();
+  if (index < 1 || index > static_cast<int>(std::size(kSocial)) || player_.m_ClaimRupy[index - 1] == 1) return;
+  const SocialClaim& c = kSocial[index - 1];
+  player_.m_ClaimRupy[index - 1] = 1;  // at once: a second tap claims nothing
+  // The Rupy follow the server's record of the claim; a refused claim may be tried again.
+  api_.f_UpdatePostClaim(
+      c.name,
+      [this, c] {
+        f_AddRupy(c.rupy, "socmed");
+        saves_.f_SaveExtra();
+      },
+      [this, index] { player_.m_ClaimRupy[index - 1] = 0; });
 }
 
 engine::Routine Currency_Manager::f_RefreshLater(float p_Seconds) {

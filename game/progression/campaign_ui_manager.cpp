@@ -7,6 +7,7 @@
 #include "engine/text/strings.h"
 #include "engine/ui/widget.h"
 #include "game/core/currency.h"
+#include "game/core/player_data.h"
 #include "game/persistence/save_manager.h"
 #include "game/server/api_manager.h"
 #include "game/server/records.h"
@@ -109,8 +110,8 @@ void CampaignEvent_Base::f_Claim(int p_Index) {
 // ------------------------------------------------------------------------------ the screen
 
 CampaignUI_Manager::CampaignUI_Manager(engine::Engine& p_Engine, API_Manager& p_Api, Currency_Manager& p_Currency,
-                                       SaveManager& p_Saves, UI_Manager& p_Ui)
-    : engine_(p_Engine), api_(p_Api), currency_(p_Currency), saves_(p_Saves) {
+                                       SaveManager& p_Saves, UI_Manager& p_Ui, const Player_Data& p_Player)
+    : engine_(p_Engine), api_(p_Api), currency_(p_Currency), saves_(p_Saves), player_(p_Player) {
   m_Instance = this;
   const nlohmann::json root = p_Engine.content().load(kFile);
   const auto& list = engine::require_list(root, "campaigns", kFile, "root");
@@ -119,7 +120,20 @@ CampaignUI_Manager::CampaignUI_Manager(engine::Engine& p_Engine, API_Manager& p_
     m_Campaigns.push_back(std::make_unique<CampaignEvent_Base>(
         *this, engine::require<std::string>(list[i], "name", kFile, entry), read_milestones(list[i], entry)));
   }
+  const auto& social = engine::require_list(root, "social", kFile, "root");
+  for (size_t i = 0; i < social.size() && i < 3; ++i) {
+    const std::string entry = engine::entry_label(social[i], "pref", i);
+    m_Social.push_back({static_cast<int>(i), engine::require<std::string>(social[i], "pref", kFile, entry),
+                        engine::require<std::string>(social[i], "url", kFile, entry), nullptr});
+  }
   p_Ui.f_OnBuilt([this](engine::Widget& p_UI) { f_Build(p_UI); });
+}
+
+void CampaignUI_Manager::f_GoTo(CampaignButton_Gameobject& p_Button) {
+  if (p_Button.m_Button) p_Button.m_Button->set_active(false);
+  engine_.prefs().set_string(p_Button.m_CampaignName, "Done");
+  engine_.device().open_url(p_Button.m_Url);
+  currency_.f_ClaimRupy(p_Button.m_id + 1);  // the Rupy follow the server's record of the claim
 }
 
 CampaignUI_Manager::~CampaignUI_Manager() {
@@ -132,6 +146,10 @@ void CampaignUI_Manager::f_Build(engine::Widget& p_UI) {
   m_Panel->set_active(false);
   s.add_text(*m_Panel, "Title", "Campaign", "Title");
   for (auto& c : m_Campaigns) c->f_Build(engine_, *m_Panel);
+  for (auto& b : m_Social) {
+    b.m_Button = &s.add_button(*m_Panel, b.m_CampaignName, "Campaign", b.m_CampaignName, [this, &b] { f_GoTo(b); });
+    b.m_Button->set_active(player_.m_ClaimRupy[static_cast<size_t>(b.m_id)] != 1);
+  }
   s.add_button(*m_Panel, "Close", "Labels", "Close", [this] { m_Panel->set_active(false); });
 }
 

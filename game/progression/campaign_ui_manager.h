@@ -20,6 +20,7 @@ class API_Manager;
 class Currency_Manager;
 class SaveManager;
 class UI_Manager;
+class Player_Data;
 struct Campaign_Base;
 
 struct c_MilestoneReward {
@@ -54,11 +55,19 @@ class CampaignEvent_Base {
   CampaignUI_Manager& manager_;
 };
 
+// A social page's button: its claim flag m_ClaimRupy[m_id]; hidden once claimed.
+struct CampaignButton_Gameobject {
+  int m_id = 0;                // 0 Facebook, 1 Twitter, 2 Instagram
+  std::string m_CampaignName;  // the preference set to "Done"
+  std::string m_Url;
+  engine::Widget* m_Button = nullptr;
+};
+
 class CampaignUI_Manager {
  public:
   static CampaignUI_Manager* m_Instance;
   CampaignUI_Manager(engine::Engine& p_Engine, API_Manager& p_Api, Currency_Manager& p_Currency, SaveManager& p_Saves,
-                     UI_Manager& p_Ui);
+                     UI_Manager& p_Ui, const Player_Data& p_Player);
   ~CampaignUI_Manager();
   CampaignUI_Manager(const CampaignUI_Manager&) = delete;
   CampaignUI_Manager& operator=(const CampaignUI_Manager&) = delete;
@@ -71,6 +80,9 @@ class CampaignUI_Manager {
   static float f_Scale(size_t p_Position, int p_Counter);
   // The milestone's reward, once the server recorded the claim.
   void f_Reward(const c_MilestoneReward& p_Reward);
+  // The social button: hidden at the tap, the page opened, the claim sent.
+  void f_GoTo(CampaignButton_Gameobject& p_Button);
+  std::vector<CampaignButton_Gameobject> m_Social;
 
   engine::Widget* m_Panel = nullptr;
   std::vector<std::unique_ptr<CampaignEvent_Base>> m_Campaigns;
@@ -85,6 +97,7 @@ class CampaignUI_Manager {
   API_Manager& api_;
   Currency_Manager& currency_;
   SaveManager& saves_;
+  const Player_Data& player_;
 };
 
 }  // namespace game

@@ -158,7 +158,9 @@ class API_Manager {
                   const std::string& from);
   void f_GetValidateCurrency(std::function<void()> p_CallBack = nullptr, std::function<void()> p_Failed = nullptr);
   void f_GetRupyClaim();
-  void f_UpdatePostClaim(const std::string& p_Data);
+  // `p_Claimed` runs when the server recorded the claim, `p_Refused` otherwise.
+  void f_UpdatePostClaim(const std::string& p_Data, std::function<void()> p_Claimed = nullptr,
+                         std::function<void()> p_Refused = nullptr);
   void f_PostClaimSecretmission();
   void f_PostTutorial();
 

@@ -186,11 +186,20 @@ void API_Manager::f_GetRupyClaim() {
       f_ErrorLogCallback(), f_Url("api/items"), m_UserData.token);
 }
 
-void API_Manager::f_UpdatePostClaim(const std::string& p_Data) {
+void API_Manager::f_UpdatePostClaim(const std::string& p_Data, std::function<void()> p_Claimed,
+                                    std::function<void()> p_Refused) {
   Form f;
   f.AddField("item", p_Data);
-  RestAPi_Manager::f_SendPostReqWithForm(f, [](const std::string& e) { engine::log::info(e); },
-                                         f_Url("api/items/claim"), m_UserData.token, nullptr);
+  RestAPi_Manager::f_SendPostReqWithForm(
+      f,
+      [p_Refused](const std::string& e) {
+        engine::log::info(e);
+        if (p_Refused) p_Refused();
+      },
+      f_Url("api/items/claim"), m_UserData.token,
+      [p_Claimed](const std::string&) {
+        if (p_Claimed) p_Claimed();
+      });
 }
 
 void API_Manager::f_PostClaimSecretmission() {
