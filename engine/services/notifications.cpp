@@ -68,6 +68,7 @@ void LocalNotifications::cancel_all() {
 }
 
 void LocalNotifications::write() const {
+  if (file_.empty()) return;
   nlohmann::json j{{"channels", nlohmann::json::array()}, {"scheduled", nlohmann::json::array()}};
   for (const auto& c : channels_)
     j["channels"].push_back({{"id", c.id}, {"name", c.name}, {"importance", c.importance}, {"description", c.description}});

@@ -25,7 +25,8 @@ struct Notification {
 
 class LocalNotifications {
  public:
-  // Reads what the file holds (a missing or unreadable file holds nothing).
+  // Reads what the file holds (a missing or unreadable file holds nothing). An empty path
+  // keeps everything in memory only.
   explicit LocalNotifications(std::filesystem::path file);
   void register_channel(NotificationChannel channel);
   // False (and nothing kept) when the channel was never registered, as the platform drops it.

@@ -15,7 +15,10 @@ constexpr int kMorningMinutes = 9 * 60;
 }  // namespace
 
 MobileNotif::MobileNotif(engine::Engine& engine, Player_Data& player)
-    : engine_(engine), player_(player), scheduler_(engine.data_dir() / "notifications.json") {
+    : engine_(engine),
+      player_(player),
+      // Without a data folder nothing is written (not even into the working folder).
+      scheduler_(engine.data_dir().empty() ? std::filesystem::path() : engine.data_dir() / "notifications.json") {
   m_Instance = this;
   push_.token_received = [](const std::string&) { engine::log::info("push messaging: token received"); };
   push_.message_received = [](const std::string& sender) { engine::log::info("push message from " + sender); };

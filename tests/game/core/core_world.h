@@ -19,8 +19,8 @@ namespace coretest {
 
 inline engine::DateTime at(const std::string& iso) { return *engine::parse_iso8601(iso); }
 
-inline engine::EngineOptions options(const std::string& iso, uint64_t seed) {
-  return test_support::engine_options(seed, {}, iso);
+inline engine::EngineOptions options(const std::string& iso, uint64_t seed, std::filesystem::path data_dir = {}) {
+  return test_support::engine_options(seed, std::move(data_dir), iso);
 }
 
 struct Report {
@@ -31,8 +31,8 @@ struct Report {
 
 struct CoreWorld {
   explicit CoreWorld(const std::string& iso = "2026-12-22T10:00:00Z", uint64_t seed = 7,
-                     game::Settings settings = {})
-      : engine(options(iso, seed)), world(engine, std::move(settings)) {
+                     game::Settings settings = {}, std::filesystem::path data_dir = {})
+      : engine(options(iso, seed, std::move(data_dir))), world(engine, std::move(settings)) {
     game::Quest_Manager::m_Instance->m_OnReport = [this](game::e_Goaltype t, float a, const std::string& n, int) {
       reports.push_back({t, a, n});
     };

@@ -57,7 +57,9 @@ TEST(MobileNotif, EnergyFullNoticeWhenLeaving) {
 }
 
 TEST(MobileNotif, RemindersOncePerRunCancelledAndScheduledAgainOnReturn) {
-  coretest::CoreWorld w;
+  const auto data = std::filesystem::path(testing::TempDir()) / "pantry-mobile-notif";
+  std::filesystem::remove_all(data);
+  coretest::CoreWorld w("2026-12-22T10:00:00Z", 7, {}, data);
   w.engine.clock().set_utc_offset(std::chrono::seconds(0));
   w.set_time("2026-12-22T10:30:45Z");
   auto& n = *MobileNotif::m_Instance;
@@ -72,6 +74,7 @@ TEST(MobileNotif, RemindersOncePerRunCancelledAndScheduledAgainOnReturn) {
   w.engine.loop().notify_pause(true);
   EXPECT_EQ(list.size(), 4u);
   // The file in the data folder holds what is scheduled.
+  EXPECT_EQ(n.f_Scheduler().file(), data / "notifications.json");
   auto file = engine::read_file(n.f_Scheduler().file());
   ASSERT_TRUE(file);
   EXPECT_NE(file->find("channel_id2"), std::string::npos);
