@@ -1,5 +1,6 @@
 #include "frontend/sim/policy.h"
 
+#include <algorithm>
 #include <array>
 
 #include "frontend/sim/sim_player.h"
@@ -51,16 +52,16 @@ void claim_rewards(SimPlayer& p) {
   p.say("planner");
 }
 
-// Strikes the area's rock or tree until the time or the energy is spent.
-void strike_for(SimPlayer& p, double until) {
+// Strikes the area's rock or tree until the time is up or energy is down to `floor`.
+void strike_for(SimPlayer& p, double until, double floor) {
   p.say("skill");
-  while (p.in_session() < until && p.seen().energy > kEnergyFloor)
+  while (p.in_session() < until && p.seen().energy > floor)
     p.play_for(p.say("strike") ? 0.5 : 1.0);
 }
 
-void fish_for(SimPlayer& p, double until) {
+void fish_for(SimPlayer& p, double until, double floor) {
   if (!p.say("bait 1")) return;
-  while (p.in_session() < until && p.seen().energy > kEnergyFloor)
+  while (p.in_session() < until && p.seen().energy > floor)
     if (!p.say("fish")) {
       if (!p.say("bait 1")) return;
     } else {
@@ -84,23 +85,27 @@ void breed(SimPlayer& p) {
 }
 
 void gather(SimPlayer& p, const Policy& policy) {
+  // The session's time and energy shared between the activities.
   const double cap = policy.session_minutes * 60;
   const double share = cap / static_cast<double>(kActivities.size() + 1);
+  const double energy = p.seen().energy;
+  const double energy_share = (energy - kEnergyFloor) / static_cast<double>(kActivities.size());
   double until = p.in_session();
-  for (const char* area : kActivities) {
+  for (size_t i = 0; i < kActivities.size(); ++i) {
+    const std::string area = kActivities[i];
     if (p.seen().energy <= kEnergyFloor) return;
     until += share;
-    if (!p.say(std::string("go ") + area)) continue;
+    if (!p.say("go " + area)) continue;
     p.note_area(area);
-    const std::string a = area;
-    if (a == "Mining" || a == "Carpentry") strike_for(p, until);
-    else if (a == "Fishing") fish_for(p, until);
-    else if (a == "Farming") farm(p);
+    const double floor = std::max(kEnergyFloor, energy - energy_share * static_cast<double>(i + 1));
+    if (area == "Mining" || area == "Carpentry") strike_for(p, until, floor);
+    else if (area == "Fishing") fish_for(p, until, floor);
+    else if (area == "Farming") farm(p);
     else breed(p);
   }
   if (policy.until_tired) {
     // What time is left goes to the first activity while energy lasts.
-    if (p.say("go Mining")) strike_for(p, cap);
+    if (p.say("go Mining")) strike_for(p, cap, kEnergyFloor);
   }
 }
 
