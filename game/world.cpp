@@ -206,7 +206,8 @@ void World::build() {
                                                          *m.quest_manager, *m.save_manager, *m.api_manager,
                                                          *m.ui_manager, std::move(upgrades.m_Tools),
                                                          std::move(upgrades.m_Node));
-  m.market = std::make_unique<Market_Systems>(*this, *m.player_data, *m.upgrade_home, *m.upgrade_tools);
+  m.market = std::make_unique<Market_Systems>(*this, *m.player_data, *m.inventory, *m.upgrade_home,
+                                              *m.upgrade_tools);
   register_upgrade_console(*this, *m.upgrade_home, *m.upgrade_tools, *m.player_data);
   m.home = std::make_unique<Home_Systems>(
       *this, ManageHome::Collaborators{*m.game_manager, *m.player_data, *m.inventory, *m.currency_manager,

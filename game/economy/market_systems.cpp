@@ -10,6 +10,7 @@
 #include "game/economy/market.h"
 #include "game/economy/market_side.h"
 #include "game/economy/upgrade_home.h"
+#include "game/economy/upgrade_market.h"
 #include "game/economy/upgrade_tool.h"
 #include "game/server/api_manager.h"
 #include "game/ui/ui_manager.h"
@@ -26,8 +27,8 @@ constexpr int kMarketTab = 8;
 // market screen with its buy page. The screen is the interface's tab 8 while it exists.
 class Market_Scene : public engine::SceneContents {
  public:
-  Market_Scene(World& world, Player_Data& player, UpgradeHome& home, UpgradeToolManager& tools,
-               std::weak_ptr<bool> systems)
+  Market_Scene(World& world, Player_Data& player, Inventory& inventory, UpgradeHome& home,
+               UpgradeToolManager& tools, std::weak_ptr<bool> systems)
       : stage_(world.engine().stage()), home_(home), tools_(tools), systems_(std::move(systems)) {
     root_ = &stage_.add<engine::Panel>(kScene);
     street_ = std::make_unique<ManageMarket>(world, *root_);
@@ -35,6 +36,7 @@ class Market_Scene : public engine::SceneContents {
     home_.f_BuildPage(*market_->m_TabBuildHome);
     tools_.f_BuildPage(*market_->m_RecUpgrade);
     side_ = std::make_unique<MarketSide>(world, player, *market_->m_TabBuy, *market_->m_Screen);
+    simple_ = std::make_unique<UpgradeMarket>(world.engine(), player, inventory, tools, *root_);
     if (UI_Manager* ui = UI_Manager::m_Instance) ui->m_Tabs[kMarketTab] = market_->m_Screen;
   }
   ~Market_Scene() override {
@@ -48,6 +50,7 @@ class Market_Scene : public engine::SceneContents {
         return false;
       });
     side_.reset();
+    simple_.reset();
     // The upgrade managers keep the pages while they live (a scene still loaded when the
     // session ends goes after them).
     if (systems_.lock()) {
@@ -68,17 +71,19 @@ class Market_Scene : public engine::SceneContents {
   std::unique_ptr<ManageMarket> street_;
   std::unique_ptr<Market> market_;
   std::unique_ptr<MarketSide> side_;
+  std::unique_ptr<UpgradeMarket> simple_;  // the simple tool upgrade page
 };
 
 }  // namespace
 
-Market_Systems::Market_Systems(World& world, Player_Data& player, UpgradeHome& home, UpgradeToolManager& tools) {
+Market_Systems::Market_Systems(World& world, Player_Data& player, Inventory& inventory, UpgradeHome& home,
+                               UpgradeToolManager& tools) {
   engine::Engine& e = world.engine();
   const int index = e.scenes().index_of(kScene);
   e.scenes().register_scene(kScene, index >= 0 ? index : static_cast<int>(e_Activities::Market),
-                            [&world, &player, &home, &tools, alive = std::weak_ptr<bool>(alive_)]()
+                            [&world, &player, &inventory, &home, &tools, alive = std::weak_ptr<bool>(alive_)]()
                                 -> std::unique_ptr<engine::SceneContents> {
-                              return std::make_unique<Market_Scene>(world, player, home, tools, alive);
+                              return std::make_unique<Market_Scene>(world, player, inventory, home, tools, alive);
                             });
   if (Game_Manager* g = Game_Manager::m_Instance)
     tab_toggled_ = g->tab_toggled.connect([](int p_Index) {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "../activities/session_fixture.h"
+#include "game/activities/breeding/breeding_station.h"
 #include "game/activities/farming/crops_manager.h"
 #include "game/activities/fishing.h"
 #include "game/items/side_inventory.h"
@@ -18,6 +19,7 @@
 #include "game/core/player_data.h"
 #include "game/economy/market.h"
 #include "game/economy/upgrade_home.h"
+#include "game/economy/upgrade_market.h"
 #include "game/economy/upgrade_tool.h"
 #include "game/items/inventory.h"
 #include "tests/game/server/session_fixture.h"
@@ -306,6 +308,95 @@ TEST(UpgradeTool, TheRodLevelPicksTheBiteWait) {
     EXPECT_LE(f.m_MaxTimer, range.y);
     EXPECT_LT(f.m_Timer[4].y, f.m_Timer[0].y);  // a better rod, a shorter wait
   }
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The pen level sets how many creatures one tap on a stocked pen takes.
+TEST(UpgradeTool, ThePenLevelSetsTheKillsPerTap) {
+  std::vector<int> kills;
+  for (int level : {0, 4}) {
+    SCOPED_TRACE(level);
+    testing::Session s;
+    s.player().m_LevelTool[4] = level;
+    s.enter("Breeding", e_Activities::Breeding);
+    Breeding_Station& b = *Breeding_Station::m_Instance;
+    ASSERT_FALSE(b.m_Breeding.empty());
+    BreedingGameObject& pen = *b.m_Breeding[0];
+    pen.m_Locked = false;
+    pen.f_SetParent(1, "Chicken", 10, "");
+    pen.m_MobSize = 50;
+    pen.m_Delay = 0;
+    b.m_InstantKill = false;
+    pen.f_TouchNode(b);
+    kills.push_back(50 - pen.m_MobSize);
+    EXPECT_EQ(kills.back(), b.f_SizeKillMobs());
+  }
+  EXPECT_GE(kills[0], 1);
+  EXPECT_GT(kills[1], kills[0]);  // a better pen tool, more creatures per tap
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// Splits the stack of an item in two, the last holding one unit.
+void split_stack(const std::string& p_Name) {
+  auto& stacks = Inventory::m_Instance->m_ItemInventory.m_Inventorys;
+  for (size_t i = 0; i < stacks.size(); ++i) {
+    if (stacks[i]->m_ItemName != p_Name || stacks[i]->m_Amount < 2) continue;
+    auto last = std::make_shared<c_ItemInventory>(*stacks[i]);
+    stacks[i]->m_Amount -= 1;
+    last->m_Amount = 1;
+    stacks.push_back(last);
+    return;
+  }
+}
+
+// The simple page charges what the step lists: items counted over every stack, the coins
+// and tokens, once for a double tap while the server answers; nothing past level 4.
+TEST(UpgradeMarket, TheSimplePageChargesTheStepOnce) {
+  UpgradeSession t;
+  t.ananas = UpgradeSession::Ananas::Silent;
+  ASSERT_TRUE(t.verb("stall", {"0"}).ok);
+  UpgradeMarket& page = *UpgradeMarket::m_Instnace;
+  const Upgrade& pick = t.tools().c_ToolUpgrade[0].m_Upgrades[0];
+  UpgradeSession::stock(pick);
+  const std::string first = pick.m_RequiredItem[0]->m_LootName;
+  split_stack(first);
+  t.player().m_RecehCurrency(pick.m_Price + 5);
+  t.player().m_AnanasToken = pick.m_AnanasRequired + 1;
+  page.f_DisplayUpgradeTool();
+  EXPECT_EQ(page.t_LevelTool, 2);
+  EXPECT_EQ(page.m_CurrItem[0], pick.m_Size[0]);  // both stacks count
+  ASSERT_TRUE(page.IsUpgrade);
+  page.m_BtnUpgrade->click();
+  page.m_BtnUpgrade->click();  // while the server has not answered
+  t.s.engine.run_for(0.2);
+  EXPECT_EQ(t.requests(), 1u);
+  EXPECT_EQ(t.player().m_LevelTool[0], 0);
+  t.release = true;
+  ASSERT_TRUE(testing_support::pump_until(t.s.engine, [&] { return !t.tools().f_Pending(); }));
+  t.settle();
+  EXPECT_EQ(t.player().m_LevelTool[0], 1);
+  EXPECT_EQ(t.player().m_RecehCurrency(), 5);
+  EXPECT_EQ(test_support::held(first), 0);
+  EXPECT_EQ(page.t_LevelTool, 3);  // shown afresh after the upgrade
+
+  t.player().m_LevelTool[0] = UpgradeToolManager::kMaxLevel;
+  t.player().m_RecehCurrency(1000000);
+  page.f_DisplayUpgradeTool();
+  EXPECT_FALSE(page.IsUpgrade);
+  page.m_BtnUpgrade->click();
+  t.s.engine.run_for(0.2);
+  EXPECT_EQ(t.requests(), 1u);
+  EXPECT_EQ(t.player().m_LevelTool[0], UpgradeToolManager::kMaxLevel);
 }
 
 }  // namespace
