@@ -50,6 +50,11 @@ struct Settings {
   std::string offerwall_secret;
   // Whether the offerwall stand-in connects (--offerwall ok|fail).
   bool offerwall_connects = true;
+  // Minutes of play between rate-the-game prompts (negative: none) and the store page.
+  float review_cooldown_minutes = 5;
+  std::string store_page_url = "market://details?id=example.pantry.game";
+  // The advertising mediation's key.
+  std::string mediation_sdk_key = "pantry-local-mediation-key";
   // The application's version, compared with the server's.
   std::string app_version = "1.0.0";
 };

@@ -28,6 +28,8 @@
 #include "game/monetisation/ad_script.h"
 #include "game/monetisation/mobile_notif.h"
 #include "game/monetisation/offerwall_manager.h"
+#include "game/monetisation/review_manager.h"
+#include "engine/services/device_services.h"
 #include "game/monetisation/monetisation_console.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/campaign_ui_manager.h"
@@ -84,6 +86,9 @@ struct World::Managers {
   std::unique_ptr<AdScript> ads;
   std::unique_ptr<MobileNotif> notifications;
   std::unique_ptr<OfferwallManager> offerwall;
+  std::unique_ptr<engine::services::DeviceServices> device;
+  std::unique_ptr<Review_Manager> review;
+  std::unique_ptr<HapticManager> haptics;
   // What the interface hears from the managers below it; ends first.
   std::vector<engine::Connection> connections;
 };
@@ -143,6 +148,14 @@ void connect_offerwall(OfferwallManager& o, API_Manager& api, Game_Manager& gm, 
   c.push_back(api.start_up_requested.connect([&o] { o.f_Connect(); }));
   c.push_back(api.user_id_received.connect([&o] { o.f_UserIdReceived(); }));
   c.push_back(gm.resumed.connect([&o] { o.f_Resumed(); }));
+}
+
+// The mediation starts once the server's id for outside services is known; the secret
+// mission's confirmation is the one attribution event.
+void connect_device(engine::services::DeviceServices& d, API_Manager& api, const std::string& key,
+                    std::vector<engine::Connection>& c) {
+  c.push_back(api.user_id_received.connect([&d, &api, key] { d.start_mediation(key, api.m_IdExternal.data.id); }));
+  c.push_back(api.secret_mission_confirmed.connect([&d] { d.attribution_event("Level Complete"); }));
 }
 
 }  // namespace
@@ -241,6 +254,14 @@ void World::build() {
   connect_offerwall(*m.offerwall, *m.api_manager, *m.game_manager, m.connections);
   register_monetisation_console(*this, *m.ads, *m.notifications, *m.daily_panel, *m.ui_manager);
   register_offerwall_console(*this, *m.offerwall);
+  m.device = std::make_unique<engine::services::DeviceServices>();
+  m.review = std::make_unique<Review_Manager>(
+      Review_Manager::Collaborators{engine_, *m.player_data, *m.currency_manager, *m.api_manager, *m.save_manager,
+                                    *m.device},
+      settings_.review_cooldown_minutes, settings_.store_page_url);
+  m.haptics = std::make_unique<HapticManager>(*m.device);
+  connect_device(*m.device, *m.api_manager, settings_.mediation_sdk_key, m.connections);
+  register_review_console(*this, *m.review);
   register_login_console(*this);
   register_core_console(*this);
   register_settings_console(*this, *m.game_setting, *m.ui_manager);

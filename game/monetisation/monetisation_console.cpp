@@ -9,6 +9,7 @@
 #include "game/monetisation/ad_script.h"
 #include "game/monetisation/mobile_notif.h"
 #include "game/monetisation/offerwall_manager.h"
+#include "game/monetisation/review_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/world.h"
 
@@ -67,6 +68,20 @@ verbs::Result offerwall_verb(World& world, OfferwallManager& o, const verbs::Arg
 }
 
 }  // namespace
+
+void register_review_console(World& world, Review_Manager& review) {
+  world.add_verb({"rate", {}, "tap the rate button of the rate-the-game prompt (opens the store page)",
+                  [&world, &review](const verbs::Args&) {
+                    if (!review.f_PromptOpen()) return verbs::refuse(world.engine(), "NoRatePrompt");
+                    review.f_GoToWeb();
+                    world.engine().run_for(1.0);  // the claim's answer, then the reward
+                    return verbs::said(world.engine(), "Rated");
+                  }});
+  world.add_state([&review](nlohmann::ordered_json& s) {
+    s["review"] = {{"prompts_shown", review.f_PromptsShown()}, {"prompt_open", review.f_PromptOpen()},
+                   {"seconds_to_prompt", review.f_Cooldown()}, {"reviewed", review.f_Reviewed()}};
+  });
+}
 
 void register_offerwall_console(World& world, OfferwallManager& offerwall) {
   world.add_verb({"offerwall", {{"N", verbs::Type::Int, true}},

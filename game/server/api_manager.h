@@ -58,6 +58,8 @@ class API_Manager {
   engine::Signal<> start_up_requested;
   // The id the game server issued for outside services arrived (m_IdExternal).
   engine::Signal<> user_id_received;
+  // The server confirmed the secret mission's answer.
+  engine::Signal<> secret_mission_confirmed;
   engine::Signal<> start_up_received;     // every start-up read has answered
   engine::Signal<> username_accepted;     // the server took the chosen user name
   engine::Signal<int> username_refused;   // ... refused it, with its error code
@@ -73,7 +75,6 @@ class API_Manager {
 
   // Behaviours of other parts that the answers lead to; each may be empty.
   struct Hooks {
-    std::function<void(const std::string&)> attribution_event;  // install-attribution event
   } m_Hooks;
 
   // The HTTP client of the session's requests (its in-flight count says whether answers are awaited).

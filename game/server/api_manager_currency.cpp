@@ -209,7 +209,7 @@ void API_Manager::f_PostClaimSecretmission() {
         engine::log::info("secretmission " + body);
         UserResponse_Base r;
         read_record(body, r);
-        if (r.data.is_valid == 1 && m_Hooks.attribution_event) m_Hooks.attribution_event("Level Complete");
+        if (r.data.is_valid == 1) secret_mission_confirmed.emit();
       }));
 }
 
