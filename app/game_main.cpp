@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -109,6 +110,16 @@ bool check_targets(const frontend::sim::Run& r) {
   return failures.empty();
 }
 
+// What the players' requests met: how many a second, and how long a player waited.
+void print_traffic(frontend::sim::Run& r) {
+  auto& w = r.answer_waits;
+  std::sort(w.begin(), w.end());
+  auto ms = [&w](double q) { return w.empty() ? 0.0 : 1000 * w[std::min(w.size() - 1, size_t(q * double(w.size())))]; };
+  std::printf("%lld requests, %.1f a second; waits for an answer: %zu, median %.1f ms, 95%% %.1f ms, longest %.1f ms\n",
+              r.requests, r.wall_seconds > 0 ? double(r.requests) / r.wall_seconds : 0.0, w.size(), ms(0.5), ms(0.95),
+              w.empty() ? 0.0 : 1000 * w.back());
+}
+
 // `sim`: simulated players against the embedded server (or --server), then the report.
 int run_sim(SimCommand& c) {
   auto& o = c.options;
@@ -118,8 +129,10 @@ int run_sim(SimCommand& c) {
   std::filesystem::create_directories(work, ec);
   engine::log::to_file(work / "pantry.log");
   std::string key_error;
-  o.identity = engine::services::IdentityProvider::open(work / "identity", &key_error);
-  o.store = engine::services::SandboxStore::open(work / "store", &key_error);
+  // The identity provider and store stand-ins stay in the report folder from run to run, so
+  // that a server started with their public keys (key.pub) signs these players in.
+  o.identity = engine::services::IdentityProvider::open(o.out / "identity", &key_error);
+  o.store = engine::services::SandboxStore::open(o.out / "store", &key_error);
   if (!o.identity || !o.store) {
     std::cerr << "pantry: " << key_error << "\n";
     return 1;
@@ -145,11 +158,12 @@ int run_sim(SimCommand& c) {
 #endif
   }
   try {
-    const auto r = frontend::sim::run(o);
+    auto r = frontend::sim::run(o);
     for (const auto& f : frontend::sim::write_report(r, o.out)) std::cout << f.string() << "\n";
     const double days = static_cast<double>(o.players) * o.days;
     std::printf("%d %s players x %d days in %.1f s (%.2f s per player-day)\n", o.players, o.policy.c_str(), o.days,
                 r.wall_seconds, days > 0 ? r.wall_seconds / days : 0.0);
+    print_traffic(r);
     std::fflush(stdout);
     if (c.check && !check_targets(r)) return 1;
   } catch (const std::exception& e) {

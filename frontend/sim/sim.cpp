@@ -14,7 +14,7 @@ namespace {
 constexpr double kDay = 24 * 3600.0;
 
 // Plays one player's days; its rows are appended to `rows`.
-void play_player(int index, const Options& o, const Policy& policy, std::vector<Row>& rows) {
+void play_player(int index, const Options& o, const Policy& policy, Run& run) {
   SimPlayer p(index, o);
   if (!p.ok()) throw std::runtime_error("player " + std::to_string(index) + ": " + p.error());
   const double slot = kDay / policy.sessions_per_day;
@@ -27,9 +27,10 @@ void play_player(int index, const Options& o, const Policy& policy, std::vector<
       Row r = p.row();
       r.day = day;
       r.session = s;
-      rows.push_back(std::move(r));
+      run.rows.push_back(std::move(r));
       if (length < slot) p.away_for(slot - length);
     }
+  p.take_traffic(run);
 }
 
 }  // namespace
@@ -59,7 +60,7 @@ Run run(const Options& options) {
   if (!policy) throw std::invalid_argument("unknown policy '" + o.policy + "'");
   const auto t0 = std::chrono::steady_clock::now();
   Run r;
-  for (int i = 0; i < o.players; ++i) play_player(i, o, *policy, r.rows);
+  for (int i = 0; i < o.players; ++i) play_player(i, o, *policy, r);
   r.wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   return r;
 }

@@ -48,6 +48,8 @@ struct Row {
 struct Run {
   std::vector<Row> rows;
   double wall_seconds = 0;
+  long long requests = 0;             // requests the players sent to the server
+  std::vector<double> answer_waits;  // seconds each player stood waiting for an answer
 };
 
 // The names of the policies, in the order help lists them.

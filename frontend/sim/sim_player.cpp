@@ -96,10 +96,19 @@ void SimPlayer::open() {
 void SimPlayer::close() {
   if (!engine_) return;
   now_ = engine_->clock().now();
+  if (world_->ok()) requests_ += static_cast<long long>(world_->http().started());
   console_.reset();
   if (world_->ok()) world_->shutdown();
   world_.reset();
   engine_.reset();
+}
+
+void SimPlayer::take_traffic(Run& run) {
+  close();
+  run.requests += requests_;
+  run.answer_waits.insert(run.answer_waits.end(), waits_.begin(), waits_.end());
+  requests_ = 0;
+  waits_.clear();
 }
 
 bool SimPlayer::ok() const { return world_ && world_->ok(); }
@@ -107,8 +116,11 @@ std::string SimPlayer::error() const { return world_ ? world_->error() : "no gam
 
 void SimPlayer::await_answers() {
   auto& http = world_->http();
-  const auto hung = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  if (http.in_flight() == 0) return;
+  const auto start = std::chrono::steady_clock::now();
+  const auto hung = start + std::chrono::seconds(30);
   while (http.in_flight() > 0 && std::chrono::steady_clock::now() < hung) http.poll(5);
+  waits_.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
 void SimPlayer::play_for(double seconds) {

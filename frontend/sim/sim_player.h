@@ -41,6 +41,8 @@ class SimPlayer {
   SimPlayer& operator=(const SimPlayer&) = delete;
 
   bool ok() const;
+  // Moves the requests sent and the waits for answers so far into `run`.
+  void take_traffic(Run& run);
   int index() const { return index_; }
   const std::string& name_tag() const { return options_.name_tag; }
   // Sessions finished so far (rows taken).
@@ -94,6 +96,8 @@ class SimPlayer {
   int ok_ = 0, refused_ = 0;
   double played_ = 0;
   double session_start_ = 0;
+  long long requests_ = 0;  // of the apps closed so far
+  std::vector<double> waits_;
   double clock_seconds() const;
 };
 
