@@ -1,0 +1,39 @@
+// A cloud drifts right, wraps to its start with a new picture, and shows the night picture
+// of the same index at night.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/ui/widget.h"
+#include "game/ui/cloud.h"
+#include "tests/game/ui/ui_session.h"
+
+namespace {
+
+TEST(Cloud, DriftsWrapsWithANewPictureAndFollowsTheNight) {
+  test_support::TempFolder data;
+  uitest::UISession s(data.path());
+  auto& player = *game::Player_Data::m_Instance;
+  player.m_Weather = game::Enumerator::e_Weather::day;
+  engine::Image image("Cloud");
+  image.local_position.x = -50;
+  game::Cloud cloud(s.engine, player, image, {"d0", "d1", "d2", "d3"}, {"n0", "n1", "n2", "n3"}, 100, 50, -50);
+  s.engine.frame(0.1f);
+  EXPECT_NEAR(image.local_position.x, -40, 0.01);
+  EXPECT_EQ(image.sprite, "d" + std::to_string(cloud.m_IdCloud));
+  player.m_Weather = game::Enumerator::e_Weather::night;
+  s.engine.frame(0.1f);
+  EXPECT_EQ(image.sprite, "n" + std::to_string(cloud.m_IdCloud));
+  std::set<int> picked;
+  for (int wrap = 0; wrap < 40; ++wrap) {
+    image.local_position.x = 49;
+    s.engine.frame(0.1f);  // reaches the end of its way: back to the start
+    EXPECT_FLOAT_EQ(image.local_position.x, -50);
+    EXPECT_GE(cloud.m_IdCloud, 0);
+    EXPECT_LT(cloud.m_IdCloud, 4);
+    picked.insert(cloud.m_IdCloud);
+  }
+  EXPECT_EQ(picked.size(), 4u);  // every picture comes up
+}
+
+}  // namespace
