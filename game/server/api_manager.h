@@ -198,6 +198,20 @@ class API_Manager {
                   RestAPi_Manager::TextCallback p_Failed, std::function<void()> p_Refused = nullptr);
   template <class Answer>
   void f_Add(const Form& p_Form, std::function<void()> p_SucessCallback, std::function<void()> p_Refused = nullptr);
+  // Per server currency: the number of the last request sent and of the request whose
+  // balance was last mirrored. Answers may come back out of order; an answer to a request
+  // older than the one already mirrored does not overwrite the newer balance.
+  // While requests of a currency overlap, which one the server handled last is unknown:
+  // once they are all answered, the balance is read back.
+  uint64_t currency_sent_[5] = {}, currency_mirrored_[5] = {};
+  int currency_in_flight_[5] = {};
+  bool currency_overlapped_[5] = {};
+  template <class Answer>
+  uint64_t f_NextCurrencyRequest();
+  template <class Answer>
+  void f_CurrencyAnswered();
+  template <class Answer>
+  void f_MirrorIfNewest(const Answer& p_Answer, uint64_t p_Request);
 
   // Uploads of one save type go one at a time, in order: a later state never lands
   // before an earlier one. While one is in flight only the newest waiting text is kept.

@@ -36,7 +36,44 @@ void mirror(API_Manager& api, Player_Data& player, const UserBottole60_Base& a) 
   player.m_EnergyBottle[2] = a.data.current_minute60;
 }
 
+// The slot of each currency in the request counters.
+constexpr int kind_of(const UserRupy_Base*) { return 0; }
+constexpr int kind_of(const UserAnans_Base*) { return 1; }
+constexpr int kind_of(const UserBottole10_Base*) { return 2; }
+constexpr int kind_of(const UserBottole30_Base*) { return 3; }
+constexpr int kind_of(const UserBottole60_Base*) { return 4; }
+// The subtraction type of each currency (a zero subtraction reads the balance back).
+constexpr const char* type_of(const UserRupy_Base*) { return "rupy"; }
+constexpr const char* type_of(const UserAnans_Base*) { return "ananas"; }
+constexpr const char* type_of(const UserBottole10_Base*) { return "minute10"; }
+constexpr const char* type_of(const UserBottole30_Base*) { return "minute30"; }
+constexpr const char* type_of(const UserBottole60_Base*) { return "minute60"; }
+
 }  // namespace
+
+template <class Answer>
+uint64_t API_Manager::f_NextCurrencyRequest() {
+  const int k = kind_of(static_cast<const Answer*>(nullptr));
+  if (currency_in_flight_[k]++ > 0) currency_overlapped_[k] = true;
+  return ++currency_sent_[k];
+}
+
+template <class Answer>
+void API_Manager::f_CurrencyAnswered() {
+  const int k = kind_of(static_cast<const Answer*>(nullptr));
+  if (--currency_in_flight_[k] > 0 || !currency_overlapped_[k]) return;
+  currency_overlapped_[k] = false;
+  // Every overlapping request is done by now: a zero subtraction reads the balance after all.
+  if (!m_Offline) f_Subtract<Answer>(type_of(static_cast<const Answer*>(nullptr)), 0, nullptr, f_ErrorLogCallback());
+}
+
+template <class Answer>
+void API_Manager::f_MirrorIfNewest(const Answer& p_Answer, uint64_t p_Request) {
+  uint64_t& mirrored = currency_mirrored_[kind_of(static_cast<const Answer*>(nullptr))];
+  if (p_Request < mirrored) return;  // a later request's balance is already shown
+  mirrored = p_Request;
+  mirror(*this, player_, p_Answer);
+}
 
 template <class Answer>
 void API_Manager::f_Subtract(const char* p_Type, int p_amount, std::function<void()> p_SucessCallback,
@@ -54,14 +91,17 @@ void API_Manager::f_Subtract(const char* p_Type, int p_amount, std::function<voi
   auto refused = [p_Refused] {
     if (p_Refused) p_Refused();
   };
+  const uint64_t request = f_NextCurrencyRequest<Answer>();
   RestAPi_Manager::f_SendPostReqWithForm3(
       f,
-      [p_Failed, refused](const std::string& e) {
+      [this, p_Failed, refused](const std::string& e) {
+        f_CurrencyAnswered<Answer>();
         if (p_Failed) p_Failed(e);
         refused();
       },
       f_Url("api/users/subtractcurrency"), m_UserData.token,
-      [this, p_Type, p_SucessCallback, p_Failed, refused](const std::string& body) {
+      [this, p_Type, p_SucessCallback, p_Failed, refused, request](const std::string& body) {
+        f_CurrencyAnswered<Answer>();
         Answer a;
         if (read_record(body, a) != RecordRead::Record) {
           // The repeat reads the balance back without a charge: it confirms nothing, so
@@ -74,10 +114,11 @@ void API_Manager::f_Subtract(const char* p_Type, int p_amount, std::function<voi
           refused();
           return;
         }
-        mirror(*this, player_, a);
+        f_MirrorIfNewest(a, request);
         if (p_SucessCallback) p_SucessCallback();
       },
       [this, refused](const std::string& body) {
+        f_CurrencyAnswered<Answer>();
         f_ErrorLog(body);
         refused();
       });
@@ -85,23 +126,26 @@ void API_Manager::f_Subtract(const char* p_Type, int p_amount, std::function<voi
 
 template <class Answer>
 void API_Manager::f_Add(const Form& p_Form, std::function<void()> p_SucessCallback, std::function<void()> p_Refused) {
+  const uint64_t request = f_NextCurrencyRequest<Answer>();
   RestAPi_Manager::f_SendPostReqWithForm3(
       p_Form,
       [this, p_Refused](const std::string& e) {
+        f_CurrencyAnswered<Answer>();
         f_ErrorLog(e);
         if (p_Refused) p_Refused();
       },
       f_Url("api/users/addcurrency"), m_UserData.token,
-      [this, p_SucessCallback, p_Refused](const std::string& body) {
+      [this, p_SucessCallback, p_Refused, request](const std::string& body) {
+        f_CurrencyAnswered<Answer>();
         Answer a;
         if (read_record(body, a) != RecordRead::Record || status_of(a) != 0) {
           if (p_Refused) p_Refused();
           return;
         }
-        mirror(*this, player_, a);
+        f_MirrorIfNewest(a, request);
         if (p_SucessCallback) p_SucessCallback();
       },
-      nullptr);
+      [this](const std::string&) { f_CurrencyAnswered<Answer>(); });
 }
 
 void API_Manager::f_SubsRupy(int p_amount, std::function<void()> p_SucessCallback, std::function<void()> p_Refused) {

@@ -158,6 +158,51 @@ TEST(ApiEndpoints, CurrencyAnswersChangeTheMirrorsOnlyOnTheirSuccessStatus) {
   }
 }
 
+// Two additions of a currency in flight at once: the server handled the second first, so
+// the second answer carries the older balance. The mirror ends on the server's balance,
+// read back once both are answered, not on the answer that happened to come last.
+TEST(ApiEndpoints, OverlappingAdditionsEndOnTheServersBalance) {
+  struct Case {
+    const char* field;
+    std::function<void(API_Manager&)> add_twice;
+    std::function<int(API_Manager&)> mirror;
+  } cases[] = {
+      {"current_rupy",
+       [](API_Manager& a) {
+         a.f_AddRupy(0, nullptr, "tutorial1");
+         a.f_AddRupy(0, nullptr, "tutorial2");
+       },
+       [](API_Manager& a) { return a.m_UserData.data.rupy_count; }},
+      {"current_ananas",
+       [](API_Manager& a) {
+         a.f_AddAnanas(1, nullptr, "ananas", "Quest");
+         a.f_AddAnanas(1, nullptr, "ananas", "Quest");
+       },
+       [](API_Manager& a) { return a.m_UserData.data.ananas_count; }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    RecordingServer server;
+    ServerSession s(server);
+    std::atomic<int> adds{0};
+    const std::string field = c.field;
+    server.set_handler([&adds, field](const RecordingServer::Request& r) {
+      const bool add = r.target == "/api/users/addcurrency";
+      const int balance = add && adds++ == 1 ? 10 : 15;  // the second addition's answer is the older
+      return RecordingServer::Reply{
+          200, R"({"data":{")" + field + "\":" + std::to_string(balance) + R"(,"status":)" + (add ? "0" : "1") + "}}", {}};
+    });
+    c.add_twice(s.API());
+    ASSERT_TRUE(testing_support::pump_until(s.engine, [&] { return server.count() >= 3; }));
+    testing_support::settle_requests(s.engine);
+    const auto reqs = server.requests();
+    ASSERT_EQ(reqs.size(), 3u);
+    EXPECT_EQ(reqs[2].target, "/api/users/subtractcurrency");
+    EXPECT_NE(reqs[2].body.find("amount=0"), std::string::npos);
+    EXPECT_EQ(c.mirror(s.API()), 15);
+  }
+}
+
 TEST(ApiEndpoints, UploadsOfOneSaveTypeGoOutInOrderAndOneAtATime) {
   RecordingServer server;
   ServerSession s(server);
