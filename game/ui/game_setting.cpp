@@ -46,7 +46,9 @@ Game_Setting::Game_Setting(engine::Engine& engine, const Settings& settings, Gam
     f_ApplySound();
   }));
   m_Connections.push_back(game_.tab_toggled.connect([this](int tab) {
-    if (tab == kSettingsTab && m_Root && m_Root->active()) f_Init();
+    if (tab != kSettingsTab || !m_Root || !m_Root->active()) return;
+    ui_.f_PointerLanguage();
+    f_Init();
   }));
   f_ApplySound();
   ui_.f_OnBuilt([this](engine::Widget& root) { f_Build(root); });
@@ -142,6 +144,7 @@ void Game_Setting::f_BuildLanguagePage(engine::Panel& root) {
   for (const auto& l : strings.locales()) m_LanguageDrop->options.push_back(l.name);
   m_LanguageDrop->value = player_.m_Language;
   m_LanguageDrop->on_changed = [this](int index) { ui_.f_SetLanguage(index); };
+  ui_.m_LanguagePointer = &m_Language->add<engine::Widget>("Pointer");
 }
 
 void Game_Setting::f_BuildCloudPage(engine::Panel& root) {

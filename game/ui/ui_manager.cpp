@@ -75,6 +75,7 @@ void UI_Manager::f_ClearElements() {
   m_LoadingScreen = m_LoadingSign = m_PopUpTemplate = m_PopUpCollect = m_Fade = m_MoneyBar = nullptr;
   m_PopUpNeed = m_RewardGlobalPanel = nullptr;
   m_QuestDot = m_QuestDot2 = m_DailyDot = nullptr;
+  m_LanguagePointer = nullptr;
   m_RewardGlobalText = m_RewardGlobalPlace = nullptr;
   m_RewardGlobalAmounts = {};
   m_RewardGlobalPicture = nullptr;
@@ -429,6 +430,7 @@ void UI_Manager::f_SetLanguage(int p_Index) {
   world_.engine().audio().play("click4");
   game_.f_SetLanguage(p_Index);
   player_.m_Language = world_.engine().prefs().get_int("lang", 0);
+  f_PointerLanguage();
 }
 
 void UI_Manager::f_Loading() { m_Routines.start(f_LoadingSign()); }

@@ -163,6 +163,10 @@ class UI_Manager {
   // notice and the loading sign go.
   void f_BadCon();
   void f_DotDaily(int p_Index);
+  // The language pointer (set by the settings page) stands at x -90 for any language but
+  // the first, at 90 for the first.
+  engine::Widget* m_LanguagePointer = nullptr;
+  void f_PointerLanguage();
   void f_UpdateDots();
   // The global-event reward preview for the claim's rank: the amounts of the grant that
   // rank actually receives.

@@ -56,6 +56,10 @@ void UI_Manager::f_UpdateDots() {
   m_QuestDot2->set_active(waiting || m_DailyDot->active());
 }
 
+void UI_Manager::f_PointerLanguage() {
+  if (m_LanguagePointer) m_LanguagePointer->local_position.x = player_.m_Language != 0 ? -90.0f : 90.0f;
+}
+
 void UI_Manager::f_DotDaily(int p_Index) {
   m_IsNotifDaily = p_Index;
   if (!m_QuestDot2) return;

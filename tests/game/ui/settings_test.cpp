@@ -30,6 +30,7 @@ TEST(Settings, EachSettingAppliesAtOnceAndIsKeptAfterARestart) {
     EXPECT_TRUE(s.engine.device().vibrations.empty());
     ASSERT_TRUE(s.run("lang", {"es"}));
     EXPECT_EQ(s.engine.strings().selected_code(), "es");
+    EXPECT_FLOAT_EQ(game::UI_Manager::m_Instance->m_LanguagePointer->local_position.x, -90);
     auto* open = game::UI_Manager::m_Instance->m_InterfaceRoot->find_as<engine::Button>("SettingsButton");
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->label(), "Ajustes");
