@@ -92,6 +92,10 @@ const std::vector<Case>& cases() {
          s.engine.run_for(0.5);
          tap(s, "Market/Shop/Tabs/Build");
        }},
+      {"house-upgrade", [](auto& s) {
+         go(s, "Home", e_Activities::Home);
+         tap(s, "Home/Buttons/House");
+       }},
       {"map", [](auto& s) {
          go(s, "Home", e_Activities::Home);
          tap(s, "UI/Main/MapButton");
