@@ -240,4 +240,8 @@ Result tap(engine::Engine& engine, engine::Widget* w, const std::string& what) {
   return {};
 }
 
+void close(engine::Engine& engine, engine::Widget* panel) {
+  if (panel && panel->active_in_hierarchy()) tap(engine, panel->find("Close"));
+}
+
 }  // namespace game::verbs

@@ -123,4 +123,7 @@ Result refuse(engine::Engine& engine, const char* key, const std::map<std::strin
 // frame. A failed result says why, naming the button `what`.
 Result tap(engine::Engine& engine, engine::Widget* w, const std::string& what = "the button");
 
+// Closes a panel through its own "Close" button when it is on screen; nothing otherwise.
+void close(engine::Engine& engine, engine::Widget* panel);
+
 }  // namespace game::verbs

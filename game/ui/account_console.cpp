@@ -76,7 +76,7 @@ class AccountConsole {
   }
 
   void close_page() {
-    if (account_.m_Root && account_.m_Root->active_in_hierarchy()) verbs::tap(engine_, account_.m_Root->find("Close"));
+    verbs::close(engine_, account_.m_Root);
   }
 
   engine::Engine& engine_;

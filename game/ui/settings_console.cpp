@@ -104,8 +104,7 @@ class SettingsConsole {
   }
 
   void close_panel() {
-    if (settings_.m_Root && settings_.m_Root->active_in_hierarchy())
-      verbs::tap(engine_, settings_.m_Root->find("Close"));
+    verbs::close(engine_, settings_.m_Root);
   }
 
   engine::Engine& engine_;
