@@ -99,17 +99,9 @@ TEST_F(SimTest, TinyRunWritesEverySessionWithItsColumns) {
   EXPECT_NE(slurp(options.out / "milestones.csv").find("first mastery level,2,2,1,"), std::string::npos);
 }
 
-// The Rupy the game shows at the end of a first session is sometimes 5 short of the same
-// run's other copy (the server-held balance is not always refreshed by then; by the next
-// session it is): every other column must repeat exactly.
-std::vector<frontend::sim::Row> without_rupy(std::vector<frontend::sim::Row> rows) {
-  for (auto& r : rows) r.rupy = 0;
-  return rows;
-}
-
 TEST_F(SimTest, ASeededRunRepeatsExactly) {
-  const std::string first = frontend::sim::csv(without_rupy(run_into("a").rows));
-  const std::string second = frontend::sim::csv(without_rupy(run_into("b").rows));
+  const std::string first = frontend::sim::csv(run_into("a").rows);
+  const std::string second = frontend::sim::csv(run_into("b").rows);
   EXPECT_EQ(first, second);
 }
 
