@@ -7,6 +7,7 @@
 #include "engine/log/log.h"
 #include "game/activities/farming/farm_console.h"
 #include "game/activities/activity_systems.h"
+#include "game/activities/pier.h"
 #include "game/core/core_console.h"
 #include "game/core/currency.h"
 #include "game/core/daily_panel.h"
@@ -77,6 +78,7 @@ struct World::Managers {
   std::unique_ptr<UpgradeToolManager> upgrade_tools;
   std::unique_ptr<Market_Systems> market;
   std::unique_ptr<Home_Systems> home;
+  std::unique_ptr<Pier_Systems> pier;
   std::unique_ptr<Cookalog> cookalog;
   std::unique_ptr<DailyPanel> daily_panel;
   std::unique_ptr<IAPShop> shop;
@@ -225,6 +227,7 @@ void World::build() {
   m.home = std::make_unique<Home_Systems>(
       *this, ManageHome::Collaborators{*m.game_manager, *m.player_data, *m.inventory, *m.currency_manager,
                                        *m.quest_manager, *m.ui_manager});
+  m.pier = std::make_unique<Pier_Systems>(*this, Pier::Collaborators{*m.game_manager, *m.player_data, *m.ui_manager});
   m.cookalog = std::make_unique<Cookalog>(engine_, *m.game_manager, *m.inventory, *m.ui_manager);
   m.daily_panel = std::make_unique<DailyPanel>(engine_, *m.currency_manager, *m.ui_manager);
   register_cookalog_console(*this, *m.cookalog, *m.game_manager);

@@ -347,7 +347,10 @@ void Painter::figure(const Box& b) {
   const engine::Skeleton::Track* t = sk->track(0);
   std::string anim = t ? t->animation : "idle";
   double age = since(sk, anim) * sk->time_scale;
-  std::string name = sprites_.has(sk->skin) ? sk->skin : look_.figure_fallback;
+  // A layout rule may name the figure's picture (a character whose skin is a generic one).
+  std::string name = b.rule && !b.rule->sprite.empty() ? b.rule->sprite
+                     : sprites_.has(sk->skin)          ? sk->skin
+                                                       : look_.figure_fallback;
   Rect r = b.rect;
   double angle = 0;
   float lift = 0, squash = 1;

@@ -6,6 +6,7 @@
 #include "engine/scene/scenes.h"
 #include "game/activities/activity_content.h"
 #include "game/activities/activity_session.h"
+#include "game/activities/area_scene.h"
 #include "game/activities/breeding_manager.h"
 #include "game/activities/buff_manager.h"
 #include "game/activities/carpentry_manager.h"
@@ -21,26 +22,6 @@
 
 namespace game {
 namespace {
-
-// The objects of one area scene: a top-level widget named after the area and its controller.
-template <class Controller>
-class Area_Scene : public engine::SceneContents {
- public:
-  template <class... A>
-  Area_Scene(engine::Engine& engine, const std::string& name, A&&... args)
-      : engine_(engine), root_(&engine.stage().add<engine::Panel>(name)) {
-    controller_ = std::make_unique<Controller>(engine, std::forward<A>(args)..., *root_);
-  }
-  ~Area_Scene() override {
-    controller_.reset();
-    engine_.stage().detach(root_);
-  }
-
- private:
-  engine::Engine& engine_;
-  engine::Widget* root_;
-  std::unique_ptr<Controller> controller_;
-};
 
 int scene_index(engine::Engine& engine, const std::string& name, e_Activities fallback) {
   int i = engine.scenes().index_of(name);
