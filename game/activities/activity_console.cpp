@@ -17,8 +17,8 @@ namespace {
 using verbs::Result;
 using verbs::fail;
 
-engine::Button* skill_button() {
-  if (Spawn_Node* s = Spawn_Node::m_Instance; s && !s->m_Btnsskill.empty()) return s->m_Btnsskill[0];
+engine::Button* skill_button(Spawn_Node* s) {
+  if (s && !s->m_Btnsskill.empty()) return s->m_Btnsskill[0];
   if (Fishing* f = Fishing::m_Instance; f && !f->m_Btnsskill.empty()) return f->m_Btnsskill[0];
   return nullptr;
 }
@@ -29,8 +29,7 @@ bool energy_ran_out(engine::Engine& e) {
 }
 
 // Strikes the node as a player taps it; a tap the node ignores says why.
-Result strike(engine::Engine& e) {
-  Spawn_Node* s = Spawn_Node::m_Instance;
+Result strike(engine::Engine& e, Spawn_Node* s) {
   GameObject_Node* n = s ? s->current() : nullptr;
   if (!n) return verbs::refuse(e, "NoNode");
   const bool mining = s->mining(), coming = n->walking(), striking = n->t_Rady, recovering = n->m_Aspd < 1;
@@ -87,13 +86,13 @@ nlohmann::ordered_json fishing_state(const Fishing& f) {
 
 void Activity_Systems::register_console(World& world) {
   engine::Engine& e = world.engine();
-  world.add_verb({"strike", {}, "strike the rock or tree (tap the node)", [&e](const verbs::Args&) { return strike(e); }});
-  world.add_verb({"skill", {}, "use the activity's skill (tap the skill button)", [&e](const verbs::Args&) {
-                    const Activity_Manager* m = Activity_Manager::m_Instance;
+  world.add_verb({"strike", {}, "strike the rock or tree (tap the node)", [this, &e](const verbs::Args&) { return strike(e, node_area()); }});
+  world.add_verb({"skill", {}, "use the activity's skill (tap the skill button)", [this, &e](const verbs::Args&) {
+                    const Activity_Manager* m = m_Session->current();
                     const Skill_Class* first = m ? m->m_Mastery.first_skill() : nullptr;
                     // While it cools down the button is greyed out with the time left on it.
                     if (first && first->m_CurrentCooldown > 0) return verbs::refuse(e, "SkillCooling");
-                    return verbs::tap(e, skill_button(), "the skill button");
+                    return verbs::tap(e, skill_button(node_area()), "the skill button");
                   }});
   world.add_verb({"bait", {{"N", verbs::Type::Int}}, "choose bait N (tap its bait button)",
                   [&e](const verbs::Args& a) -> Result {
@@ -124,7 +123,7 @@ void Activity_Systems::register_console(World& world) {
     s["m_SkillCooldown"] = cooldowns;
     s["mastery_level"] = levels;
     s["mastery_exp"] = exp;
-    if (Spawn_Node* sn = Spawn_Node::m_Instance)
+    if (Spawn_Node* sn = node_area())
       if (GameObject_Node* n = sn->current()) s["node"] = node_state(*n);
     if (Fishing* f = Fishing::m_Instance) s["fishing"] = fishing_state(*f);
   });

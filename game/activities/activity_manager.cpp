@@ -5,7 +5,6 @@
 #include "engine/content/content.h"
 #include "engine/engine.h"
 #include "game/activities/activity_content.h"
-#include "game/core/game_manager.h"
 
 namespace game {
 
@@ -22,11 +21,9 @@ Activity_Manager::Activity_Manager(engine::Engine& engine, const Activity_Defini
     for (auto& t : m_LootDrops) t.f_Start();
   }
   fixed_ = engine.loop().on_fixed_update([this](float step) { m_Mastery.f_CalculateSkillCooldown(step); });
-  if (Game_Manager::m_Instance) Game_Manager::m_Instance->m_Activities.push_back(this);
 }
 
 Activity_Manager::~Activity_Manager() {
-  if (Game_Manager::m_Instance) std::erase(Game_Manager::m_Instance->m_Activities, this);
   if (m_Instance == this) m_Instance = nullptr;
 }
 

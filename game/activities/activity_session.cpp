@@ -24,27 +24,23 @@ bool has(const V& v, size_t i) {
 }
 }  // namespace
 
-Activity_Session::Activity_Session(engine::Engine& engine) : engine_(engine) {
+Activity_Session::Activity_Session(engine::Engine& engine, Game_Manager& game, Player_Data& player)
+    : engine_(engine), game_(game), player_(player) {
   m_Instance = this;
   load_display();
   auto& t = popup_template_;
   t = std::make_unique<engine::Panel>("LevelUpPopUp");
   t->add<engine::Text>("Text");
-  if (Game_Manager* g = Game_Manager::m_Instance) {
-    g->m_Hooks.change_activity = [this](e_MasteryType type) { f_ChangeActivity(type); };
-    g->m_Hooks.player_level = [this] { f_PlayerLevel(); };
-    g->m_Hooks.load_player_level = [this] { f_LoadPlayerLevel(); };
-    g->m_Hooks.set_first_skill_cooldown = [this](int i, float s) { f_SetFirstSkillCooldown(i, s); };
-  }
+  game_.m_Hooks.change_activity = [this](e_MasteryType type) { f_ChangeActivity(type); };
+  game_.m_Hooks.player_level = [this] { f_PlayerLevel(); };
+  game_.m_Hooks.load_player_level = [this] { f_LoadPlayerLevel(); };
+  game_.m_Hooks.set_first_skill_cooldown = [this](int i, float s) { f_SetFirstSkillCooldown(i, s); };
 }
 
-std::vector<Activity_Manager*>& Activity_Session::m_Activities() {
-  return Game_Manager::m_Instance ? Game_Manager::m_Instance->m_Activities : no_activities_;
-}
+std::vector<Activity_Manager*>& Activity_Session::m_Activities() { return game_.m_Activities; }
 
 void Activity_Session::popup(const std::string& p_Text, float p_Seconds) {
-  if (Game_Manager* g = Game_Manager::m_Instance)
-    g->f_PopUp(p_Text, "", popup_template_.get(), engine::Color{}, p_Seconds, false, false, false);
+  game_.f_PopUp(p_Text, "", popup_template_.get(), engine::Color{}, p_Seconds, false, false, false);
 }
 
 void Activity_Session::load_display() {
@@ -57,20 +53,19 @@ void Activity_Session::load_display() {
   lines("m_InfoCarpantry", m_InfoCarpantry);
   lines("m_InfoFarming", m_InfoFarming);
   lines("m_InfoFishing", m_InfoFishing);
-  Player_Data* p = Player_Data::m_Instance;
-  if (!p) return;
+  Player_Data& p = player_;
   auto data = [&](const char* key, std::vector<int32_t>& out) {
     if (!out.empty()) return;  // the scene values have it already
     out = engine::optional_field<std::vector<int32_t>>(j, key, {}, kDisplayFile, key);
     if (out.size() != 30) throw engine::ContentError(kDisplayFile, key, "needs 30 values");
   };
-  data("m_DataMining", p->m_DataMining);
-  data("m_DataCarpantry", p->m_DataCarpantry);
-  data("m_DataFarming", p->m_DataFarming);
-  data("m_DataFishing", p->m_DataFishing);
+  data("m_DataMining", p.m_DataMining);
+  data("m_DataCarpantry", p.m_DataCarpantry);
+  data("m_DataFarming", p.m_DataFarming);
+  data("m_DataFishing", p.m_DataFishing);
   // The third block of the mining and farming tables is the market's sale bonus by level.
-  check_sale_bonus("m_DataMining", p->m_DataMining);
-  check_sale_bonus("m_DataFarming", p->m_DataFarming);
+  check_sale_bonus("m_DataMining", p.m_DataMining);
+  check_sale_bonus("m_DataFarming", p.m_DataFarming);
 }
 
 void Activity_Session::check_sale_bonus(const char* p_Key, const std::vector<int32_t>& p_Table) {
@@ -87,13 +82,13 @@ void Activity_Session::check_sale_bonus(const char* p_Key, const std::vector<int
 
 void Activity_Session::f_SkillInfo(int p_Index, engine::Text& p_Text) {
   p_Text.text.clear();
-  Player_Data* p = Player_Data::m_Instance;
-  if (!p || p_Index < 0 || p_Index > 3) return;
+  const Player_Data& p = player_;
+  if (p_Index < 0 || p_Index > 3) return;
   const std::vector<std::string>* infos[] = {&m_InfoMining, &m_InfoCarpantry, &m_InfoFarming, &m_InfoFishing};
-  const std::vector<int32_t>* datas[] = {&p->m_DataMining, &p->m_DataCarpantry, &p->m_DataFarming, &p->m_DataFishing};
+  const std::vector<int32_t>* datas[] = {&p.m_DataMining, &p.m_DataCarpantry, &p.m_DataFarming, &p.m_DataFishing};
   const auto& info = *infos[p_Index];
   const auto& data = *datas[p_Index];
-  const int level = has(p->m_PlayerLevelMastery, static_cast<size_t>(p_Index)) ? p->m_PlayerLevelMastery[p_Index] : 0;
+  const int level = has(p.m_PlayerLevelMastery, static_cast<size_t>(p_Index)) ? p.m_PlayerLevelMastery[p_Index] : 0;
   // A level outside 1..10 would read outside the display arrays: show nothing.
   if (level < 1 || level > 10 || info.size() < 3 || data.size() < 30) return;
   auto d = [&](int i) { return std::to_string(data[static_cast<size_t>(i)]); };
@@ -105,12 +100,10 @@ void Activity_Session::f_SkillInfo(int p_Index, engine::Text& p_Text) {
 }
 
 Activity_Session::~Activity_Session() {
-  if (Game_Manager* g = Game_Manager::m_Instance) {
-    g->m_Hooks.change_activity = nullptr;
-    g->m_Hooks.player_level = nullptr;
-    g->m_Hooks.load_player_level = nullptr;
-    g->m_Hooks.set_first_skill_cooldown = nullptr;
-  }
+  game_.m_Hooks.change_activity = nullptr;
+  game_.m_Hooks.player_level = nullptr;
+  game_.m_Hooks.load_player_level = nullptr;
+  game_.m_Hooks.set_first_skill_cooldown = nullptr;
   if (m_Instance == this) m_Instance = nullptr;
 }
 
@@ -121,37 +114,35 @@ Activity_Manager* Activity_Session::find(e_MasteryType p_Type) {
 }
 
 void Activity_Session::f_ChangeActivity(e_MasteryType p_MasteryType) {
-  if (Activity_Manager* m = find(p_MasteryType)) Activity_Manager::m_Instance = m;
+  if (Activity_Manager* m = find(p_MasteryType)) current_ = Activity_Manager::m_Instance = m;
 }
 
 void Activity_Session::f_PlayerLevel() {
-  Player_Data* p = Player_Data::m_Instance;
-  if (!p) return;
+  Player_Data& p = player_;
   auto& list = m_Activities();
   for (size_t i = 0; i < kMirrored && i < list.size(); ++i) {
     const Mastery_Class& m = list[i]->m_Mastery;
-    if (has(p->m_PlayerLevelMastery, i)) p->m_PlayerLevelMastery[i] = m.m_Level;
-    if (has(p->m_CurrExpPlayer, i)) p->m_CurrExpPlayer[i] = static_cast<int32_t>(m.m_Experience);
-    if (has(p->m_RequiredExp, i)) p->m_RequiredExp[i] = static_cast<int32_t>(m.required(m.m_Level));
-    if (has(p->m_SkillCooldown, i)) p->m_SkillCooldown[i] = m.first_skill() ? m.first_skill()->m_CurrentCooldown : 0;
+    if (has(p.m_PlayerLevelMastery, i)) p.m_PlayerLevelMastery[i] = m.m_Level;
+    if (has(p.m_CurrExpPlayer, i)) p.m_CurrExpPlayer[i] = static_cast<int32_t>(m.m_Experience);
+    if (has(p.m_RequiredExp, i)) p.m_RequiredExp[i] = static_cast<int32_t>(m.required(m.m_Level));
+    if (has(p.m_SkillCooldown, i)) p.m_SkillCooldown[i] = m.first_skill() ? m.first_skill()->m_CurrentCooldown : 0;
   }
 }
 
 void Activity_Session::f_LoadPlayerLevel() {
-  Player_Data* p = Player_Data::m_Instance;
-  if (!p) return;
+  const Player_Data& p = player_;
   auto& list = m_Activities();
   for (size_t i = 0; i < kMirrored && i < list.size(); ++i) {
     Mastery_Class& m = list[i]->m_Mastery;
-    if (has(p->m_PlayerLevelMastery, i)) {
+    if (has(p.m_PlayerLevelMastery, i)) {
       // A stored level outside 1..10 (damaged save) is brought back into range.
-      m.m_Level = std::clamp(p->m_PlayerLevelMastery[i], 1, Mastery_Class::kMaxLevel);
+      m.m_Level = std::clamp(p.m_PlayerLevelMastery[i], 1, Mastery_Class::kMaxLevel);
       for (auto& s : m.m_Skills) s.m_Level = m.m_Level;
       // Passive buffs are not saved: they apply again at the loaded level, not only at the
       // next level-up (which never comes at level 10).
       m.f_BuffPasif();
     }
-    if (has(p->m_CurrExpPlayer, i)) m.m_Experience = static_cast<float>(std::max(0, p->m_CurrExpPlayer[i]));
+    if (has(p.m_CurrExpPlayer, i)) m.m_Experience = static_cast<float>(std::max(0, p.m_CurrExpPlayer[i]));
   }
 }
 
@@ -167,15 +158,13 @@ void Activity_Session::f_LevelUpPopUP() {
 }
 
 void Activity_Session::f_InitTool(int p_Index) {
-  Activity_Manager* m = Activity_Manager::m_Instance;
-  Player_Data* p = Player_Data::m_Instance;
-  if (!m || !p || p_Index < 0 || !has(p->m_LevelTool, static_cast<size_t>(p_Index))) return;
-  init_tools(m->m_Tools, p->m_LevelTool[p_Index]);
+  Activity_Manager* m = current_;
+  if (!m || p_Index < 0 || !has(player_.m_LevelTool, static_cast<size_t>(p_Index))) return;
+  init_tools(m->m_Tools, player_.m_LevelTool[p_Index]);
 }
 
 float Activity_Session::f_DelaySkill(engine::Button& p_Button, engine::Image& p_Fill) {
-  Activity_Manager* m = Activity_Manager::m_Instance;
-  const Skill_Class* s = m ? m->m_Mastery.first_skill() : nullptr;
+  const Skill_Class* s = current_ ? current_->m_Mastery.first_skill() : nullptr;
   if (!s || s->m_CurrentCooldown <= 0) {
     p_Button.usable = true;
     return 0;

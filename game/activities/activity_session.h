@@ -22,12 +22,14 @@ class Widget;
 namespace game {
 
 class Activity_Manager;
+class Game_Manager;
+class Player_Data;
 
 class Activity_Session {
  public:
   static Activity_Session* m_Instance;
 
-  explicit Activity_Session(engine::Engine& engine);
+  Activity_Session(engine::Engine& engine, Game_Manager& game, Player_Data& player);
   ~Activity_Session();
   Activity_Session(const Activity_Session&) = delete;
   Activity_Session& operator=(const Activity_Session&) = delete;
@@ -41,6 +43,9 @@ class Activity_Session {
 
   // Makes the first manager whose mastery's first type equals p_MasteryType current.
   void f_ChangeActivity(e_MasteryType p_MasteryType);
+  // The manager of the activity the player is in (null before the first switch); the
+  // switch also sets Activity_Manager::m_Instance to it.
+  Activity_Manager* current() const { return current_; }
   // Player state <- masteries (first four managers).
   void f_PlayerLevel();
   // Masteries <- player state; skill levels follow the mastery level.
@@ -78,8 +83,10 @@ class Activity_Session {
  private:
   static void check_sale_bonus(const char* p_Key, const std::vector<int32_t>& p_Table);
   engine::Engine& engine_;
+  Game_Manager& game_;
+  Player_Data& player_;
+  Activity_Manager* current_ = nullptr;
   std::unique_ptr<engine::Widget> popup_template_;
-  std::vector<Activity_Manager*> no_activities_;
 };
 
 }  // namespace game

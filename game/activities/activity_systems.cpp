@@ -17,6 +17,7 @@
 #include "game/activities/player_attribute.h"
 #include "game/activities/skill_manager.h"
 #include "game/activities/spawn_node.h"
+#include "game/core/game_manager.h"
 #include "game/items/inventory.h"
 #include "game/world.h"
 
@@ -28,33 +29,42 @@ int scene_index(engine::Engine& engine, const std::string& name, e_Activities fa
   return i >= 0 ? i : static_cast<int>(fallback);
 }
 
-const std::vector<LootDatabase_Scriptable>& catalogue() {
-  static const std::vector<LootDatabase_Scriptable> none;
-  return Inventory::m_Instance ? Inventory::m_Instance->m_Items : none;
-}
-
 }  // namespace
 
-Activity_Systems::Activity_Systems(World& world) {
+Activity_Systems::Activity_Systems(World& world, Collaborators with) : with_(with) {
   engine::Engine& e = world.engine();
   m_Attributes = std::make_unique<PlayerAttribute>();
   load_attributes(e.content(), *m_Attributes);
   m_Buffs = std::make_unique<Buff_Manager>(e.loop(), *m_Attributes);
   m_Skills = std::make_unique<Skill_Manager>(e.content());
-  m_Session = std::make_unique<Activity_Session>(e);
+  m_Session = std::make_unique<Activity_Session>(e, with.game, with.player);
   const auto& defs = m_Skills->definitions();
-  m_Mining = std::make_unique<Mining_Manager>(e, defs, catalogue());
-  m_Carpentry = std::make_unique<Carpentry_Manager>(e, defs, catalogue());
-  m_Farming = std::make_unique<Farming_Manager>(e, defs, catalogue());
-  m_FishingManager = std::make_unique<Fishing_Manager>(e, defs, catalogue());
-  m_Breeding = std::make_unique<Breeding_Manager>(e, defs, catalogue());
+  const auto& items = with.inventory.m_Items;
+  const Node_Activity_Manager::Collaborators nodes{with.game, with.player, *m_Attributes, *m_Session};
+  m_Mining = std::make_unique<Mining_Manager>(e, defs, items, nodes);
+  m_Carpentry = std::make_unique<Carpentry_Manager>(e, defs, items, nodes);
+  m_Farming = std::make_unique<Farming_Manager>(e, defs, items);
+  m_FishingManager = std::make_unique<Fishing_Manager>(e, defs, items);
+  m_Breeding = std::make_unique<Breeding_Manager>(e, defs, items);
+  // The session's activity list, in this order.
+  for (Activity_Manager* m : managers()) with.game.m_Activities.push_back(m);
   register_scenes(world);
   register_console(world);
 }
 
-Activity_Systems::~Activity_Systems() = default;
+Activity_Systems::~Activity_Systems() {
+  for (Activity_Manager* m : managers()) std::erase(with_.game.m_Activities, m);
+}
+
+std::vector<Activity_Manager*> Activity_Systems::managers() const {
+  return {m_Mining.get(), m_Carpentry.get(), m_Farming.get(), m_FishingManager.get(), m_Breeding.get()};
+}
 
 void Activity_Systems::f_HandOutNow() { m_FishingManager->f_HandOutNow(); }
+
+Spawn_Node* Activity_Systems::node_area() const {
+  return m_Mining->m_Area ? m_Mining->m_Area : m_Carpentry->m_Area;
+}
 
 void Activity_Systems::register_scenes(World& world) {
   engine::Engine& e = world.engine();
@@ -62,13 +72,16 @@ void Activity_Systems::register_scenes(World& world) {
   auto mining = std::make_shared<const Node_Area_Definition>(Node_Area_Definition::load(e.content(), "Mining"));
   auto carpentry = std::make_shared<const Node_Area_Definition>(Node_Area_Definition::load(e.content(), "Carpentry"));
   auto fishing = std::make_shared<const Fishing_Definition>(Fishing_Definition::load(e.content()));
-  auto node_scene = [&e](const std::string& name, e_Activities a, std::shared_ptr<const Node_Area_Definition> def) {
-    e.scenes().register_scene(name, scene_index(e, name, a), [&e, name, a, def] {
-      return std::make_unique<Area_Scene<Spawn_Node>>(e, name, a, *def);
+  auto node_scene = [this, &e](const std::string& name, e_Activities a, Node_Activity_Manager& manager,
+                               std::shared_ptr<const Node_Area_Definition> def) {
+    const Spawn_Node::Collaborators with{manager,    with_.game, with_.player, with_.ui, *m_Session,
+                                         *m_Skills, *m_Buffs,   *m_Attributes};
+    e.scenes().register_scene(name, scene_index(e, name, a), [&e, with, name, a, def] {
+      return std::make_unique<Area_Scene<Spawn_Node>>(e, name, with, a, *def);
     });
   };
-  node_scene("Mining", e_Activities::Mining, mining);
-  node_scene("Carpentry", e_Activities::Carpentry, carpentry);
+  node_scene("Mining", e_Activities::Mining, *m_Mining, mining);
+  node_scene("Carpentry", e_Activities::Carpentry, *m_Carpentry, carpentry);
   e.scenes().register_scene("Fishing", scene_index(e, "Fishing", e_Activities::Fishing), [&e, fishing] {
     return std::make_unique<Area_Scene<Fishing>>(e, "Fishing", *fishing);
   });

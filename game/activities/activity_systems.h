@@ -2,10 +2,15 @@
 // Every manager of the gathering activities, in start-up order, with the mining,
 // carpentry and fishing area scenes, their console verbs and their `state` fields.
 #include <memory>
+#include <vector>
 
 namespace game {
 
 class World;
+class Game_Manager;
+class Player_Data;
+class Inventory;
+class UI_Manager;
 class PlayerAttribute;
 class Buff_Manager;
 class Skill_Manager;
@@ -15,11 +20,21 @@ class Carpentry_Manager;
 class Farming_Manager;
 class Fishing_Manager;
 class Breeding_Manager;
+class Spawn_Node;
+class Activity_Manager;
 
 class Activity_Systems {
  public:
-  // Needs the game session, the player state and the inventory built before it.
-  explicit Activity_Systems(World& world);
+  // The managers built before the activities that they use.
+  struct Collaborators {
+    Game_Manager& game;
+    Player_Data& player;
+    Inventory& inventory;
+    UI_Manager& ui;
+  };
+
+  // Registers the five activity managers in the game session's activity list.
+  Activity_Systems(World& world, Collaborators with);
   ~Activity_Systems();
   Activity_Systems(const Activity_Systems&) = delete;
   Activity_Systems& operator=(const Activity_Systems&) = delete;
@@ -37,10 +52,15 @@ class Activity_Systems {
 
   // The run ends: what the activities drew and have not handed out yet is handed out.
   void f_HandOutNow();
+  // The mining or carpentry area on screen (null elsewhere).
+  Spawn_Node* node_area() const;
 
  private:
   void register_scenes(World& world);
   void register_console(World& world);
+  // The five managers in the session's activity list order.
+  std::vector<Activity_Manager*> managers() const;
+  Collaborators with_;
 };
 
 }  // namespace game

@@ -4,7 +4,7 @@
 
 #include "engine/engine.h"
 #include "engine/media/skeleton.h"
-#include "game/activities/activity_manager.h"
+#include "game/activities/node_activity_manager.h"
 #include "game/activities/buff_manager.h"
 #include "game/activities/player_attribute.h"
 #include "game/activities/spawn_node.h"
@@ -83,7 +83,7 @@ void GameObject_Node::f_Update(float dt) {
   const engine::Vec2 anchor = spawner_.anchor_position();
   const engine::Vec2 here = object_.world_position();
   const float d = distance(here, anchor);
-  PlayerAttribute* attrs = PlayerAttribute::m_Instance;
+  const PlayerAttribute& attrs = spawner_.with().attributes;
   if (d >= 0.1f) {
     t_Hp = m_MaxHP;
     if (!m_Image.empty()) f_SetSprite(m_Image.back());
@@ -95,26 +95,25 @@ void GameObject_Node::f_Update(float dt) {
   } else {
     health_bar_.m_Slide.set_active(true);
     if (vfx_ && spawner_.m_Intro == 3) vfx_->set_active(true);
-    m_Aspd += dt * (attrs ? static_cast<float>(attrs->whole(e_AttributeType::ASPD)) : 0.0f);
+    m_Aspd += dt * static_cast<float>(attrs.whole(e_AttributeType::ASPD));
     if (spawner_.m_AspdGameObject) spawner_.m_AspdGameObject->fill = std::min(m_Aspd, 1.0f);
     if (engine_.input().key_down("X")) f_Damage(10, true);  // developer shortcut
   }
-  if (attrs)
-    m_Damage = attrs->whole(spawner_.mining() ? e_AttributeType::DAMAGE : e_AttributeType::DAMAGECARPENTRY);
+  m_Damage = attrs.whole(spawner_.mining() ? e_AttributeType::DAMAGE : e_AttributeType::DAMAGECARPENTRY);
 }
 
 void GameObject_Node::f_Damage(int p_Damage, bool p_Consum) {
   if (walking() || t_Hp <= 0 || t_Rady) return;
-  Player_Data* p = Player_Data::m_Instance;
-  Game_Manager* g = Game_Manager::m_Instance;
-  if (p && p->m_CurrEnergy < p->f_ConsumeEnergy(kStrikeCost)) {
+  Player_Data& p = spawner_.with().player;
+  Game_Manager& g = spawner_.with().game;
+  if (p.m_CurrEnergy < p.f_ConsumeEnergy(kStrikeCost)) {
     engine_.device().vibrate();
-    if (g) g->f_AdsEnergyRunsOut();
+    g.f_AdsEnergyRunsOut();
     return;
   }
   routines_.stop_all();
   routines_.start(f_Strike(p_Damage));
-  if (p_Consum && g) g->f_SubtructEnergy(kStrikeCost);
+  if (p_Consum) g.f_SubtructEnergy(kStrikeCost);
 }
 
 engine::Routine GameObject_Node::f_Strike(int p_Damage) {
@@ -141,20 +140,20 @@ engine::Routine GameObject_Node::f_Strike(int p_Damage) {
 void GameObject_Node::f_DestroyNode() {
   if (t_Hp > 0) return;
   spawner_.m_Intro = 3;
-  Activity_Manager* m = Activity_Manager::m_Instance;
-  Game_Manager* g = Game_Manager::m_Instance;
+  const Spawn_Node::Collaborators& with = spawner_.with();
+  Activity_Manager& m = with.manager;
   if (m_TypeNode == e_TypeNode::Logs) {
-    if (m) m->f_Action(m_NodeName, e_DamageType::NONE);
-    if (g) g->f_CheckQuest(e_Goaltype::Tree, "", 1);
-    if (Buff_Manager::m_Instance) Buff_Manager::m_Instance->f_RemoveBuff("C2");
+    m.f_Action(m_NodeName, e_DamageType::NONE);
+    with.game.f_CheckQuest(e_Goaltype::Tree, "", 1);
+    with.buffs.f_RemoveBuff("C2");
   } else if (m_TypeNode == e_TypeNode::Mineral) {
-    if (m) m->f_Action("", e_DamageType::NONE);
-    if (g) g->f_CheckQuest(e_Goaltype::Stone, "", 1);
-    if (Buff_Manager::m_Instance) Buff_Manager::m_Instance->f_RemoveBuff("M1");
+    m.f_Action("", e_DamageType::NONE);
+    with.game.f_CheckQuest(e_Goaltype::Stone, "", 1);
+    with.buffs.f_RemoveBuff("M1");
   }
   f_Reset();
   object_.set_active(false);
-  if (!spawner_.m_Btnsskill.empty() && spawner_.m_Btnsskill[0] && m && m->m_Mastery.m_Level > 0)
+  if (!spawner_.m_Btnsskill.empty() && spawner_.m_Btnsskill[0] && m.m_Mastery.m_Level > 0)
     spawner_.m_Btnsskill[0]->set_active(true);
   // The callbacks spawn the next node: copy them, a callback may change the list.
   auto callbacks = spawner_.OnNodeDestroyNodeCallBack;

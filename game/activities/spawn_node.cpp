@@ -91,19 +91,21 @@ Node_Area_Definition Node_Area_Definition::load(const engine::Content& content, 
   return d;
 }
 
-Spawn_Node::Spawn_Node(engine::Engine& engine, e_Activities activity, Node_Area_Definition def, engine::Widget& root)
-    : m_Activities(activity), engine_(engine), def_(std::move(def)), routines_(engine.loop()) {
+Spawn_Node::Spawn_Node(engine::Engine& engine, Collaborators with, e_Activities activity, Node_Area_Definition def,
+                       engine::Widget& root)
+    : m_Activities(activity), engine_(engine), with_(with), def_(std::move(def)), routines_(engine.loop()) {
   m_Animation = def_.animations;
   m_SkinName = def_.skins;
   m_TreeCategory = def_.categories;
   f_Build(root);
   // Creation.
-  if (UI_Manager* ui = UI_Manager::m_Instance; ui && ui->m_LoadingScreen) ui->m_LoadingScreen->set_active(false);
+  if (with_.ui.m_LoadingScreen) with_.ui.m_LoadingScreen->set_active(false);
   m_Instance = this;
+  with_.manager.m_Area = this;
   f_PlayPlayer(0, false, 1);
   // Activation.
   engine_.audio().play_on("BGM", mining() ? "Mining" : "Magic", true);
-  if (Activity_Session::m_Instance) Activity_Session::m_Instance->f_InitTool(mining() ? 0 : 1);
+  with_.session.f_InitTool(mining() ? 0 : 1);
   t_Sfx = mining() ? "sMin" : "sCar";
   // Start.
   f_ShowSkillButton();
@@ -115,7 +117,9 @@ Spawn_Node::Spawn_Node(engine::Engine& engine, e_Activities activity, Node_Area_
 }
 
 Spawn_Node::~Spawn_Node() {
+  latest_ = nullptr;
   nodes_.clear();
+  if (with_.manager.m_Area == this) with_.manager.m_Area = nullptr;
   if (m_Instance == this) m_Instance = nullptr;
 }
 
@@ -165,9 +169,9 @@ void Spawn_Node::f_Build(engine::Widget& root) {
 
 const std::string& Spawn_Node::skin() const {
   static const std::string none;
-  Player_Data* p = Player_Data::m_Instance;
+  const Player_Data& p = with_.player;
   const size_t tool = mining() ? 0 : 1;
-  const int level = p && tool < p->m_LevelTool.size() ? p->m_LevelTool[tool] : 0;
+  const int level = tool < p.m_LevelTool.size() ? p.m_LevelTool[tool] : 0;
   const size_t i = static_cast<size_t>(std::clamp(level, 0, static_cast<int>(m_SkinName.size()) - 1));
   return i < m_SkinName.size() ? m_SkinName[i] : none;
 }
@@ -187,8 +191,7 @@ void Spawn_Node::f_ShowStrikeVfx(engine::Vec2 p_Position) {
 }
 
 void Spawn_Node::f_ShowSkillButton() {
-  Activity_Manager* m = Activity_Manager::m_Instance;
-  if (m && m->m_Mastery.m_Level > 0 && !m_Btnsskill.empty()) m_Btnsskill[0]->set_active(true);
+  if (with_.manager.m_Mastery.m_Level > 0 && !m_Btnsskill.empty()) m_Btnsskill[0]->set_active(true);
 }
 
 GameObject_Node* Spawn_Node::current() const {
@@ -205,35 +208,30 @@ void Spawn_Node::f_Atc() {
 }
 
 void Spawn_Node::f_UseSkill(const std::string& p_SkillID) {
-  Activity_Manager* m = Activity_Manager::m_Instance;
-  const Skill_Class* first = m ? m->m_Mastery.first_skill() : nullptr;
+  const Skill_Class* first = with_.manager.m_Mastery.first_skill();
   if (!first || first->m_CurrentCooldown > 0) return;
-  if (Skill_Manager::m_Instance) Skill_Manager::m_Instance->f_UseSkill(p_SkillID);
+  with_.skills.f_UseSkill(p_SkillID);
   f_Effect();
   engine_.audio().play("click4");
 }
 
 void Spawn_Node::f_Effect() {
-  if (!skill || !Activity_Session::m_Instance) return;
-  routines_.start(Activity_Session::m_Instance->f_VfxSkill(m_Animation[2], true, 1, *skill, "default", 1,
-                                                           m_Animation[3], t_Sfx));
+  if (!skill) return;
+  routines_.start(with_.session.f_VfxSkill(m_Animation[2], true, 1, *skill, "default", 1, m_Animation[3], t_Sfx));
 }
 
 void Spawn_Node::f_BtnInfoTab() {
   m_Infotab->set_active(!m_Infotab->active());
-  if (Activity_Session::m_Instance) Activity_Session::m_Instance->f_SkillInfo(mining() ? 0 : 1, *m_TextInfotab);
+  with_.session.f_SkillInfo(mining() ? 0 : 1, *m_TextInfotab);
   engine_.audio().play("click4");
 }
 
 void Spawn_Node::SpawnNode() {
-  Player_Data* p = Player_Data::m_Instance;
-  Activity_Manager* m = Activity_Manager::m_Instance;
+  const Activity_Manager& m = with_.manager;
   std::string tag;
   const int tool = mining() ? 0 : 1;
-  if (p && m) {
-    const int first_tool = m->m_Tools.empty() ? 0 : m->m_Tools.front().m_Level;
-    p->f_SetLevelToolPlayer(tool, first_tool, tool, m->m_Mastery.m_Level, false);
-  }
+  const int first_tool = m.m_Tools.empty() ? 0 : m.m_Tools.front().m_Level;
+  with_.player.f_SetLevelToolPlayer(tool, first_tool, tool, m.m_Mastery.m_Level, false);
   if (!mining()) {
     if (m_TreeCategory.empty()) return;
     int c = Formulas::Formula::f_FormulaDistributionGacha(engine_.random(), m_Probabilty);
@@ -241,18 +239,18 @@ void Spawn_Node::SpawnNode() {
     const auto& names = m_TreeCategory[c].m_TreeName;
     tag = names[static_cast<size_t>(engine_.random().range(0, static_cast<int>(names.size())))];
   } else {
-    tag = "Mineral" + std::to_string(Mining_Manager::f_NodeLevel());
+    tag = "Mineral" + std::to_string(Mining_Manager::f_NodeLevel(with_.player));
   }
   const engine::Vec2 at = m_Intro == 0 ? anchor_position() : m_Spawner->world_position();
   engine::Widget* w = pool_.f_SpawnFromPool(tag, at);
   if (!w) return;
   for (auto& n : nodes_)
-    if (&n->object() == w) GameObject_Node::m_Instance = n.get();
+    if (&n->object() == w) latest_ = GameObject_Node::m_Instance = n.get();
 }
 
 void Spawn_Node::f_Update(float dt) {
-  if (Activity_Session::m_Instance && !m_Btnsskill.empty()) {
-    float left = Activity_Session::m_Instance->f_DelaySkill(*m_Btnsskill[0], *m_SkillDilay);
+  if (!m_Btnsskill.empty()) {
+    float left = with_.session.f_DelaySkill(*m_Btnsskill[0], *m_SkillDilay);
     m_TextCoolD->text = Activity_Session::cooldown_text(left);
   }
   if (m_Intro == 0) {

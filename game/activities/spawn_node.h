@@ -23,6 +23,15 @@ class Skeleton;
 
 namespace game {
 
+class Activity_Session;
+class Buff_Manager;
+class Game_Manager;
+class Node_Activity_Manager;
+class PlayerAttribute;
+class Player_Data;
+class Skill_Manager;
+class UI_Manager;
+
 struct c_TreeCategory {
   std::string m_Name;
   std::vector<std::string> m_TreeName;  // pool tags
@@ -47,8 +56,22 @@ class Spawn_Node {
  public:
   static Spawn_Node* m_Instance;
 
+  // What the area and its nodes use: `manager` is the area's own activity (mining or
+  // carpentry), which collects a break's loot here while the area lives.
+  struct Collaborators {
+    Node_Activity_Manager& manager;
+    Game_Manager& game;
+    Player_Data& player;
+    UI_Manager& ui;
+    Activity_Session& session;
+    Skill_Manager& skills;
+    Buff_Manager& buffs;
+    PlayerAttribute& attributes;
+  };
+
   // Builds the area's widgets under `root` and runs the scene's entry steps.
-  Spawn_Node(engine::Engine& engine, e_Activities activity, Node_Area_Definition def, engine::Widget& root);
+  Spawn_Node(engine::Engine& engine, Collaborators with, e_Activities activity, Node_Area_Definition def,
+             engine::Widget& root);
   ~Spawn_Node();
   Spawn_Node(const Spawn_Node&) = delete;
   Spawn_Node& operator=(const Spawn_Node&) = delete;
@@ -83,6 +106,9 @@ class Spawn_Node {
 
   // The node now at the anchor or walking to it (null when none is active).
   GameObject_Node* current() const;
+  // The node most recently made active (null before the first).
+  GameObject_Node* latest() const { return latest_; }
+  const Collaborators& with() const { return with_; }
   bool mining() const { return m_Activities == e_Activities::Mining; }
   // The effect display of skill use and procs.
   void f_Effect();
@@ -101,11 +127,13 @@ class Spawn_Node {
   const std::string& skin() const;
 
   engine::Engine& engine_;
+  Collaborators with_;
   Node_Area_Definition def_;
   ObjectPool pool_;
   std::unique_ptr<Health_Bar_Node> health_bar_;
   std::unique_ptr<PoolTimer> vfx_timer_;
   std::vector<std::unique_ptr<GameObject_Node>> nodes_;
+  GameObject_Node* latest_ = nullptr;
   engine::RoutineGroup routines_;
   engine::Connection update_;
 };

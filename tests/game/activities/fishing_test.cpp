@@ -172,10 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FishingCatch, RodZeroKeepsTheFirstResultAndDropsRareOnes) {
   Session s;
-  auto* m = dynamic_cast<Fishing_Manager*>(s.own ? s.own->m_FishingManager.get() : nullptr);
-  if (!m)
-    for (Activity_Manager* a : Game_Manager::m_Instance->m_Activities)
-      if ((m = dynamic_cast<Fishing_Manager*>(a))) break;
+  Fishing_Manager* m = nullptr;
+  for (Activity_Manager* a : Game_Manager::m_Instance->m_Activities)
+    if ((m = dynamic_cast<Fishing_Manager*>(a))) break;
   ASSERT_NE(m, nullptr);
   LootDatabase_Scriptable rare, common, legendary;
   rare.m_Rarity = e_Rarity::RARE;

@@ -19,10 +19,8 @@ inline engine::EngineOptions session_options(uint64_t seed) { return test_suppor
 struct Session {
   engine::Engine engine;
   World world;
-  std::unique_ptr<Activity_Systems> own;  // when the session builder does not make them
 
   explicit Session(uint64_t seed = 7) : engine(session_options(seed)), world(engine, Settings{}) {
-    if (!Skill_Manager::m_Instance) own = std::make_unique<Activity_Systems>(world);
     player().m_FirstLogin = false;  // a player past the first-login tutorial
   }
   void enter(const std::string& area, e_Activities a) {

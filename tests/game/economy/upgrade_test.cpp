@@ -265,7 +265,7 @@ TEST(UpgradeTool, EachActivityReadsItsToolLevel) {
       {"Carpentry", e_Activities::Carpentry, 1,
        [] { return float(PlayerAttribute::m_Instance->whole(e_AttributeType::DAMAGECARPENTRY)); }},
       {"Farming", e_Activities::Farming, 3, [] { return Crops_Manager::m_Instance->f_SickleReach(); }},
-      {"Mining", e_Activities::Mining, 5, [] { return float(Mining_Manager::f_NodeLevel()); }},
+      {"Mining", e_Activities::Mining, 5, [] { return float(Mining_Manager::f_NodeLevel(*Player_Data::m_Instance)); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.area + std::string(" ") + std::to_string(c.entry));

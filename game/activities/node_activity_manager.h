@@ -1,0 +1,54 @@
+#pragma once
+// The base of the two node activities, mining and carpentry: a broken node's loot is
+// collected at the node area on screen and handed out where its node stood.
+#include <string>
+#include <vector>
+
+#include "game/activities/activity_manager.h"
+#include "game/items/inventory.h"
+#include "game/progression/quest_goal.h"
+
+namespace game {
+
+class Activity_Session;
+class Game_Manager;
+class PlayerAttribute;
+class Player_Data;
+class Spawn_Node;
+
+class Node_Activity_Manager : public Activity_Manager {
+ public:
+  // What the node activities use besides the engine and the authored data.
+  struct Collaborators {
+    Game_Manager& game;
+    Player_Data& player;
+    PlayerAttribute& attributes;
+    Activity_Session& session;
+  };
+
+  Node_Activity_Manager(engine::Engine& engine, const Activity_Definitions& defs, const std::string& activity,
+                        const std::string& loot_file, const std::vector<LootDatabase_Scriptable>& items,
+                        Collaborators with);
+
+  // The node area on screen (its spawner sets it while it lives; null elsewhere).
+  Spawn_Node* m_Area = nullptr;
+
+ protected:
+  // The area's collector of a break's items (a spare one while no area is shown).
+  c_TempItemDrop& collector();
+  // The session pop-up for 2.3 seconds and the area's effect display.
+  void proc(const std::string& text);
+  // Hands every collected entry out at the node last made active (else at the anchor)
+  // with that goal and weight 1.
+  void hand_out(e_Goaltype goal);
+
+  Game_Manager& game_;
+  Player_Data& player_;
+  PlayerAttribute& attributes_;
+  Activity_Session& session_;
+
+ private:
+  c_TempItemDrop no_area_;
+};
+
+}  // namespace game
