@@ -35,6 +35,7 @@ struct Settings {
   std::string facebook_url = "https://pantry.example/social/facebook";
   std::string instagram_url = "https://pantry.example/social/instagram";
   std::string twitter_url = "https://pantry.example/social/twitter";
+  std::string discord_url = "https://pantry.example/social/discord";
   std::string contact_url = "https://pantry.example/contact";
   std::string terms_url = "https://pantry.example/terms";
   // The quest tracker's developer keys H, J and K (--developer-keys): each sets the listed

@@ -97,6 +97,8 @@ struct World::Managers {
 
 namespace {
 
+constexpr int kShopAdSlot = 3;  // the premium shop's advertisement offers
+
 // The interface follows what the server connection and the saves report.
 void connect_interface(API_Manager& api, SaveManager& saves, Register& reg, UI_Manager& ui, Inventory& inventory,
                        std::vector<engine::Connection>& c) {
@@ -136,6 +138,17 @@ void connect_ads(AdScript& ads, Game_Manager& gm, Currency_Manager& currency, UI
   c.push_back(ui.energy_ad_pressed.connect([&ads] { ads.f_BtnEnergyOut(); }));
   c.push_back(currency.daily_ad_requested.connect([&ads] { ads.f_AddAds(6); }));
   c.push_back(ads.slots_changed.connect([&ads, &currency] { currency.m_DailyAdLoaded = ads.f_Loaded(AdScript::f_SlotOf(6)); }));
+  c.push_back(ads.slots_changed.connect([&ads, &ui] {
+    ui.m_ShopAdLoaded = ads.f_Loaded(kShopAdSlot);
+    ui.f_CheckDotAds();
+  }));
+  c.push_back(ui.double_progress_asked.connect(
+      [&ads] { ads.f_AddAds(static_cast<int>(Enumerator::e_TypeRewardAds::Progression)); }));
+}
+
+// The home start opens the interface's event reward preview, offer banner and advertisement dot.
+void connect_home_start(Home_Systems& home, UI_Manager& ui, IAPShop& shop, std::vector<engine::Connection>& c) {
+  c.push_back(home.home_started.connect([&ui, &shop] { ui.f_HomeStarted(shop.m_IndexBuy); }));
 }
 
 // Notifications follow the home start, leaving the game and coming back.
@@ -249,6 +262,7 @@ void World::build() {
                                                              *m.currency_manager, *m.save_manager, *m.ui_manager},
                                      settings_.ads, settings_.ad_units);
   connect_ads(*m.ads, *m.game_manager, *m.currency_manager, *m.ui_manager, m.connections);
+  connect_home_start(*m.home, *m.ui_manager, *m.shop, m.connections);
   m.notifications = std::make_unique<MobileNotif>(engine_, *m.player_data);
   connect_notifications(*m.notifications, *m.game_manager, *m.home, m.connections);
   m.offerwall = std::make_unique<OfferwallManager>(

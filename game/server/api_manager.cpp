@@ -187,9 +187,17 @@ void API_Manager::f_GetLeaderboardClaim() {
                                                    m_UserData.token);
 }
 
-void API_Manager::f_PostLeaderboardClaim() {
-  RestAPi_Manager::f_SendPostReq<EmptyJson>(EmptyJson{}, f_ErrorLogCallback(), f_Url("api/events/reward"),
-                                            m_UserData.token, nullptr);
+void API_Manager::f_PostLeaderboardClaim(std::function<void()> p_Claimed, std::function<void()> p_Refused) {
+  RestAPi_Manager::f_SendPostReq<EmptyJson>(
+      EmptyJson{},
+      [this, p_Refused](const std::string& e) {
+        f_ErrorLog(e);
+        if (p_Refused) p_Refused();
+      },
+      f_Url("api/events/reward"), m_UserData.token,
+      [p_Claimed](const EmptyJson&) {
+        if (p_Claimed) p_Claimed();
+      });
 }
 
 void API_Manager::f_GetUserDailyLogin() {

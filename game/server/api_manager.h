@@ -103,7 +103,9 @@ class API_Manager {
   void f_GetUserScore();
   void f_UpdateUserScore(int p_Amount);
   void f_GetLeaderboardClaim();
-  void f_PostLeaderboardClaim();
+  // `p_Claimed` runs once the server recorded the claim; `p_Refused` after a refusal or no
+  // answer (which also goes to f_ErrorLog).
+  void f_PostLeaderboardClaim(std::function<void()> p_Claimed = nullptr, std::function<void()> p_Refused = nullptr);
   void f_GetUserDailyLogin();
   void f_PostClaimDailyLogin();
   void f_GetCampaignData(std::function<void()> p_Callback = nullptr);

@@ -74,6 +74,12 @@ void UI_Manager::f_ClearElements() {
   m_UIRoot = m_InterfaceRoot = m_PopUpParent = nullptr;
   m_LoadingScreen = m_LoadingSign = m_PopUpTemplate = m_PopUpCollect = m_Fade = m_MoneyBar = nullptr;
   m_PopUpNeed = m_RewardGlobalPanel = nullptr;
+  m_BtnClaimGlobal = nullptr;
+  m_Banner = {};
+  m_BannerSocial = {};
+  m_BannerSwitch = nullptr;
+  m_AdsDot = m_HideableButtons = nullptr;
+  m_GlobalAnimator = nullptr;
   m_QuestDot = m_QuestDot2 = m_DailyDot = nullptr;
   m_LanguagePointer = nullptr;
   m_RewardGlobalText = m_RewardGlobalPlace = nullptr;
@@ -128,6 +134,8 @@ void UI_Manager::f_BuildWidgets(engine::Widget& ui) {
   f_BuildPopUps(ui);
   f_BuildYouNeed(ui);
   f_BuildRewardGlobal(ui);
+  f_BuildBanner(ui);
+  f_BuildShellButtons(ui, main);
   f_BuildNotices(ui);
 }
 

@@ -173,6 +173,44 @@ class UI_Manager {
   void f_OpenRewardGlobal();
   // The bad-connection button was pressed on the login screen.
   engine::Signal<> login_choices_asked;
+  // The preview's claim button: the reward is granted once the server recorded the claim.
+  engine::Button* m_BtnClaimGlobal = nullptr;
+  void f_ClaimRewardGlobal();
+
+  // The offer banner "UI/Banner" (element 7, the frame) with its pages 0 .. 4; elements 5
+  // and 6, inside page 1, offer the first and the second starter pack.
+  std::array<engine::Widget*, 8> m_Banner{};
+  engine::Toggle* m_BannerSwitch = nullptr;  // stops the banner from showing again
+  int32_t m_IndexBanner = 0;
+  std::array<engine::Button*, 3> m_BannerSocial{};  // Facebook, Twitter, Instagram
+  // When the home starts outside the first-login tutorial: the banner, once a run, unless
+  // switched off; `p_IndexBuy` is the number of starter packs bought.
+  void f_OpenBanner(int p_IndexBuy);
+  // The banner's next button.
+  void f_ChangeBanner();
+  void f_BannerToggel();
+  // The home start: the global-event reward preview when a reward is claimable, the banner,
+  // the advertisement dot.
+  void f_HomeStarted(int p_IndexBuy);
+
+  // The advertisement dot: the shop's advertisement is loaded and one of its two daily
+  // counters is below 2.
+  engine::Panel* m_AdsDot = nullptr;  // "UI/Main/AdsDot"
+  bool m_ShopAdLoaded = false;        // kept by the advertisements
+  void f_CheckDotAds();
+
+  // The hideable button group "UI/Main/Hideable" and its button.
+  engine::Panel* m_HideableButtons = nullptr;
+  void f_HideButton();
+  // The global-event corner "UI/Main/Global": slides out ("g2") and back ("g1").
+  engine::Animator* m_GlobalAnimator = nullptr;
+  bool m_HideG = false;
+  void f_HideGlobal();
+  // Opens the double-progress panel (tab 12) and starts the progression advertisement.
+  void f_BtnDoubleProgress();
+  engine::Signal<> double_progress_asked;
+  // Opens the address in the device's browser.
+  void f_GoToLink(const std::string& m_Url);
 
   // The small loading sign for a second.
   void f_Loading();
@@ -207,6 +245,12 @@ class UI_Manager {
   void f_BuildNotices(engine::Widget& ui);
   void f_BuildYouNeed(engine::Widget& ui);
   void f_BuildRewardGlobal(engine::Widget& ui);
+  void f_BuildBanner(engine::Widget& ui);
+  void f_BuildBannerPages(engine::Widget& frame);
+  void f_BuildShellButtons(engine::Widget& ui, engine::Widget& main);
+  void f_RefreshSocialButtons();
+  void f_ClaimSocial(int p_Index, const std::string& p_Url);
+  int m_BannerBuyIndex = 0;  // starter packs bought, as counted when the banner opened
   void f_YouNeedGo(int p_Button);
   void f_GrantSkippedTutorial(int p_Step);
   void f_LoadStep(float p_Bar, const char* p_Key);

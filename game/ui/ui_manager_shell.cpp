@@ -1,9 +1,10 @@
-// The interface's own operations: the bad-connection button, the notification dots and
-// the global-event reward preview.
+// The interface's own operations: the bad-connection button, the notification dots, the
+// global-event reward preview and its claim, the home start, the small buttons.
 #include "engine/engine.h"
 #include "game/core/currency.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
+#include "game/persistence/save_manager.h"
 #include "game/server/api_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/world.h"
@@ -22,10 +23,79 @@ void UI_Manager::f_BuildRewardGlobal(engine::Widget& ui) {
     m_RewardGlobalAmounts[i] = &strings.add_text(panel, kNames[i], "Etc", std::string("RewardGlobal") + kNames[i]);
   m_RewardGlobalPicture = &panel.add<engine::Image>("Picture");
   m_RewardGlobalPicture->sprite = "bottle";
+  m_BtnClaimGlobal = &strings.add_button(panel, "Claim", "Labels", "ClaimReward", [this] { f_ClaimRewardGlobal(); });
   strings.add_button(panel, "Close", "Labels", "Close", [this] {
     if (m_RewardGlobalPanel) m_RewardGlobalPanel->set_active(false);
   });
 }
+
+// The reward follows the server's record of the claim: the button is unusable while the
+// claim is on its way, so a double tap sends one; a refused claim may be tried again.
+void UI_Manager::f_ClaimRewardGlobal() {
+  if (!m_BtnClaimGlobal || !m_BtnClaimGlobal->usable) return;
+  world_.engine().audio().play("click4");
+  m_BtnClaimGlobal->usable = false;
+  api_.f_PostLeaderboardClaim(
+      [this] {
+        api_.m_ClaimData.data.claimable = false;
+        currency_.f_RewardGlobalEvent(api_.m_ClaimData.data.rank);
+        saves_.f_SaveExtra();
+        if (m_RewardGlobalPanel) m_RewardGlobalPanel->set_active(false);
+      },
+      [this] {
+        if (m_BtnClaimGlobal) m_BtnClaimGlobal->usable = true;
+      });
+}
+
+void UI_Manager::f_HomeStarted(int p_IndexBuy) {
+  if (!player_.m_FirstLogin && api_.m_ClaimData.data.claimable) f_OpenRewardGlobal();
+  f_OpenBanner(p_IndexBuy);
+  f_CheckDotAds();
+}
+
+void UI_Manager::f_CheckDotAds() {
+  if (!m_AdsDot) return;
+  const std::vector<int32_t> counts = saves_.m_Values.m_adsIndex.read();
+  const bool below = counts.size() < 2 || counts[0] < 2 || counts[1] < 2;
+  m_AdsDot->set_active(m_ShopAdLoaded && below);
+}
+
+void UI_Manager::f_BuildShellButtons(engine::Widget& ui, engine::Widget& main) {
+  const engine::Strings& strings = world_.engine().strings();
+  m_AdsDot = &main.add<engine::Panel>("AdsDot");
+  m_AdsDot->set_active(false);
+  strings.add_button(main, "HideButton", "Labels", "HideButtons", [this] { f_HideButton(); });
+  m_HideableButtons = &main.add<engine::Panel>("Hideable");
+  strings.add_button(*m_HideableButtons, "DoubleProgressButton", "Labels", "DoubleProgress",
+                     [this] { f_OpenTabGame(12); });
+  auto& global = main.add<engine::Panel>("Global");
+  m_GlobalAnimator = &global.add<engine::Animator>("Animator");
+  strings.add_button(global, "Hide", "Labels", "HideGlobal", [this] { f_HideGlobal(); });
+  auto& twice = ui.add<engine::Panel>("DoubleProgress");
+  twice.set_active(false);
+  m_Tabs[12] = &twice;
+  strings.add_text(twice, "Text", "Etc", "DoubleProgress");
+  strings.add_button(twice, "Watch", "Labels", "WatchAd", [this] { f_BtnDoubleProgress(); });
+  strings.add_button(twice, "Close", "Labels", "Close", [this] { f_OpenTabGame(12); });
+}
+
+void UI_Manager::f_HideButton() {
+  world_.engine().audio().play("click4");
+  if (player_.m_FirstLogin || !m_HideableButtons) return;
+  m_HideableButtons->set_active(!m_HideableButtons->active());
+}
+
+void UI_Manager::f_HideGlobal() {
+  m_HideG = !m_HideG;
+  if (m_GlobalAnimator) m_GlobalAnimator->set_trigger(m_HideG ? "g2" : "g1");
+}
+
+void UI_Manager::f_BtnDoubleProgress() {
+  f_OpenTabGame(12);
+  double_progress_asked.emit();
+}
+
+void UI_Manager::f_GoToLink(const std::string& m_Url) { world_.engine().device().open_url(m_Url); }
 
 void UI_Manager::f_BadCon() {
   auto& engine = world_.engine();

@@ -48,6 +48,9 @@ void go(game::testing::Session& s, const char* area, e_Activities a) {
   if (auto* r = s.engine.stage().child("Register")) r->set_active(false);
   s.enter(area, a);
   if (auto* main = s.engine.stage().find("UI/Main")) main->set_active(true);
+  // the offer banner of the first home start is closed, as a player does
+  if (auto* banner = s.engine.stage().find("UI/Banner"); banner && banner->active())
+    s.engine.stage().find_as<engine::Button>("UI/Banner/Close")->click();
 }
 
 // One table over every screen worth looking at.
