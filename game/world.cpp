@@ -192,7 +192,7 @@ void World::build() {
   auto& m = *managers_;
   m.sound_manager = std::make_unique<SoundManager>(engine_);
   Catalogue catalogue = Catalogue::load(engine_.content());
-  m.game_manager = std::make_unique<Game_Manager>(*this);
+  m.game_manager = std::make_unique<Game_Manager>(*this, *m.sound_manager);
   m.inventory = std::make_unique<Inventory>(*this, std::move(catalogue.m_Items));
   // Until the server's master data is bound, items are priced from the authored record.
   fill_price_table_from_content(engine_.content(), m.inventory->f_LocalPrices());
@@ -226,7 +226,8 @@ void World::build() {
   add_state([&api = *m.api_manager](nlohmann::ordered_json& s) { s["offline"] = api.f_Offline(); });
   m.login_script = std::make_unique<LoginScript>(*this, *m.api_manager, *m.register_screen, *m.ui_manager);
   m.activities = std::make_unique<Activity_Systems>(
-      *this, Activity_Systems::Collaborators{*m.game_manager, *m.player_data, *m.inventory, *m.ui_manager});
+      *this, Activity_Systems::Collaborators{*m.game_manager, *m.player_data, *m.inventory, *m.ui_manager,
+                                             *m.sound_manager});
   UpgradeCatalogue upgrades = UpgradeCatalogue::load(engine_.content(), m.inventory->m_Items);
   m.upgrade_home = std::make_unique<UpgradeHome>(engine_, *m.game_manager, *m.player_data, *m.inventory, *m.currency_manager,
                                                  *m.quest_manager, *m.save_manager, *m.api_manager, *m.ui_manager,
@@ -236,12 +237,12 @@ void World::build() {
                                                          *m.ui_manager, std::move(upgrades.m_Tools),
                                                          std::move(upgrades.m_Node));
   m.market = std::make_unique<Market_Systems>(*this, *m.player_data, *m.inventory, *m.upgrade_home,
-                                              *m.upgrade_tools);
+                                              *m.upgrade_tools, *m.sound_manager);
   register_upgrade_console(*this, *m.upgrade_home, *m.upgrade_tools, *m.player_data);
   m.home = std::make_unique<Home_Systems>(
       *this, ManageHome::Collaborators{*m.game_manager, *m.player_data, *m.inventory, *m.currency_manager,
-                                       *m.quest_manager, *m.ui_manager});
-  m.pier = std::make_unique<Pier_Systems>(*this, Pier::Collaborators{*m.game_manager, *m.player_data, *m.ui_manager});
+                                       *m.quest_manager, *m.ui_manager, *m.sound_manager});
+  m.pier = std::make_unique<Pier_Systems>(*this, Pier::Collaborators{*m.game_manager, *m.player_data, *m.ui_manager, *m.sound_manager});
   m.cookalog = std::make_unique<Cookalog>(engine_, *m.game_manager, *m.inventory, *m.ui_manager);
   m.daily_panel = std::make_unique<DailyPanel>(engine_, *m.currency_manager, *m.ui_manager);
   register_cookalog_console(*this, *m.cookalog, *m.game_manager);
@@ -284,7 +285,7 @@ void World::build() {
   register_core_console(*this);
   register_settings_console(*this, *m.game_setting, *m.ui_manager);
   register_account_console(*this, *m.account, *m.ui_manager);
-  register_farming(*this);
+  register_farming(*this, *m.sound_manager);
   register_planner_console(*this, *m.planner_manager, *m.quest_tracker, *m.quest_manager, *m.player_data);
 }
 

@@ -74,16 +74,16 @@ void Activity_Systems::register_scenes(World& world) {
   auto fishing = std::make_shared<const Fishing_Definition>(Fishing_Definition::load(e.content()));
   auto node_scene = [this, &e](const std::string& name, e_Activities a, Node_Activity_Manager& manager,
                                std::shared_ptr<const Node_Area_Definition> def) {
-    const Spawn_Node::Collaborators with{manager,    with_.game, with_.player, with_.ui, *m_Session,
-                                         *m_Skills, *m_Buffs,   *m_Attributes};
+    const Spawn_Node::Collaborators with{manager,    with_.game, with_.player,     with_.ui, *m_Session,
+                                         *m_Skills, *m_Buffs,   *m_Attributes, with_.sound};
     e.scenes().register_scene(name, scene_index(e, name, a), [&e, with, name, a, def] {
       return std::make_unique<Area_Scene<Spawn_Node>>(e, name, with, a, *def);
     });
   };
   node_scene("Mining", e_Activities::Mining, *m_Mining, mining);
   node_scene("Carpentry", e_Activities::Carpentry, *m_Carpentry, carpentry);
-  e.scenes().register_scene("Fishing", scene_index(e, "Fishing", e_Activities::Fishing), [&e, fishing] {
-    return std::make_unique<Area_Scene<Fishing>>(e, "Fishing", *fishing);
+  e.scenes().register_scene("Fishing", scene_index(e, "Fishing", e_Activities::Fishing), [this, &e, fishing] {
+    return std::make_unique<Area_Scene<Fishing>>(e, "Fishing", with_.sound, *fishing);
   });
 }
 

@@ -11,6 +11,7 @@ class Game_Manager;
 class Player_Data;
 class Inventory;
 class UI_Manager;
+class SoundManager;
 class PlayerAttribute;
 class Buff_Manager;
 class Skill_Manager;
@@ -31,6 +32,7 @@ class Activity_Systems {
     Player_Data& player;
     Inventory& inventory;
     UI_Manager& ui;
+    SoundManager& sound;
   };
 
   // Registers the five activity managers in the game session's activity list.

@@ -14,11 +14,11 @@ engine::Routine wait_then(float p_Seconds, std::function<void()> p_Then) {
 
 }  // namespace
 
-AreaController::AreaController(engine::Engine& engine, const Setup& setup)
+AreaController::AreaController(engine::Engine& engine, SoundManager& sound, const Setup& setup)
     : engine_(engine), routines_(engine.loop()) {
   if (Activity_Session* s = Activity_Session::m_Instance) s->f_InitTool(setup.tool);
   area::hide_loading();
-  area::play_music(engine_, setup.music);
+  area::play_music(sound, setup.music);
   root_ = &engine_.stage().add<engine::Panel>(setup.root_name);
 }
 

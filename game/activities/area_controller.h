@@ -3,7 +3,7 @@
 // subscriptions that end with the area, the confirmation of buying its next lot or pen,
 // and the speed-up button. The area owns one and keeps only its own logic:
 //
-//   AreaController area_{engine, {"Farming", 3, "Work"}};
+//   AreaController area_{engine, sound, {"Farming", 3, "Work"}};
 //   area_.build_purchase(kLotPurchase, "Buy this lot?", owned, bought, accept_tapped, decline_tapped);
 //   area_.start([this](float dt) { f_Update(dt); }, [this] { f_OnResume(); });
 //
@@ -34,7 +34,7 @@ class AreaController {
   };
 
   // Enters the area: its tool, the loading screen hidden, its music, an empty root.
-  AreaController(engine::Engine& engine, const Setup& setup);
+  AreaController(engine::Engine& engine, SoundManager& sound, const Setup& setup);
   ~AreaController();
   AreaController(const AreaController&) = delete;
   AreaController& operator=(const AreaController&) = delete;

@@ -16,6 +16,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/items/side_inventory.h"
+#include "game/ui/sound_manager.h"
 #include "game/ui/ui_manager.h"
 
 namespace game {
@@ -179,8 +180,8 @@ engine::Routine UI_Fishing::f_Landing() {
 
 // ---- Fishing
 
-Fishing::Fishing(engine::Engine& engine, Fishing_Definition def, engine::Widget& root)
-    : engine_(engine), routines_(engine.loop()), pose_routines_(engine.loop()), popup_routines_(engine.loop()) {
+Fishing::Fishing(engine::Engine& engine, SoundManager& sound, Fishing_Definition def, engine::Widget& root)
+    : engine_(engine), sound_(sound), routines_(engine.loop()), pose_routines_(engine.loop()), popup_routines_(engine.loop()) {
   m_Timer = def.m_Timer;
   m_Animation = def.animations;
   m_SkinName = def.skins;
@@ -192,8 +193,11 @@ Fishing::Fishing(engine::Engine& engine, Fishing_Definition def, engine::Widget&
   m_Instance = this;
   m_Isbait = false;
   m_IndexBait = 0;
-  if (UI_Manager* ui = UI_Manager::m_Instance; ui && ui->m_LoadingScreen) ui->m_LoadingScreen->set_active(false);
-  engine_.audio().play_on("BGM", "Waters", true);
+  sound_.f_PlayBGM("Waters");
+  if (UI_Manager* ui = UI_Manager::m_Instance) {
+    if (ui->m_LoadingScreen) ui->m_LoadingScreen->set_active(false);
+    ui->m_PreBGM = "Waters";
+  }
   f_PlayPlayer(1, true, 1);
   m_IdlePose = true;
   // Start.

@@ -36,6 +36,7 @@ struct Fishing_Definition {
 };
 
 class Fishing;
+class SoundManager;
 
 class AddBait {
  public:
@@ -79,7 +80,7 @@ class Fishing {
   static Fishing* m_Instance;
   static constexpr float kBiteWindow = 2.0f;
 
-  Fishing(engine::Engine& engine, Fishing_Definition def, engine::Widget& root);
+  Fishing(engine::Engine& engine, SoundManager& sound, Fishing_Definition def, engine::Widget& root);
   ~Fishing();
   Fishing(const Fishing&) = delete;
   Fishing& operator=(const Fishing&) = delete;
@@ -142,6 +143,7 @@ class Fishing {
   engine::Routine f_HidePopup();
 
   engine::Engine& engine_;
+  SoundManager& sound_;
   float lose_left_ = -1;  // seconds until the bite runs out; < 0: no bite pending
   engine::RoutineGroup routines_;       // timed routines of the controller
   engine::RoutineGroup pose_routines_;  // the lost-fish pose

@@ -10,6 +10,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/items/enumerator.h"
+#include "game/ui/sound_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/world.h"
 
@@ -45,7 +46,7 @@ Pier::Pier(engine::Engine& engine, Collaborators c, Pier_Definition def, std::we
   m_Instance = this;
   f_Build(p_Parent);
   if (c_.ui.m_LoadingScreen) c_.ui.m_LoadingScreen->set_active(false);
-  engine_.audio().play_on("BGM", kMusic, true);
+  c_.sound.f_PlayBGM(kMusic);
   c_.ui.m_PreBGM = kMusic;
   m_IsMove = false;
   m_UpdateConn = engine_.loop().on_update([this](float dt) { f_Update(dt); });

@@ -13,6 +13,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/items/loot_table.h"
+#include "game/ui/sound_manager.h"
 #include "game/ui/ui_manager.h"
 
 namespace game {
@@ -104,7 +105,9 @@ Spawn_Node::Spawn_Node(engine::Engine& engine, Collaborators with, e_Activities 
   with_.manager.m_Area = this;
   f_PlayPlayer(0, false, 1);
   // Activation.
-  engine_.audio().play_on("BGM", mining() ? "Mining" : "Magic", true);
+  const char* music = mining() ? "Mining" : "Magic";
+  with_.sound.f_PlayBGM(music);
+  with_.ui.m_PreBGM = music;
   with_.session.f_InitTool(mining() ? 0 : 1);
   t_Sfx = mining() ? "sMin" : "sCar";
   // Start.

@@ -31,6 +31,7 @@ class PlayerAttribute;
 class Player_Data;
 class Skill_Manager;
 class UI_Manager;
+class SoundManager;
 
 struct c_TreeCategory {
   std::string m_Name;
@@ -67,6 +68,7 @@ class Spawn_Node {
     Skill_Manager& skills;
     Buff_Manager& buffs;
     PlayerAttribute& attributes;
+    SoundManager& sound;
   };
 
   // Builds the area's widgets under `root` and runs the scene's entry steps.

@@ -12,6 +12,7 @@
 #include "game/items/item_drops.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/quest_manager.h"
+#include "game/ui/sound_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/world.h"
 
@@ -61,7 +62,8 @@ e_Goaltype goal_of(e_TypeNode p_Type) {
   }
 }
 
-Game_Manager::Game_Manager(World& world) : world_(world), m_Routines(world.engine().loop()), m_LoadRoutines(world.engine().loop()) {
+Game_Manager::Game_Manager(World& world, SoundManager& sound)
+    : world_(world), sound_(sound), m_Routines(world.engine().loop()), m_LoadRoutines(world.engine().loop()) {
   if (m_Instance) {
     engine::log::warn("a second Game_Manager was created; it does nothing");
     return;
@@ -205,13 +207,12 @@ void Game_Manager::f_OpenTabGame(int p_Index) {
   const bool tutorial = p && p->m_FirstLogin;
   const bool guarded = p_Index >= 2 && p_Index <= 7;
   if (guarded && tutorial) return;
-  auto& eng = world_.engine();
   switch (p_Index) {
     case 1:
       if (p && p->m_IsSleep) return;
       toggle(panel);
       f_Temp();
-      eng.audio().play_on("BGM", "map", true);
+      sound_.f_PlayBGM("map");
       break;
     case 6:
       toggle(panel);
@@ -238,7 +239,7 @@ void Game_Manager::f_Back() {
   for (auto* w : m_Previously) w->set_active(false);
   m_Previously.clear();
   auto* ui = UI_Manager::m_Instance;
-  if (ui && !ui->m_PreBGM.empty()) world_.engine().audio().play_on("BGM", ui->m_PreBGM, true);
+  if (ui && !ui->m_PreBGM.empty()) sound_.f_PlayBGM(ui->m_PreBGM);
 }
 
 void Game_Manager::f_Temp() {

@@ -27,6 +27,8 @@ class Activity_Manager;
 class Player_Data;
 class Item_Drops;
 
+class SoundManager;
+
 class Game_Manager {
  public:
   static Game_Manager* m_Instance;
@@ -35,7 +37,7 @@ class Game_Manager {
 
   // Registers the instance unless one exists (then `f_Alive()` is false and the object does
   // nothing), registers one shell scene per area, starts loading "UI".
-  explicit Game_Manager(World& world);
+  Game_Manager(World& world, SoundManager& sound);
   ~Game_Manager();
   Game_Manager(const Game_Manager&) = delete;
   Game_Manager& operator=(const Game_Manager&) = delete;
@@ -168,6 +170,7 @@ class Game_Manager {
   Player_Data* player() const;
 
   World& world_;
+  SoundManager& sound_;
   bool m_IsLoading = false;
   std::unique_ptr<Item_Drops> m_DropPool;
   engine::RoutineGroup m_Routines;

@@ -9,6 +9,7 @@
 #include "game/core/player_data.h"
 #include "game/items/inventory.h"
 #include "game/progression/quest_manager.h"
+#include "game/ui/sound_manager.h"
 #include "game/ui/ui_manager.h"
 
 namespace game {
@@ -43,7 +44,7 @@ ManageHome::ManageHome(engine::Engine& engine, Collaborators c, engine::Widget& 
   f_Build(p_Parent);
   claimed_ = c_.currency.daily_claimed.connect([this] { m_BtnDaily->set_active(false); });
   if (c_.ui.m_LoadingScreen) c_.ui.m_LoadingScreen->set_active(false);
-  engine_.audio().play_on("BGM", "Respite", true);
+  c_.sound.f_PlayBGM("Respite");
   c_.ui.m_PreBGM = "Respite";
   c_.game.f_SetLanguage(c_.player.m_Language);
   f_Weather(Enumerator::e_Weather::day);

@@ -25,6 +25,7 @@ class Inventory;
 class Currency_Manager;
 class Quest_Manager;
 class UI_Manager;
+class SoundManager;
 
 class ManageHome {
  public:
@@ -39,6 +40,7 @@ class ManageHome {
     Currency_Manager& currency;
     Quest_Manager& quests;
     UI_Manager& ui;
+    SoundManager& sound;
   };
   // Builds the screen under `p_Parent` and runs the home start.
   ManageHome(engine::Engine& engine, Collaborators c, engine::Widget& p_Parent);

@@ -5,6 +5,7 @@
 #include "game/core/player_data.h"
 #include "game/economy/market.h"
 #include "game/items/inventory.h"
+#include "game/ui/sound_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/world.h"
 
@@ -22,8 +23,8 @@ constexpr int kStreetAdWindow = 3, kRareAdWindow = 4;
 constexpr int kRareAdFrom = 90;  // a draw of 1..100 from here opens the rarer window
 }  // namespace
 
-ManageMarket::ManageMarket(World& world, engine::Widget& p_Parent)
-    : world_(world), engine_(world.engine()), routines_(world.engine().loop()) {
+ManageMarket::ManageMarket(World& world, SoundManager& sound, engine::Widget& p_Parent)
+    : world_(world), sound_(sound), engine_(world.engine()), routines_(world.engine().loop()) {
   m_Instance = this;
   m_Jump = &p_Parent.add<engine::Panel>("Street");
   for (int i = 0; i < Market::kStalls; ++i)
@@ -40,7 +41,7 @@ ManageMarket::ManageMarket(World& world, engine::Widget& p_Parent)
   m_BtnAds->set_active(false);
   UI_Manager* ui = UI_Manager::m_Instance;
   if (ui && ui->m_LoadingScreen) ui->m_LoadingScreen->set_active(false);
-  engine_.audio().play_on("BGM", "Hustle", true);
+  sound_.f_PlayBGM("Hustle");
   if (ui) ui->m_PreBGM = "Hustle";
   const Player_Data* p = Player_Data::m_Instance;
   if (p && p->m_FirstLogin) {

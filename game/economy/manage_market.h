@@ -17,13 +17,14 @@ class Engine;
 namespace game {
 
 class World;
+class SoundManager;
 
 class ManageMarket {
  public:
   static ManageMarket* m_Instance;
 
   // Builds the street under `p_Parent`, hides the loading screen and plays the street's music.
-  ManageMarket(World& world, engine::Widget& p_Parent);
+  ManageMarket(World& world, SoundManager& sound, engine::Widget& p_Parent);
   ~ManageMarket();
   ManageMarket(const ManageMarket&) = delete;
   ManageMarket& operator=(const ManageMarket&) = delete;
@@ -62,6 +63,7 @@ class ManageMarket {
   engine::Routine f_NpcSequence();
   engine::Routine f_LeaveLater();
   World& world_;
+  SoundManager& sound_;
   engine::Engine& engine_;
   engine::RoutineGroup routines_;
   engine::Connection keys_;

@@ -12,12 +12,14 @@ namespace game {
 class Player_Data;
 class Inventory;
 class World;
+class SoundManager;
 class UpgradeHome;
 class UpgradeToolManager;
 
 class Market_Systems {
  public:
-  Market_Systems(World& world, Player_Data& player, Inventory& inventory, UpgradeHome& home, UpgradeToolManager& tools);
+  Market_Systems(World& world, Player_Data& player, Inventory& inventory, UpgradeHome& home, UpgradeToolManager& tools,
+                 SoundManager& sound);
   ~Market_Systems();
   Market_Systems(const Market_Systems&) = delete;
   Market_Systems& operator=(const Market_Systems&) = delete;

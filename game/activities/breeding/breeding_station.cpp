@@ -26,8 +26,8 @@ void MobParent::f_BuyMob() {
   m_Station->f_DisplayeParent();
 }
 
-Breeding_Station::Breeding_Station(World& world, BreedingDefinition def)
-    : world_(world), engine_(world.engine()), def_(std::move(def)), area_(engine_, {"Breeding", 4, "Dungeon"}) {
+Breeding_Station::Breeding_Station(World& world, SoundManager& sound, BreedingDefinition def)
+    : world_(world), engine_(world.engine()), def_(std::move(def)), area_(engine_, sound, {"Breeding", 4, "Dungeon"}) {
   m_Instance = this;
   m_ChangeParent = false;
   f_Build();

@@ -24,6 +24,7 @@ class Engine;
 namespace game {
 
 class World;
+class SoundManager;
 class Breeding_Station;
 
 // One parent button of the parent bar.
@@ -43,7 +44,7 @@ class Breeding_Station : public BreedingHost {
   static constexpr area::NextPurchase kPenPurchase{"BL", kRupyFromPen};
   static constexpr int kMaxParents = 5;
 
-  Breeding_Station(World& world, BreedingDefinition def);
+  Breeding_Station(World& world, SoundManager& sound, BreedingDefinition def);
   ~Breeding_Station() override;
   Breeding_Station(const Breeding_Station&) = delete;
   Breeding_Station& operator=(const Breeding_Station&) = delete;

@@ -13,6 +13,7 @@
 #include "game/items/inventory.h"
 #include "game/progression/quest_manager.h"
 #include "game/server/api_manager.h"
+#include "game/ui/sound_manager.h"
 #include "game/ui/ui_manager.h"
 
 namespace game::area {
@@ -36,9 +37,9 @@ void hide_loading() {
   if (UI_Manager* ui = UI_Manager::m_Instance; ui && ui->m_LoadingScreen) ui->m_LoadingScreen->set_active(false);
 }
 
-void play_music(engine::Engine& engine, const std::string& clip) {
-  engine.audio().play_on("BGM", clip, true);
-  if (UI_Manager* ui = UI_Manager::m_Instance) ui->m_PreBGM = clip;
+void play_music(SoundManager& sound, const std::string& music) {
+  sound.f_PlayBGM(music);
+  if (UI_Manager* ui = UI_Manager::m_Instance) ui->m_PreBGM = music;
 }
 
 void register_back(engine::Widget* panel) {

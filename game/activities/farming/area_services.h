@@ -24,6 +24,7 @@ class Strings;
 namespace game {
 
 class Activity_Manager;
+class SoundManager;
 
 namespace area {
 
@@ -34,7 +35,7 @@ engine::Connection on_resume(engine::Engine& engine, std::weak_ptr<bool> alive, 
 // Takes the area's root widget out of the stage and out of the back-key list.
 void remove_root(engine::Widget* root);
 // Plays the area's music and records it as the music to return to.
-void play_music(engine::Engine& engine, const std::string& clip);
+void play_music(SoundManager& sound, const std::string& music);
 void register_back(engine::Widget* panel);
 // Forgets the area's panels in the back-key list (the area is going away).
 void forget_back(const engine::Widget* root);

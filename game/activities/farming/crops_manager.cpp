@@ -31,8 +31,8 @@ void Seed_GameObject::f_OnSeedClick() {
   if (m_OnClick) m_OnClick(SeedChoice{m_Id, m_HarvesTime, m_TimerHarves, m_MultyAmount, m_Istree, m_Offset});
 }
 
-Crops_Manager::Crops_Manager(World& world, FarmDefinition def)
-    : world_(world), engine_(world.engine()), def_(std::move(def)), area_(engine_, {"Farming", 3, "Work"}) {
+Crops_Manager::Crops_Manager(World& world, SoundManager& sound, FarmDefinition def)
+    : world_(world), engine_(world.engine()), def_(std::move(def)), area_(engine_, sound, {"Farming", 3, "Work"}) {
   m_Instance = this;
   m_TempItemDrop.clear();
   f_Build();

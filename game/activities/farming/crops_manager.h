@@ -24,6 +24,7 @@ class Skeleton;
 namespace game {
 
 class World;
+class SoundManager;
 struct Plants_Scriptable;
 
 // One seed button of the seed bar.
@@ -48,7 +49,7 @@ class Crops_Manager : public FarmHost {
   static constexpr int kRupyFromLot = 9;  // lots past the ninth cost Rupy
   static constexpr area::NextPurchase kLotPurchase{"FL", kRupyFromLot};
 
-  Crops_Manager(World& world, FarmDefinition def);
+  Crops_Manager(World& world, SoundManager& sound, FarmDefinition def);
   ~Crops_Manager() override;
   Crops_Manager(const Crops_Manager&) = delete;
   Crops_Manager& operator=(const Crops_Manager&) = delete;

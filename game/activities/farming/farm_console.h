@@ -6,8 +6,9 @@
 namespace game {
 
 class World;
+class SoundManager;
 
 // Reads the farm and breeding content (raises engine::ContentError on bad data).
-void register_farming(World& world);
+void register_farming(World& world, SoundManager& sound);
 
 }  // namespace game

@@ -24,6 +24,7 @@
 #include "game/server/api_manager.h"
 #include "game/server/login_script.h"
 #include "game/ui/register.h"
+#include "game/ui/sound_manager.h"
 #include "tests/game/core/core_world.h"
 
 namespace {
@@ -73,7 +74,7 @@ TEST(World, ASecondGameManagerDoesNothing) {
   Game_Manager* first = Game_Manager::m_Instance;
   const size_t stage_children = w.engine.stage().children().size();
   {
-    Game_Manager second(w.world);
+    Game_Manager second(w.world, *SoundManager::m_Instance);
     EXPECT_EQ(Game_Manager::m_Instance, first);
     w.engine.run_for(0.5);
     EXPECT_EQ(w.engine.stage().children().size(), stage_children);  // no scene of its own
