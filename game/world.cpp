@@ -212,6 +212,12 @@ void World::build() {
   m.ui_manager = std::make_unique<UI_Manager>(
       *this, UI_Manager::Collaborators{*m.game_manager, *m.player_data, *m.inventory, *m.save_manager, *m.api_manager,
                                        *m.currency_manager, *m.quest_manager});
+  m.game_manager->f_Attach({*m.player_data, *m.inventory, *m.ui_manager});
+  m.connections.push_back(m.game_manager->bottle_opened.connect([&c = *m.currency_manager](int minutes) {
+    if (minutes == 10) c.f_SubsBtl10(1, nullptr);
+    else if (minutes == 30) c.f_SubsBtl30(1, nullptr);
+    else c.f_SubsBtl60(1, nullptr);
+  }));
   m.game_setting = std::make_unique<Game_Setting>(engine_, settings_, *m.game_manager, *m.player_data,
                                                   *m.save_manager, *m.ui_manager);
   m.account = std::make_unique<Account>(engine_, *m.game_manager, *m.player_data, *m.api_manager, *m.ui_manager);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/loop/connection.h"
 #include "engine/loop/routine.h"
 #include "game/activities/activity_enums.h"
 
@@ -87,6 +88,7 @@ class Activity_Session {
   Player_Data& player_;
   Activity_Manager* current_ = nullptr;
   std::unique_ptr<engine::Widget> popup_template_;
+  std::vector<engine::Connection> game_conns_;  // what the game session asks of the activities
 };
 
 }  // namespace game

@@ -71,8 +71,8 @@ Game_Manager::Game_Manager(World& world, SoundManager& sound)
   m_Instance = this;
   auto& eng = world.engine();
   f_RegisterAreaShells();
-  eng.scenes().register_scene(kUIScene, kUISceneIndex, []() -> std::unique_ptr<engine::SceneContents> {
-    if (UI_Manager::m_Instance) return UI_Manager::m_Instance->f_BuildScene();
+  eng.scenes().register_scene(kUIScene, kUISceneIndex, [this]() -> std::unique_ptr<engine::SceneContents> {
+    if (later_) return later_->ui.f_BuildScene();
     return std::make_unique<engine::SceneContents>();
   });
   eng.scenes().load_additive(kUIScene);
@@ -99,7 +99,7 @@ void Game_Manager::f_RegisterAreaShells() {
   }
 }
 
-Player_Data* Game_Manager::player() const { return Player_Data::m_Instance; }
+void Game_Manager::f_Attach(Built_After p_Managers) { later_ = std::make_unique<Built_After>(p_Managers); }
 
 // ---------------------------------------------------------------- time
 
@@ -119,7 +119,7 @@ float Game_Manager::f_ReturnTimeNoLimit() {
   float now = f_CurrTime();
   m_ReturnTime = now - m_LastTime;
   if (now < m_LastTime) {
-    auto last = player() ? player()->m_LastLogin : engine::DateTime{};
+    const engine::DateTime last = later().player.m_LastLogin;
     long long span = std::chrono::duration_cast<std::chrono::seconds>(world_.engine().clock().now() - last).count();
     m_ReturnTime = static_cast<float>(span % 86400);  // whole days are not counted
   }
@@ -127,8 +127,7 @@ float Game_Manager::f_ReturnTimeNoLimit() {
 }
 
 void Game_Manager::ReturnTime() {
-  Player_Data* p = player();
-  if (!p) return;
+  Player_Data* p = &later().player;
   if (!p->m_FirstLogin) {
     p->m_UnlimitedTime(p->t_UnlimitedTime - f_ReturnTimeNoLimit());
     p->m_CurrTime += f_ReturnTime();
@@ -144,20 +143,20 @@ void Game_Manager::ReturnTime() {
 
 void Game_Manager::f_InitData() {
   ReturnTime();
-  if (auto* ui = UI_Manager::m_Instance) ui->f_UpdateCurrency();
+  later().ui.f_UpdateCurrency();
   f_PlayerLevel();
 }
 
 // ---------------------------------------------------------------- areas and panels
 
 void Game_Manager::f_Load(const std::string& p_Index, int p_index) {
-  auto* ui = UI_Manager::m_Instance;
-  if (ui && ui->m_InterfaceRoot) ui->m_InterfaceRoot->set_active(m_GameActivity != e_Activities::Register);
-  if (ui && ui->m_MoneyBar) ui->m_MoneyBar->set_active(true);
+  UI_Manager& ui = later().ui;
+  if (ui.m_InterfaceRoot) ui.m_InterfaceRoot->set_active(m_GameActivity != e_Activities::Register);
+  if (ui.m_MoneyBar) ui.m_MoneyBar->set_active(true);
   f_Activity(p_index);
   m_LoadRoutines.stop_all();
   m_LoadRoutines.start(f_LoadAsync(p_Index));
-  if (ui && ui->m_LoadingBar) ui->m_LoadingBar->value = 0;
+  if (ui.m_LoadingBar) ui.m_LoadingBar->value = 0;
   m_Previously.clear();
   world_.engine().audio().stop("dialogue");
 }
@@ -165,18 +164,18 @@ void Game_Manager::f_Load(const std::string& p_Index, int p_index) {
 engine::Routine Game_Manager::f_LoadAsync(std::string p_Scene) {
   m_IsLoading = true;
   auto& scenes = world_.engine().scenes();
-  if (auto* ui = UI_Manager::m_Instance; ui && ui->m_LoadingScreen) ui->m_LoadingScreen->set_active(true);
+  UI_Manager& ui = later().ui;
+  if (ui.m_LoadingScreen) ui.m_LoadingScreen->set_active(true);
   scenes.unload(m_PreScene);
   // The objects of the area being left go with it.
   m_UIHide.clear();
   co_await engine::wait(1.0f);
   auto op = scenes.load_additive(p_Scene);
   while (!op->done) {
-    if (auto* ui = UI_Manager::m_Instance; ui && ui->m_LoadingBar)
-      ui->m_LoadingBar->value = std::clamp(op->progress / 0.9f, 0.0f, 1.0f);
+    if (ui.m_LoadingBar) ui.m_LoadingBar->value = std::clamp(op->progress / 0.9f, 0.0f, 1.0f);
     co_await engine::next_frame();
   }
-  if (auto* ui = UI_Manager::m_Instance; ui && ui->m_LoadingBar) ui->m_LoadingBar->value = 1;
+  if (ui.m_LoadingBar) ui.m_LoadingBar->value = 1;
   m_PreScene = static_cast<int32_t>(m_GameActivity);
   m_IsLoading = false;
 }
@@ -189,38 +188,37 @@ void Game_Manager::f_Activity(int p_Index) {
   if (auto m = activity_mastery(area)) f_ChangeActivity(*m);
   // Location pictures: 0 Market, 1 Fishing, 2 Carpentry, 3 Farming, 4 Breeding, 5 Mining, 6 Home, 7 Pier.
   static constexpr int kPicture[9] = {-1, 5, 2, 1, 3, 4, 0, 6, 7};
-  auto* ui = UI_Manager::m_Instance;
+  UI_Manager& ui = later().ui;
   int k = kPicture[p_Index];
-  if (ui && ui->m_LocationIcon && k < static_cast<int>(ui->m_LocationPictures.size()))
-    ui->m_LocationIcon->sprite = ui->m_LocationPictures[k];
+  if (ui.m_LocationIcon && k < static_cast<int>(ui.m_LocationPictures.size()))
+    ui.m_LocationIcon->sprite = ui.m_LocationPictures[k];
 }
 
 void Game_Manager::f_ChangeActivity(Enum::e_MasteryType p_MasteryType) {
-  if (m_Hooks.change_activity) m_Hooks.change_activity(p_MasteryType);
+  activity_change_asked.emit(p_MasteryType);
 }
 
 void Game_Manager::f_OpenTabGame(int p_Index) {
   if (p_Index < 1 || p_Index > 13) return;
-  Player_Data* p = player();
-  auto* ui = UI_Manager::m_Instance;
-  engine::Widget* panel = ui ? ui->m_Tabs[p_Index] : nullptr;
-  const bool tutorial = p && p->m_FirstLogin;
+  Player_Data* p = &later().player;
+  engine::Widget* panel = later().ui.m_Tabs[p_Index];
+  const bool tutorial = p->m_FirstLogin;
   const bool guarded = p_Index >= 2 && p_Index <= 7;
   if (guarded && tutorial) return;
   switch (p_Index) {
     case 1:
-      if (p && p->m_IsSleep) return;
+      if (p->m_IsSleep) return;
       toggle(panel);
       f_Temp();
       sound_.f_PlayBGM("map");
       break;
     case 6:
       toggle(panel);
-      if (p) p->m_TimerAds5Minute = 300;
+      p->m_TimerAds5Minute = 300;
       break;
     case 8:
       toggle(panel);
-      if (Inventory::m_Instance) Inventory::m_Instance->f_CheckItem();
+      later().inventory.f_CheckItem();
       break;
     default:
       toggle(panel);
@@ -238,8 +236,8 @@ void Game_Manager::f_ESC(engine::Widget* p_Index) {
 void Game_Manager::f_Back() {
   for (auto* w : m_Previously) w->set_active(false);
   m_Previously.clear();
-  auto* ui = UI_Manager::m_Instance;
-  if (ui && !ui->m_PreBGM.empty()) sound_.f_PlayBGM(ui->m_PreBGM);
+  const UI_Manager& ui = later().ui;
+  if (!ui.m_PreBGM.empty()) sound_.f_PlayBGM(ui.m_PreBGM);
 }
 
 void Game_Manager::f_Temp() {
@@ -266,10 +264,10 @@ void Game_Manager::f_OnToollevelMax(int p_LevelItemm, int p_maxLevel, engine::Wi
 engine::Widget* Game_Manager::f_PopUp(const std::string& p_Title, const std::string& p_Des,
                                       const engine::Widget* p_Gameobject, engine::Color, float p_Dest,
                                       bool p_UseImage, bool p_Local, bool p_Quest) {
-  auto* ui = UI_Manager::m_Instance;
-  if (!ui || !ui->m_PopUpParent || !p_Gameobject) return nullptr;
+  UI_Manager& ui = later().ui;
+  if (!ui.m_PopUpParent || !p_Gameobject) return nullptr;
   auto& strings = world_.engine().strings();
-  engine::Widget& pop = ui->m_PopUpParent->adopt(p_Gameobject->clone());
+  engine::Widget& pop = ui.m_PopUpParent->adopt(p_Gameobject->clone());
   pop.set_active(true);
   if (auto* text = first_of<engine::Text>(pop)) {
     if (p_Local) {
@@ -280,7 +278,7 @@ engine::Widget* Game_Manager::f_PopUp(const std::string& p_Title, const std::str
     }
     if (p_Quest) {
       strings.bind(*text, "planner", "p" + p_Title);
-      text->args["p"] = " " + (ui->m_QuestBonusText ? ui->m_QuestBonusText->text : std::string{});
+      text->args["p"] = " " + (ui.m_QuestBonusText ? ui.m_QuestBonusText->text : std::string{});
       strings.refresh(*text);
     }
   }
@@ -297,17 +295,17 @@ engine::Widget* Game_Manager::f_PopUp(const std::string& p_Title, const std::str
 void Game_Manager::f_FadeOutin(float p_Time) { m_Routines.start(f_FadeRoutine(p_Time)); }
 
 engine::Routine Game_Manager::f_FadeRoutine(float p_Time) {
-  auto* ui = UI_Manager::m_Instance;
-  if (!ui || !ui->m_Fade) co_return;
-  ui->m_Fade->set_active(true);
-  if (ui->m_FadeAnimator) ui->m_FadeAnimator->set_trigger("out");
+  UI_Manager& ui = later().ui;
+  if (!ui.m_Fade) co_return;
+  ui.m_Fade->set_active(true);
+  if (ui.m_FadeAnimator) ui.m_FadeAnimator->set_trigger("out");
   co_await engine::wait(p_Time);
-  if (auto* u = UI_Manager::m_Instance; u && u->m_Fade) u->m_Fade->set_active(false);
+  if (ui.m_Fade) ui.m_Fade->set_active(false);
 }
 
 void Game_Manager::f_SetLanguage(int p_Index) {
   world_.engine().prefs().set_int("lang", p_Index);
-  if (player()) player()->m_Language = p_Index;
+  later().player.m_Language = p_Index;
   if (!m_IsLocal) m_Routines.start(f_LanguageRoutine(p_Index));
 }
 
@@ -362,12 +360,12 @@ void Game_Manager::f_SetAnimationGrafic(const std::string& p_Animation, bool p_L
 // ---------------------------------------------------------------- saving, levels, pause
 
 void Game_Manager::f_SaveDataLocal() {
-  Player_Data* p = player();
-  if (!p || p->m_FirstLogin) return;
+  Player_Data* p = &later().player;
+  if (p->m_FirstLogin) return;
   if (p->m_CurrEnergy <= 99) left_below_full_energy.emit();
   p->m_LastLogin = world_.engine().clock().now();
   m_LastTime = f_CurrTime();
-  if (SaveManager::m_Instance) SaveManager::m_Instance->f_SaveByJSON();
+  local_save_asked.emit();
 }
 
 void Game_Manager::f_OnPause(bool p_Paused) {
@@ -376,15 +374,15 @@ void Game_Manager::f_OnPause(bool p_Paused) {
     return;
   }
   resumed.emit();
-  if (SaveManager::m_Instance) SaveManager::m_Instance->f_LoadTime();
+  saved_clock_asked.emit();
 }
 
 void Game_Manager::f_PlayerLevel() {
-  if (m_Hooks.player_level) m_Hooks.player_level();
+  player_level_asked.emit();
 }
 
 void Game_Manager::f_LoadPlayerLevel() {
-  if (m_Hooks.load_player_level) m_Hooks.load_player_level();
+  player_level_load_asked.emit();
 }
 
 void Game_Manager::f_ContinueTutorialAfter(float p_Seconds) {
@@ -399,29 +397,26 @@ engine::Routine Game_Manager::f_DelayedCall(float p_Seconds, std::function<void(
 // ---------------------------------------------------------------- energy
 
 void Game_Manager::f_SubtructEnergy(int p_index) {
-  Player_Data* p = player();
-  if (!p) return;
+  Player_Data* p = &later().player;
   float cost = (p_index >= 0 && p_index < static_cast<int>(p->m_ConsumeEnergy.size())) ? p->m_ConsumeEnergy[p_index] : 0;
   if (!p->m_IsunlimitedTime && !p->m_FirstLogin) p->m_CurrEnergy -= cost;
-  if (Quest_Manager::m_Instance) Quest_Manager::m_Instance->f_CheckQuestIsDone(e_Goaltype::Energy, cost, "", 1);
+  goal_progressed.emit(e_Goaltype::Energy, cost, "");
 }
 
 void Game_Manager::f_ConsumeEnergy(float p_Amount) {
-  Player_Data* p = player();
-  if (p && p->m_CurrEnergy >= p_Amount) p->m_CurrEnergy -= p_Amount;
+  Player_Data* p = &later().player;
+  if (p->m_CurrEnergy >= p_Amount) p->m_CurrEnergy -= p_Amount;
 }
 
 void Game_Manager::f_AddEnergy(float p_Amount) {
-  Player_Data* p = player();
-  if (!p) return;
+  Player_Data* p = &later().player;
   p->m_CurrEnergy += p_Amount;
   if (p->m_CurrEnergy >= p->m_MaxEnergy) p->m_CurrEnergy = 100;
   p->f_EnergyFace();
 }
 
 void Game_Manager::f_AddUnlimitedTime(int p_Amount) {
-  Player_Data* p = player();
-  if (!p) return;
+  Player_Data* p = &later().player;
   world_.engine().audio().play("click4");
   if (p_Amount * 60.0f + p->t_UnlimitedTime <= Player_Data::kMaxUnlimitedTime) {
     // A bottle used while another runs keeps the energy to restore from the first one.
@@ -433,9 +428,9 @@ void Game_Manager::f_AddUnlimitedTime(int p_Amount) {
     f_SubUnlimitedTime(p_Amount);
   }
   if (!p->m_FirstLogin) {
-    if (SaveManager::m_Instance) SaveManager::m_Instance->f_SaveProgress();
+    progress_save_asked.emit();
   } else {
-    if (Quest_Manager::m_Instance) Quest_Manager::m_Instance->f_CheckQuestIsDone(e_Goaltype::botol, 1, "", 1);
+    goal_progressed.emit(e_Goaltype::botol, 1, "");
     if (m_Hooks.tutorial_bottle_used) m_Hooks.tutorial_bottle_used();
   }
 }
@@ -445,29 +440,22 @@ void Game_Manager::f_SubUnlimitedTime(int p_Type) {
   // The bottle leaves the shown stock at once, so a second tap before the server answers
   // cannot use it again; the server's answered balance then replaces the figure and
   // refreshes the bottle buttons (through the currency refresh).
-  if (Player_Data* p = player()) {
-    int32_t& held = p->m_EnergyBottle[p_Type == 10 ? 0 : p_Type == 30 ? 1 : 2];
-    if (held > 0) --held;
-  }
-  if (auto* c = Currency_Manager::m_Instance) {
-    if (p_Type == 10) c->f_SubsBtl10(1, nullptr);
-    else if (p_Type == 30) c->f_SubsBtl30(1, nullptr);
-    else c->f_SubsBtl60(1, nullptr);
-  }
-  if (auto* ui = UI_Manager::m_Instance) ui->f_HideBtnEnergy();
+  int32_t& held = later().player.m_EnergyBottle[p_Type == 10 ? 0 : p_Type == 30 ? 1 : 2];
+  if (held > 0) --held;
+  bottle_opened.emit(p_Type);
+  later().ui.f_HideBtnEnergy();
 }
 
 void Game_Manager::f_AdsEnergyRunsOut() {
-  auto* ui = UI_Manager::m_Instance;
-  if (!ui || !ui->m_EnergyRunsOut) return;
-  toggle(ui->m_EnergyRunsOut);
+  engine::Widget* panel = later().ui.m_EnergyRunsOut;
+  if (!panel) return;
+  toggle(panel);
   energy_ran_out.emit();
-  f_ESC(ui->m_EnergyRunsOut);
+  f_ESC(panel);
 }
 
 void Game_Manager::f_PlayerSleep() {
-  Player_Data* p = player();
-  if (!p) return;
+  Player_Data* p = &later().player;
   if (p->m_IsSleep) {
     p->m_IsSleep = false;
     p->m_IsRecharge = false;
@@ -480,8 +468,7 @@ void Game_Manager::f_PlayerSleep() {
 }
 
 bool Game_Manager::f_TryAction(int p_Kind) {
-  Player_Data* p = player();
-  if (!p) return false;
+  Player_Data* p = &later().player;
   if (p->m_CurrEnergy < p->f_ConsumeEnergy(p_Kind)) {
     f_AdsEnergyRunsOut();
     return false;
@@ -494,7 +481,7 @@ bool Game_Manager::f_TryAction(int p_Kind) {
 
 bool Game_Manager::f_ItemDrops(engine::Vec2 p_Pos, const std::string& p_Name, e_Goaltype p_Type, int p_Amount,
                                int p_Weight) {
-  if (!Inventory::m_Instance || !Inventory::m_Instance->f_FindItem(p_Name)) {
+  if (!later().inventory.f_FindItem(p_Name)) {
     engine::log::error("a drop of '" + p_Name + "', which the catalogue does not hold: nothing given");
     return false;
   }
@@ -511,24 +498,22 @@ bool Game_Manager::f_ItemDrops(engine::Vec2 p_Pos, const std::string& p_Name, e_
 }
 
 std::string Game_Manager::f_ImageItemDrop(const std::string& p_Name) const {
-  if (!Inventory::m_Instance) return {};
-  const auto* item = Inventory::m_Instance->f_FindItem(p_Name);
+  const auto* item = later().inventory.f_FindItem(p_Name);
   return item ? item->m_LootImage : std::string{};
 }
 
 bool Game_Manager::f_GetItems(const std::string& p_Name, int p_Amount, int p_Weight) {
-  return Inventory::m_Instance && Inventory::m_Instance->f_AddInventory(p_Name, p_Amount, p_Weight);
+  return later().inventory.f_AddInventory(p_Name, p_Amount, p_Weight);
 }
 
 void Game_Manager::f_CheckQuest(e_Goaltype p_Type, const std::string& p_Data, float p_Amount) {
-  if (Quest_Manager::m_Instance) Quest_Manager::m_Instance->f_CheckQuestIsDone(p_Type, p_Amount, p_Data, 1);
+  goal_progressed.emit(p_Type, p_Amount, p_Data);
 }
 
 // ---------------------------------------------------------------- per frame
 
 void Game_Manager::f_Update(float dt) {
-  Player_Data* p = player();
-  const bool tutorial = p && p->m_FirstLogin;
+  const bool tutorial = later().player.m_FirstLogin;
   if (!tutorial && world_.engine().input().key_down("Escape")) f_Back();
   if (!m_IsTimerSave) return;
   m_TimerSave -= dt;
@@ -537,12 +522,7 @@ void Game_Manager::f_Update(float dt) {
 }
 
 void Game_Manager::f_RunDelayedSave() {
-  if (auto* s = SaveManager::m_Instance) {
-    s->f_SaveProgress();
-    s->f_SaveExtra();
-    if (t_Breed == 1) s->f_SaveBreeding();
-    if (t_Farm == 1) s->f_SaveFarm();
-  }
+  delayed_save_due.emit(t_Breed == 1, t_Farm == 1);
   f_ClearDelayedSave();
   f_PlayerLevel();
 }
@@ -558,7 +538,7 @@ void Game_Manager::f_SaveBeforeQuit() {
   // Every section covers what the delayed save would have sent.
   f_ClearDelayedSave();
   f_PlayerLevel();
-  if (auto* s = SaveManager::m_Instance) s->f_SaveAllSections();
+  all_sections_save_asked.emit();
   f_SaveDataLocal();
 }
 

@@ -24,8 +24,10 @@ namespace game {
 
 class World;
 class Activity_Manager;
+class Inventory;
 class Player_Data;
 class Item_Drops;
+class UI_Manager;
 
 class SoundManager;
 
@@ -42,6 +44,16 @@ class Game_Manager {
   Game_Manager(const Game_Manager&) = delete;
   Game_Manager& operator=(const Game_Manager&) = delete;
   bool f_Alive() const { return m_Instance == this; }
+
+  // The managers built after the game session that it reads and drives. The session is
+  // built first (it loads the interface that the others fill in); World attaches these as
+  // soon as they exist, before the first frame.
+  struct Built_After {
+    Player_Data& player;
+    Inventory& inventory;
+    UI_Manager& ui;
+  };
+  void f_Attach(Built_After p_Managers);
 
   // --- fields
   e_Activities m_GameActivity = e_Activities::Register;
@@ -64,9 +76,6 @@ class Game_Manager {
 
   // Behaviours of later parts, plugged in by them; each may be empty.
   struct Hooks {
-    std::function<void(Enum::e_MasteryType)> change_activity;  // f_ChangeActivity
-    std::function<void()> player_level;                        // f_PlayerLevel
-    std::function<void()> load_player_level;                   // f_LoadPlayerLevel
     std::function<void(int, float)> set_first_skill_cooldown;  // activity i, seconds (0: cleared)
     std::function<bool()> tutorial_step_shown;                 // the tutorial manager's m_Tutorial
     std::function<void()> tutorial_continue;                   // after sleep during the first login
@@ -82,6 +91,25 @@ class Game_Manager {
   engine::Signal<> left_below_full_energy;
   // The game came back to the foreground.
   engine::Signal<> resumed;
+  // The player entered an activity of that mastery type (f_ChangeActivity).
+  engine::Signal<Enum::e_MasteryType> activity_change_asked;
+  // The masteries are to be mirrored into the player state (f_PlayerLevel), or read back
+  // from it (f_LoadPlayerLevel).
+  engine::Signal<> player_level_asked;
+  engine::Signal<> player_level_load_asked;
+  // Progress towards quest goals of a kind (amount, item name or empty).
+  engine::Signal<e_Goaltype, float, const std::string&> goal_progressed;
+  // The saves the session asks for: the local file (at a pause and before quitting), the
+  // clock read back from it (at a resume), the progress section (a bottle used after the
+  // first login), the delayed save (progress and extra sections, and the breeding and farm
+  // ones when they changed) and every section before the run ends.
+  engine::Signal<> local_save_asked;
+  engine::Signal<> saved_clock_asked;
+  engine::Signal<> progress_save_asked;
+  engine::Signal<bool /*breeding*/, bool /*farm*/> delayed_save_due;
+  engine::Signal<> all_sections_save_asked;
+  // A bottle of 10, 30 or 60 minutes left the shown stock (the server is to take it).
+  engine::Signal<int> bottle_opened;
 
   // --- time
   float f_CurrTime() const;
@@ -167,10 +195,11 @@ class Game_Manager {
   void f_OnPause(bool p_Paused);
   void f_ClearDelayedSave();
   void f_RegisterAreaShells();
-  Player_Data* player() const;
+  const Built_After& later() const { return *later_; }
 
   World& world_;
   SoundManager& sound_;
+  std::unique_ptr<Built_After> later_;
   bool m_IsLoading = false;
   std::unique_ptr<Item_Drops> m_DropPool;
   engine::RoutineGroup m_Routines;

@@ -73,6 +73,23 @@ SaveManager::SaveManager(World& world, Game_Manager& p_Game, Inventory& p_Invent
     m_Path = (dir / (std::string(m_FileName) + ".JSON")).string();
     Encryption_Manager::f_EnsureKey(dir);
   }
+  f_ConnectSession();
+}
+
+void SaveManager::f_ConnectSession() {
+  auto& c = m_SessionConns;
+  c.push_back(game_.local_save_asked.connect([this] { f_SaveByJSON(); }));
+  c.push_back(game_.saved_clock_asked.connect([this] { f_LoadTime(); }));
+  c.push_back(game_.progress_save_asked.connect([this] { f_SaveProgress(); }));
+  c.push_back(game_.delayed_save_due.connect([this](bool breeding, bool farm) { f_SaveDelayed(breeding, farm); }));
+  c.push_back(game_.all_sections_save_asked.connect([this] { f_SaveAllSections(); }));
+}
+
+void SaveManager::f_SaveDelayed(bool p_Breeding, bool p_Farm) {
+  f_SaveProgress();
+  f_SaveExtra();
+  if (p_Breeding) f_SaveBreeding();
+  if (p_Farm) f_SaveFarm();
 }
 
 SaveManager::~SaveManager() {

@@ -158,6 +158,9 @@ class SaveManager {
   template <class R>
   bool f_Read(Section p_Section, const std::string& data, R& out, const char* what);
   void f_Stamp();
+  // Follows the saves the game session asks for.
+  void f_ConnectSession();
+  void f_SaveDelayed(bool p_Breeding, bool p_Farm);
   engine::Routine f_MoveSections();
   engine::Routine f_AwaitReads(float p_Delay, std::function<void()> p_Then);
 
@@ -172,6 +175,7 @@ class SaveManager {
   std::map<std::string, int64_t> m_ServerTimes;  // save time of the server's copy, by type
   std::string m_Account;
   engine::RoutineGroup m_Routines;
+  std::vector<engine::Connection> m_SessionConns;
 };
 
 }  // namespace game

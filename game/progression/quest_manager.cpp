@@ -37,6 +37,8 @@ Quest_Manager::Quest_Manager(QuestCatalogue catalogue, Game_Manager& game, Playe
   auto& values = saves_.m_Values;
   values.m_IsPostClaimVilla.get = [this] { return m_IsPostClaimVilla; };
   values.m_IsPostClaimVilla.set = [this](const bool& v) { m_IsPostClaimVilla = v; };
+  m_OnGoal = game_.goal_progressed.connect(
+      [this](e_Goaltype type, float amount, const std::string& name) { f_CheckQuestIsDone(type, amount, name, 1); });
   // The game starts: outside the first-login tutorial the planner quests are listed.
   if (!player_.m_FirstLogin) f_ActivatePlanner();
 }

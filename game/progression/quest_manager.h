@@ -111,6 +111,7 @@ class Quest_Manager {
   std::vector<c_Quest> m_Authored;           // the authored quests at their start
   std::vector<c_Quest> m_AuthoredMultiReward;  // ... and the authored offerwall list
   std::set<int32_t> m_ClaimsPending;
+  engine::Connection m_OnGoal;  // the game session's goal progress
 };
 
 }  // namespace game

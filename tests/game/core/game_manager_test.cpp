@@ -170,7 +170,7 @@ TEST(GameManagerAreas, TravelUnloadsThePreviousAreaAndLoadsTheNext) {
 TEST(GameManagerAreas, MasteryAreasChangeTheActivity) {
   CoreWorld w;
   std::vector<Enum::e_MasteryType> seen;
-  w.gm().m_Hooks.change_activity = [&](Enum::e_MasteryType m) { seen.push_back(m); };
+  engine::Connection c = w.gm().activity_change_asked.connect([&](Enum::e_MasteryType m) { seen.push_back(m); });
   for (int i = 1; i <= 8; ++i) w.gm().f_Activity(i);
   EXPECT_EQ(seen, (std::vector<Enum::e_MasteryType>{Enum::e_MasteryType::MINING, Enum::e_MasteryType::CARPENTRY,
                                                     Enum::e_MasteryType::FISHING, Enum::e_MasteryType::FARMING,
