@@ -247,7 +247,7 @@ void World::build() {
   register_upgrade_console(*this, *m.upgrade_home, *m.upgrade_tools, *m.player_data);
   m.home = std::make_unique<Home_Systems>(
       *this, ManageHome::Collaborators{*m.game_manager, *m.player_data, *m.inventory, *m.currency_manager,
-                                       *m.quest_manager, *m.ui_manager, *m.sound_manager});
+                                       *m.quest_manager, *m.ui_manager, *m.sound_manager, *m.upgrade_home});
   m.pier = std::make_unique<Pier_Systems>(*this, Pier::Collaborators{*m.game_manager, *m.player_data, *m.ui_manager, *m.sound_manager});
   m.cookalog = std::make_unique<Cookalog>(engine_, *m.game_manager, *m.inventory, *m.ui_manager);
   m.daily_panel = std::make_unique<DailyPanel>(engine_, *m.currency_manager, *m.ui_manager);

@@ -33,6 +33,7 @@ Rule read_rule(const std::string& pattern, const nlohmann::json& j) {
   r.gap = j.value("gap", -1.0f);
   r.pad = j.value("pad", -1.0f);
   r.cell = read_vec(j, "cell");
+  r.flow_from = read_vec(j, "flow_from");
   r.style = j.value("style", "");
   r.align = j.value("align", "");
   r.scene = j.value("scene", "");
@@ -46,6 +47,7 @@ Rule read_rule(const std::string& pattern, const nlohmann::json& j) {
   r.world_scale = j.value("world_scale", 100.0f);
   r.world_origin = read_vec(j, "world_origin");
   r.target_tag = j.value("target", "");
+  r.looks = j.value("looks", std::map<std::string, std::string>{});
   return r;
 }
 
@@ -94,7 +96,20 @@ size_t utf8_len(const std::string& s, size_t i) {
   return std::min(n, s.size() - i);
 }
 
+// A button's own picture, drawn above its label (not when the picture only picks a look).
+bool shows_picture(const engine::Button& b, const Rule* r) { return !b.sprite.empty() && !(r && r->look_for(b.sprite)); }
+
+// A button's own picture goes beside its label when the button is too low for both.
+bool picture_beside(const engine::Button& b, const Rule* r, const Rect& rect) {
+  return shows_picture(b, r) && rect.h < kIcon + 40;
+}
+
 }  // namespace
+
+const std::string* Rule::look_for(const std::string& sprite) const {
+  auto it = looks.find(sprite);
+  return it == looks.end() ? nullptr : &it->second;
+}
 
 Rect Rect::clipped(const Rect& o) const {
   float x0 = std::max(x, o.x), y0 = std::max(y, o.y);
@@ -252,7 +267,7 @@ engine::Vec2 Layout::measure(engine::Widget& w, const Rule* r, float avail_w, co
     float h = kButtonH;
     for (const auto& c : b->children())
       if (c->active() && c.get() != label && dynamic_cast<engine::Text*>(c.get())) h += m.line_height(16);
-    if (!b->sprite.empty()) h += kIcon;
+    if (shows_picture(*b, r)) h += kIcon;
     return done({std::min(avail_w, std::max(kButtonMinW, lw + 40)), h});
   }
   if (auto* img = dynamic_cast<engine::Image*>(&w)) {
@@ -272,8 +287,8 @@ engine::Vec2 Layout::measure(engine::Widget& w, const Rule* r, float avail_w, co
   const std::string flow = r && !r->flow.empty() ? r->flow : "column";
   const float pad = r && r->pad >= 0 ? r->pad : (framed(r) ? kPad : 0);
   const float gap = r && r->gap >= 0 ? r->gap : kGap;
-  const float inner = (fixed.x > 0 ? fixed.x : avail_w) - 2 * pad;
-  float h = 0, row_w = 0, row_h = 0;
+  const float inner = (fixed.x > 0 ? fixed.x : avail_w) - 2 * pad - (r ? r->flow_from.x : 0);
+  float h = r ? r->flow_from.y : 0, row_w = 0, row_h = 0;
   int count = 0;
   for (const auto& c : w.children()) {
     if (!c->active()) continue;
@@ -369,6 +384,13 @@ void Layout::place(engine::Widget& w, const Rule* r, Rect rect, Rect clip, int d
   b.font = r && r->font ? r->font : kBodyFont;
   b.align = r && !r->align.empty() ? r->align : (in_button ? "center" : "left");
   if (dynamic_cast<engine::Text*>(&w)) fit_text(b, m);
+  if (auto* btn = dynamic_cast<engine::Button*>(&w)) {
+    if (const std::string* look = r ? r->look_for(btn->sprite) : nullptr) {
+      b.style = *look;
+      b.picture_as_look = true;
+    }
+    b.picture_beside = picture_beside(*btn, r, rect);
+  }
   if (dynamic_cast<engine::ScrollView*>(&w) || (r && r->scroll)) clip = clip.clipped(rect);
   bool button = dynamic_cast<engine::Button*>(&w) != nullptr;
   add_box(std::move(b));
@@ -387,12 +409,17 @@ void Layout::place_children(engine::Widget& w, const Rule* r, const Rect& rect, 
     content.x += 46;
     content.w -= 46;
   }
-  if (button && r && !r->sprite.empty()) {
+  const bool beside = button && picture_beside(static_cast<engine::Button&>(w), r, rect);
+  if (button && ((r && !r->sprite.empty()) || beside)) {
     float icon = std::min(content.h - 8, content.w * 0.45f);
     content.x += icon + 4;
     content.w -= icon + 4;
   }
   if (flow == "world") return place_world(w, r, content, clip, depth, m);
+  // Placed children take the whole box; flowing ones may begin further in.
+  const Rect whole = content;
+  if (r) content = {content.x + r->flow_from.x, content.y + r->flow_from.y, content.w - r->flow_from.x,
+                    content.h - r->flow_from.y};
   if (auto* sv = dynamic_cast<engine::ScrollView*>(&w)) {
     // The content scrolls: position 1 shows the top.
     float total = measure(w, r, rect.w, m).y - 2 * pad;
@@ -407,7 +434,7 @@ void Layout::place_children(engine::Widget& w, const Rule* r, const Rect& rect, 
   }
   float x = content.x, y = content.y, row_h = 0, bottom = content.y;
   // A button's own picture sits above its texts.
-  if (button && !static_cast<engine::Button&>(w).sprite.empty()) y += kIcon;
+  if (button && shows_picture(static_cast<engine::Button&>(w), r) && !beside) y += kIcon;
   // Modal children go after their siblings: drawn above them, hit first.
   std::vector<engine::Widget*> order, modal;
   for (const auto& cp : w.children()) {
@@ -426,7 +453,7 @@ void Layout::place_children(engine::Widget& w, const Rule* r, const Rect& rect, 
     const Rule* cr = match(c.path());
     if (cr && cr->hidden) continue;
     if (cr && !cr->anchor.empty()) {
-      place(c, cr, anchored(c, *cr, content, m), clip, depth, in_button, m);
+      place(c, cr, anchored(c, *cr, whole, m), clip, depth, in_button, m);
       continue;
     }
     if ((flow == "cards" || placed_siblings) && is_container(c) && !cr) {
@@ -437,11 +464,11 @@ void Layout::place_children(engine::Widget& w, const Rule* r, const Rect& rect, 
         k.modal = true;
         return k;
       }();
-      float cw = std::min(kCardW, content.w);
+      float cw = std::min(kCardW, whole.w);
       engine::Vec2 s = measure(c, &kCard, cw, m);
-      s.y = std::min(s.y, content.h);
-      place(c, &kCard, {content.x + (content.w - cw) / 2, content.y + (content.h - s.y) / 2, cw, s.y}, clip, depth,
-            in_button, m);
+      s.y = std::min(s.y, whole.h);
+      place(c, &kCard, {whole.x + (whole.w - cw) / 2, whole.y + (whole.h - s.y) / 2, cw, s.y}, clip, depth, in_button,
+            m);
       continue;
     }
     engine::Vec2 s = flow == "grid" && r && r->cell.x > 0 ? r->cell : measure(c, cr, content.w, m);

@@ -47,6 +47,7 @@ struct Rule {
   std::string flow;            // how children flow: column row grid overlay world
   float gap = -1, pad = -1;    // -1: the defaults
   engine::Vec2 cell;           // grid cell size
+  engine::Vec2 flow_from;      // flowing children begin this far into the box (beside placed ones)
   std::string style;           // the look: card bar modal chip object scene face fade none ...
   std::string align;           // text: left center right
   std::string scene;           // the scenery drawn behind an area root
@@ -60,6 +61,11 @@ struct Rule {
   float world_scale = 100;     // world flow: logical pixels per world unit
   engine::Vec2 world_origin;   // world flow: where world (0,0) sits inside the box
   std::string target_tag;      // world flow: flying pieces head for the widget with this tag
+  // A button whose own picture is one of these keys is drawn with that look instead of
+  // the picture (tabs that the game marks as chosen by their picture).
+  std::map<std::string, std::string> looks;
+  // The look a button shows for its picture, or nullptr when the picture is drawn.
+  const std::string* look_for(const std::string& sprite) const;
 };
 
 // One laid-out line of text: runs with their widths.
@@ -83,6 +89,8 @@ struct Box {
   int depth = 0;
   bool modal = false;
   bool in_button = false;    // a label or picture inside a button
+  bool picture_as_look = false;  // a button whose own picture chose its look: not drawn
+  bool picture_beside = false;   // a button too low for its picture above the label: it goes left
   // Texts:
   int font = 0;
   std::string align;

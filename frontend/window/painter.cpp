@@ -196,7 +196,7 @@ bool Painter::light_ground(const Layout& layout, const Box& b) const {
   for (const engine::Widget* p = b.widget->parent(); p; p = p->parent()) {
     if (dynamic_cast<const engine::Button*>(p)) {
       const Box* pb = layout.box_of(p);
-      return !(pb && (pb->style == "object" || pb->style == "none" || pb->style == "stall" || pb->style == "plot"));
+      return !(pb && (pb->style == "object" || pb->style == "none" || pb->style == "stall" || pb->style == "plot" || pb->style == "tab_on"));
     }
     const Box* pb = layout.box_of(p);
     if (!pb || pb->style.empty() || pb->style == "none") continue;
@@ -277,6 +277,7 @@ void Painter::button(const Box& b) {
   engine::Color face = !btn->usable ? look_.disabled
                        : b.style == "slot" ? look_.card
                        : b.style == "tab" ? look_.chip
+                       : b.style == "tab_on" ? look_.accent
                        : b.style == "plot" ? look_.soil
                                           : look_.button;
   engine::Color edge = btn->usable ? darker(face, 0.78f) : darker(look_.disabled, 0.85f);
@@ -291,10 +292,12 @@ void Painter::button(const Box& b) {
   // A soft shine across the top half.
   panel({r.x + 6, r.y + (5 - lift) + 3, r.w - 12, (r.h - 5) * 0.38f},
         {f.r + (1 - f.r) * 0.22f, f.g + (1 - f.g) * 0.22f, f.b + (1 - f.b) * 0.22f, f.a}, 12, false);
-  if (!btn->sprite.empty()) sprite(btn->sprite, {r.x, r.y + 6, r.w, 48}, {1, 1, 1, btn->usable ? 1.0f : 0.5f});
-  if (b.rule && !b.rule->sprite.empty()) {
+  const engine::Color tint{1, 1, 1, btn->usable ? 1.0f : 0.5f};
+  if (!btn->sprite.empty() && !b.picture_as_look && !b.picture_beside) sprite(btn->sprite, {r.x, r.y + 6, r.w, 48}, tint);
+  const std::string& leading = b.picture_beside ? btn->sprite : b.rule ? b.rule->sprite : std::string();
+  if (!leading.empty()) {
     float s = std::min(r.h - 14, r.w * 0.45f);
-    sprite(b.rule->sprite, {r.x + 8, r.y + (5 - lift) + (r.h - 5 - s) / 2, s, s}, {1, 1, 1, btn->usable ? 1.0f : 0.5f});
+    sprite(leading, {r.x + 8, r.y + (5 - lift) + (r.h - 5 - s) / 2, s, s}, tint);
   }
 }
 

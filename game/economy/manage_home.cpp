@@ -7,6 +7,7 @@
 #include "game/core/currency.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
+#include "game/economy/upgrade_home.h"
 #include "game/items/inventory.h"
 #include "game/progression/quest_manager.h"
 #include "game/ui/sound_manager.h"
@@ -43,6 +44,7 @@ ManageHome::ManageHome(engine::Engine& engine, Collaborators c, engine::Widget& 
   m_Instance = this;
   f_Build(p_Parent);
   claimed_ = c_.currency.daily_claimed.connect([this] { m_BtnDaily->set_active(false); });
+  built_ = c_.upgrades.house_built.connect([this](int) { f_ChangeHouse(); });
   if (c_.ui.m_LoadingScreen) c_.ui.m_LoadingScreen->set_active(false);
   c_.sound.f_PlayBGM("Respite");
   c_.ui.m_PreBGM = "Respite";

@@ -26,6 +26,7 @@ class Currency_Manager;
 class Quest_Manager;
 class UI_Manager;
 class SoundManager;
+class UpgradeHome;
 
 class ManageHome {
  public:
@@ -41,6 +42,7 @@ class ManageHome {
     Quest_Manager& quests;
     UI_Manager& ui;
     SoundManager& sound;
+    UpgradeHome& upgrades;
   };
   // Builds the screen under `p_Parent` and runs the home start.
   ManageHome(engine::Engine& engine, Collaborators c, engine::Widget& p_Parent);
@@ -87,6 +89,7 @@ class ManageHome {
   Collaborators c_;
   engine::RoutineGroup routines_;
   engine::Connection claimed_;
+  engine::Connection built_;  // a house built while the home shows: its picture follows
 };
 
 }  // namespace game

@@ -18,6 +18,7 @@
 #include "frontend/window/sprites.h"
 #include <SDL2/SDL.h>
 #include "game/core/game_manager.h"
+#include "game/items/side_inventory.h"
 #include "tests/game/activities/session_fixture.h"
 
 namespace frontend::window {
@@ -89,6 +90,19 @@ const std::vector<Case>& cases() {
          tap(s, "Market/Shop/Tabs/Buy");
          tap(s, "Market/Shop/TabBuy/Cards/Seed1");
        }},
+      {"market-buy-bait", [](auto& s) {
+         go(s, "Market", e_Activities::Market);
+         verb(s, "stall", {"2"});
+         s.engine.run_for(0.5);
+         tap(s, "Market/Shop/Tabs/Buy");
+       }},
+      {"fishing-bait", [](auto& s) {
+         for (const auto& item : s.player().m_SideItem)
+           if (item.m_Type == game::e_SideTypeItem::bait && item.m_ItemId <= 6)
+             game::Side_Inventory::m_Insatnce->f_AddSideItem(item, 5, game::e_SideTypeItem::bait);
+         go(s, "Fishing", e_Activities::Fishing);
+         tap(s, "Fishing/BaitButton");
+       }},
       {"market-build", [](auto& s) {
          go(s, "Market", e_Activities::Market);
          verb(s, "stall", {"1"});
@@ -114,6 +128,42 @@ const std::vector<Case>& cases() {
       {"offer-wall", [](auto& s) {
          go(s, "Farming", e_Activities::Farming);
          tap(s, "UI/Main/OfferWallButton");
+       }},
+      {"settings", [](auto& s) {
+         go(s, "Home", e_Activities::Home);
+         tap(s, "UI/Main/SettingsButton");
+       }},
+      {"settings-language", [](auto& s) {
+         go(s, "Home", e_Activities::Home);
+         tap(s, "UI/Main/SettingsButton");
+         tap(s, "UI/Settings/Tabs/Language");
+       }},
+      {"settings-cloud-save", [](auto& s) {
+         go(s, "Home", e_Activities::Home);
+         tap(s, "UI/Main/SettingsButton");
+         tap(s, "UI/Settings/Tabs/CloudSave");
+       }},
+      {"account", [](auto& s) {
+         go(s, "Mining", e_Activities::Mining);
+         tap(s, "UI/Main/AccountButton");
+       }},
+      {"account-skill", [](auto& s) {
+         go(s, "Mining", e_Activities::Mining);
+         tap(s, "UI/Main/AccountButton");
+         tap(s, "UI/Account/Tools/Tool0");
+       }},
+      {"shop", [](auto& s) {
+         go(s, "Market", e_Activities::Market);
+         verb(s, "shop", {});
+       }},
+      {"shop-offer", [](auto& s) {
+         go(s, "Market", e_Activities::Market);
+         verb(s, "shop", {});
+         tap(s, "UI/Shop/Offers/Offer1");
+       }},
+      {"campaign", [](auto& s) {
+         go(s, "Home", e_Activities::Home);
+         verb(s, "campaign", {});
        }},
   };
   return k;
@@ -143,6 +193,25 @@ std::vector<const Box*> usable_buttons(const Layout& layout) {
   return out;
 }
 
+// Usable buttons the game shows (active all the way up, not left out by the layout table)
+// that the layout placed nowhere or only partly on screen, outside scrolling panels.
+void expect_on_screen(const Layout& layout, const engine::Widget& w, const Rect& whole, bool scrolled) {
+  for (const auto& cp : w.children()) {
+    const engine::Widget& c = *cp;
+    if (!c.active() || c.destroyed()) continue;
+    const Rule* r = layout.match(c.path());
+    if (r && r->hidden) continue;
+    auto* b = dynamic_cast<const engine::Button*>(&c);
+    if (b && b->usable && !scrolled) {
+      const Box* box = layout.box_of(&c);
+      if (!box) ADD_FAILURE() << c.path() << " is off the screen";
+      else EXPECT_TRUE(box->rect.inside(whole)) << c.path() << " at " << box->rect.x << "," << box->rect.y << " "
+                                                << box->rect.w << "x" << box->rect.h;
+    }
+    expect_on_screen(layout, c, whole, scrolled || (r && r->scroll) || dynamic_cast<const engine::ScrollView*>(&c));
+  }
+}
+
 TEST_P(WindowScreens, LaidOutForAPlayerAndRendered) {
   const auto& [index, locale] = GetParam();
   const Case& c = cases()[index];
@@ -169,6 +238,7 @@ TEST_P(WindowScreens, LaidOutForAPlayerAndRendered) {
       EXPECT_FALSE(b.overflow) << path << " \"" << t->text << "\" in " << b.rect.w << "x" << b.rect.h;
   }
   EXPECT_GT(buttons, 0);
+  expect_on_screen(layout, s.engine.stage(), whole, false);
   auto usable = usable_buttons(layout);
   for (size_t i = 0; i < usable.size(); ++i) {
     const Box& a = *usable[i];

@@ -5,6 +5,7 @@
 
 #include "../activities/session_fixture.h"
 #include "game/economy/manage_home.h"
+#include "game/economy/upgrade_home.h"
 #include "game/items/cookalog.h"
 #include "game/items/inventory.h"
 #include "game/persistence/save_manager.h"
@@ -149,6 +150,17 @@ TEST(Home, TheHouseUpgradePanelShowsTheNextStep) {
   ASSERT_TRUE(t.tap(panel->find_as<engine::Button>("Upgrade/Build")));
   EXPECT_TRUE(UI_Manager::m_Instance->m_PopUpNeed->active());
   EXPECT_EQ(t.player().m_Homelevel, 3);
+}
+
+// A house built while the home shows changes the house picture at once.
+TEST(Home, TheHousePictureFollowsABuild) {
+  Home t;
+  t.player().m_Homelevel = 3;
+  t.go_home();
+  EXPECT_EQ(t.home().m_House->sprite, "house_3");
+  UpgradeHome::m_Instance->f_Action(3, 0);
+  EXPECT_EQ(t.player().m_Homelevel, 4);
+  EXPECT_EQ(t.home().m_House->sprite, "house_4");
 }
 
 TEST(Cookalog, AFirstGatheringShowsItsEntryInColourAndTheOthersDark) {
