@@ -19,6 +19,8 @@
 #include <SDL2/SDL.h>
 #include "game/core/game_manager.h"
 #include "game/items/side_inventory.h"
+#include "game/server/api_manager.h"
+#include "game/ui/ui_manager.h"
 #include "tests/game/activities/session_fixture.h"
 
 namespace frontend::window {
@@ -45,12 +47,12 @@ void tap(game::testing::Session& s, const std::string& path) {
 }
 
 // Enters an area as a signed-in player: the sign-in screen is gone.
-void go(game::testing::Session& s, const char* area, e_Activities a) {
+void go(game::testing::Session& s, const char* area, e_Activities a, bool close_banner = true) {
   if (auto* r = s.engine.stage().child("Register")) r->set_active(false);
   s.enter(area, a);
   if (auto* main = s.engine.stage().find("UI/Main")) main->set_active(true);
   // the offer banner of the first home start is closed, as a player does
-  if (auto* banner = s.engine.stage().find("UI/Banner"); banner && banner->active())
+  if (auto* banner = s.engine.stage().find("UI/Banner"); close_banner && banner && banner->active())
     s.engine.stage().find_as<engine::Button>("UI/Banner/Close")->click();
 }
 
@@ -160,6 +162,25 @@ const std::vector<Case>& cases() {
          go(s, "Market", e_Activities::Market);
          verb(s, "shop", {});
          tap(s, "UI/Shop/Offers/Offer1");
+       }},
+      {"offer-banner", [](auto& s) { go(s, "Home", e_Activities::Home, false); }},
+      {"offer-banner-social", [](auto& s) {
+         go(s, "Home", e_Activities::Home, false);
+         tap(s, "UI/Banner/Next");
+         tap(s, "UI/Banner/Next");
+       }},
+      {"event-reward", [](auto& s) {
+         auto& claim = game::API_Manager::m_Instance->m_ClaimData.data;  // the server's answer: a reward waits
+         claim.claimable = true;
+         claim.rank = 2;
+         claim.last_score = 1840;
+         go(s, "Home", e_Activities::Home);
+         game::UI_Manager::m_Instance->f_OpenRewardGlobal();  // as the home start does
+         s.engine.run_for(0.2);
+       }},
+      {"double-progress", [](auto& s) {
+         go(s, "Home", e_Activities::Home);
+         tap(s, "UI/Main/Hideable/DoubleProgressButton");
        }},
       {"campaign", [](auto& s) {
          go(s, "Home", e_Activities::Home);
