@@ -67,6 +67,7 @@ struct World::Managers {
   std::unique_ptr<Currency_Manager> currency_manager;
   std::unique_ptr<Quest_Manager> quest_manager;
   std::unique_ptr<UI_Manager> ui_manager;
+  std::unique_ptr<AdScript> ads;  // before the screens that offer advertisements
   std::unique_ptr<Game_Setting> game_setting;
   std::unique_ptr<Account> account;
   std::unique_ptr<QuestTracker> quest_tracker;
@@ -85,7 +86,6 @@ struct World::Managers {
   std::unique_ptr<GlobalEventUI_Manager> event_texts;
   std::unique_ptr<GlobalEventsManager> events;
   std::unique_ptr<CampaignUI_Manager> campaigns;
-  std::unique_ptr<AdScript> ads;
   std::unique_ptr<MobileNotif> notifications;
   std::unique_ptr<OfferwallManager> offerwall;
   std::unique_ptr<engine::services::DeviceServices> device;
@@ -218,6 +218,10 @@ void World::build() {
     else if (minutes == 30) c.f_SubsBtl30(1, nullptr);
     else c.f_SubsBtl60(1, nullptr);
   }));
+  m.ads = std::make_unique<AdScript>(AdScript::Collaborators{engine_, *m.game_manager, *m.player_data, *m.inventory,
+                                                             *m.currency_manager, *m.save_manager, *m.ui_manager},
+                                     settings_.ads, settings_.ad_units, load_ad_windows(engine_.content()));
+  connect_ads(*m.ads, *m.game_manager, *m.currency_manager, *m.ui_manager, m.connections);
   m.game_setting = std::make_unique<Game_Setting>(engine_, settings_, *m.game_manager, *m.player_data,
                                                   *m.save_manager, *m.ui_manager);
   m.account = std::make_unique<Account>(engine_, *m.game_manager, *m.player_data, *m.api_manager, *m.ui_manager);
@@ -265,10 +269,6 @@ void World::build() {
   m.campaigns = std::make_unique<CampaignUI_Manager>(engine_, *m.api_manager, *m.currency_manager, *m.save_manager,
                                                      *m.ui_manager, *m.player_data);
   register_campaign_console(*this, *m.campaigns, *m.api_manager);
-  m.ads = std::make_unique<AdScript>(AdScript::Collaborators{engine_, *m.game_manager, *m.player_data, *m.inventory,
-                                                             *m.currency_manager, *m.save_manager, *m.ui_manager},
-                                     settings_.ads, settings_.ad_units);
-  connect_ads(*m.ads, *m.game_manager, *m.currency_manager, *m.ui_manager, m.connections);
   connect_home_start(*m.home, *m.ui_manager, *m.shop, m.connections);
   m.notifications = std::make_unique<MobileNotif>(engine_, *m.player_data);
   connect_notifications(*m.notifications, *m.game_manager, *m.home, m.connections);
@@ -291,7 +291,7 @@ void World::build() {
   register_core_console(*this);
   register_settings_console(*this, *m.game_setting, *m.ui_manager);
   register_account_console(*this, *m.account, *m.ui_manager);
-  register_farming(*this, *m.sound_manager);
+  register_farming(*this, *m.sound_manager, *m.ads);
   register_planner_console(*this, *m.planner_manager, *m.quest_tracker, *m.quest_manager, *m.player_data);
 }
 

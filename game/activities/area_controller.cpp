@@ -23,6 +23,7 @@ AreaController::AreaController(engine::Engine& engine, SoundManager& sound, cons
 }
 
 AreaController::~AreaController() {
+  speed_up_.reset();
   routines_.stop_all();
   update_.reset();
   resume_.reset();
@@ -67,12 +68,14 @@ void AreaController::decline_purchase() {
   engine_.audio().play("click4");
 }
 
-engine::Button& AreaController::build_speed_up(std::function<void()> tapped) {
-  engine::Button& ads = engine::add_button(*root_, "Ads", "");
-  engine_.strings().bind(*ads.find_as<engine::Text>("Label"), "Labels", "SpeedUp");
-  ads.on_click = std::move(tapped);
-  ads.set_active(false);
-  return ads;
+engine::Button& AreaController::build_speed_up(AdScript& ads, SpeedUpAd::Setup setup, std::function<bool()> tutorial,
+                                               std::function<void()> speed_up) {
+  speed_up_ = std::make_unique<SpeedUpAd>(engine_, ads, *root_, setup, std::move(tutorial), std::move(speed_up));
+  return speed_up_->button();
+}
+
+void AreaController::start_speed_up() {
+  if (speed_up_) speed_up_->f_Start();
 }
 
 }  // namespace game

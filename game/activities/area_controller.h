@@ -18,6 +18,7 @@
 #include "engine/loop/routine.h"
 #include "engine/ui/widget.h"
 #include "game/activities/farming/area_services.h"
+#include "game/activities/speed_up_ad.h"
 
 namespace engine {
 class Engine;
@@ -65,9 +66,11 @@ class AreaController {
   // Hides the confirmation with the click sound.
   void decline_purchase();
 
-  // --- speed-up
-  // Builds the hidden "Ads" button labelled "Speed up"; a tap calls `tapped`.
-  engine::Button& build_speed_up(std::function<void()> tapped);
+  // --- speed-up advertisement (see SpeedUpAd)
+  engine::Button& build_speed_up(AdScript& ads, SpeedUpAd::Setup setup, std::function<bool()> tutorial,
+                                 std::function<void()> speed_up);
+  // The area started: the speed-up advertisement's mascot comes in when it is loaded.
+  void start_speed_up();
 
  private:
   engine::Engine& engine_;
@@ -79,6 +82,7 @@ class AreaController {
   area::Confirmation confirmation_{};
   std::function<int()> owned_;
   std::function<void()> bought_;
+  std::unique_ptr<SpeedUpAd> speed_up_;
 };
 
 }  // namespace game

@@ -24,12 +24,16 @@ constexpr int32_t kGachaTopReceh = 200000;
 constexpr int kGachaTopLevel = 14;
 }  // namespace
 
-AdScript::AdScript(Collaborators c, engine::services::AdOutcome outcome, std::array<std::string, kSlots> unit_ids)
+AdScript::AdScript(Collaborators c, engine::services::AdOutcome outcome, std::array<std::string, kSlots> unit_ids,
+                   std::vector<AdWindowDef> windows)
     : c_(c),
       service_(c.engine.loop(), outcome),
       unit_ids_(std::move(unit_ids)),
       m_Routines(c.engine.loop()),
-      on_update_(c.engine.loop().on_update([this](float) { f_Update(); })) {
+      m_Windows(c.engine, c.game, c.ui, std::move(windows),
+                {[this](const AdOffer& o) { f_Chosen(o); }, [this](const AdOffer& o) { return f_Loaded(f_SlotOf(f_KindOf(o))); }}),
+      on_update_(c.engine.loop().on_update([this](float) { f_Update(); })),
+      on_slots_(slots_changed.connect([this] { m_Windows.f_Refresh(); })) {
   m_Instance = this;
   for (int i = 1; i <= kSlots; ++i) {
     slots_[static_cast<size_t>(i - 1)].handle = service_.create(unit_ids_[static_cast<size_t>(i - 1)], f_Events(i));
@@ -149,6 +153,27 @@ void AdScript::f_NewChooseAds(int index) {
   }
 }
 
+int AdScript::f_KindOf(const AdOffer& p_Offer) {
+  switch (p_Offer.action) {
+    case AdOffer::Action::Choose:
+      if (p_Offer.value == 0) return static_cast<int>(Kind::Sleep);
+      if (p_Offer.value == 1) return static_cast<int>(Kind::Crops);
+      if (p_Offer.value == 2) return static_cast<int>(Kind::Mob);
+      return -1;
+    case AdOffer::Action::Everywhere: return static_cast<int>(Kind::Everywhere);
+    case AdOffer::Action::Kind: return p_Offer.value;
+  }
+  return -1;
+}
+
+void AdScript::f_Chosen(const AdOffer& p_Offer) {
+  switch (p_Offer.action) {
+    case AdOffer::Action::Choose: f_NewChooseAds(p_Offer.value); break;
+    case AdOffer::Action::Everywhere: f_BtnEverywhereAds(p_Offer.value); break;
+    case AdOffer::Action::Kind: f_AddAds(p_Offer.value); break;
+  }
+}
+
 void AdScript::f_Bait(int p_Amount) { c_.currency.f_AddBait(p_Amount); }
 
 void AdScript::f_Rupy(int p_Amount, const std::string& p_Code) { c_.currency.f_AddRupy(p_Amount, p_Code); }
@@ -203,7 +228,9 @@ void AdScript::f_Reward(Kind p_Kind) {
       break;
     case Kind::EnergyOut: f_EnergyOut(); break;
     case Kind::Sleep: c_.game.f_AddEnergy(50); break;
-    default: break;  // Progressive, and the farm's and breeding station's waits started by their screens
+    case Kind::Mob:
+    case Kind::Crops: speed_up_earned.emit(p_Kind); break;
+    default: break;  // Progressive
   }
   if (p_Kind == Kind::Luck || p_Kind == Kind::Gacha) c_.ui.f_UpdateCurrency();
   m_Routines.start(f_CommonEnding());

@@ -13,6 +13,7 @@
 #include "engine/loop/signal.h"
 #include "engine/services/ads.h"
 #include "game/items/enumerator.h"
+#include "game/monetisation/ad_windows.h"
 
 namespace engine {
 class Engine;
@@ -43,7 +44,8 @@ class AdScript {
     SaveManager& saves;
     UI_Manager& ui;
   };
-  AdScript(Collaborators c, engine::services::AdOutcome outcome, std::array<std::string, kSlots> unit_ids);
+  AdScript(Collaborators c, engine::services::AdOutcome outcome, std::array<std::string, kSlots> unit_ids,
+           std::vector<AdWindowDef> windows);
   ~AdScript();
   AdScript(const AdScript&) = delete;
   AdScript& operator=(const AdScript&) = delete;
@@ -58,6 +60,12 @@ class AdScript {
   void f_BtnEverywhereAds(int p_Type);
   void f_BtnEnergyOut();
   void f_NewChooseAds(int index);
+  // The offer windows: window `p_Inedex` in the common frame (0 home, 1 farm, 2 breeding,
+  // 3 and 4 the street).
+  void f_AdsWindows(int p_Inedex) { m_Windows.f_AdsWindows(p_Inedex); }
+  AdWindows& f_Windows() { return m_Windows; }
+  // The reward kind an offer of the windows asks for.
+  static int f_KindOf(const AdOffer& p_Offer);
   // Grants the reward of one kind (the common ending follows 0.3 s later).
   void f_Reward(Enumerator::e_TypeRewardAds p_Kind);
 
@@ -75,6 +83,9 @@ class AdScript {
   engine::Signal<int> reward_granted;
   // A slot became loaded or stopped being loaded: advertisement buttons follow.
   engine::Signal<> slots_changed;
+  // An earned advertisement of the farm's (Crops) or the breeding station's (Mob) kind: that
+  // area starts its speed-up wait.
+  engine::Signal<Enumerator::e_TypeRewardAds> speed_up_earned;
 
  private:
   struct Slot {
@@ -88,6 +99,7 @@ class AdScript {
   void f_Reload(int p_Slot);
   void f_LoadFailed(int p_Slot);
   void f_Update();
+  void f_Chosen(const AdOffer& p_Offer);
   void f_DoubleDaily();
   void f_Bait(int p_Amount);
   void f_Rupy(int p_Amount, const std::string& p_Code);
@@ -102,7 +114,8 @@ class AdScript {
   std::array<std::string, kSlots> unit_ids_;
   std::array<Slot, kSlots> slots_;
   engine::RoutineGroup m_Routines;
-  engine::Connection on_update_;
+  AdWindows m_Windows;
+  engine::Connection on_update_, on_slots_;
 };
 
 }  // namespace game

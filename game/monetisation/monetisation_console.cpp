@@ -17,17 +17,20 @@ namespace game {
 
 namespace {
 
-// The advertisement button on screen now: the energy-runs-out panel's, else the daily panel's.
-engine::Widget* offered_ad(DailyPanel& daily, UI_Manager& ui) {
+// The advertisement button on screen now: offer `p_Offer` (1-based) of the open offer window,
+// else the energy-runs-out panel's, else the daily panel's.
+engine::Widget* offered_ad(AdScript& ads, DailyPanel& daily, UI_Manager& ui, int p_Offer) {
+  const int window = ads.f_Windows().f_OpenWindow();
+  if (window >= 0) return ads.f_Windows().f_OfferButton(window, p_Offer - 1);
   if (ui.m_BtnAdsEnergy && ui.m_BtnAdsEnergy->active_in_hierarchy()) return ui.m_BtnAdsEnergy;
   if (daily.m_ClaimAds && daily.m_ClaimAds->active_in_hierarchy()) return daily.m_ClaimAds;
   return nullptr;
 }
 
 // Presses the offered advertisement's button and watches it to its end, as a player would.
-verbs::Result watch_ad(World& world, AdScript& ads, DailyPanel& daily, UI_Manager& ui) {
+verbs::Result watch_ad(World& world, AdScript& ads, DailyPanel& daily, UI_Manager& ui, int p_Offer) {
   engine::Engine& engine = world.engine();
-  engine::Widget* button = offered_ad(daily, ui);
+  engine::Widget* button = offered_ad(ads, daily, ui, p_Offer);
   if (!button) return verbs::refuse(engine, "NoAdOffered");
   const int granted = ads.m_RewardsGranted;
   if (auto r = verbs::tap(engine, button, "the advertisement button"); !r) return r;
@@ -98,8 +101,11 @@ void register_monetisation_console(World& world, AdScript& ads, MobileNotif& not
                                    UI_Manager& ui) {
   world.add_verb({"notifications", {}, "list the scheduled notifications (when, channel, title)",
                   [&world, &notifications](const verbs::Args&) { return list_notifications(world, notifications); }});
-  world.add_verb({"ad", {}, "watch the advertisement offered on screen to its end",
-                  [&world, &ads, &daily, &ui](const verbs::Args&) { return watch_ad(world, ads, daily, ui); }});
+  world.add_verb({"ad", {{"N", verbs::Type::Int, true}},
+                  "watch the advertisement offered on screen to its end (in an offer window: its offer N, default 1)",
+                  [&world, &ads, &daily, &ui](const verbs::Args& a) {
+                    return watch_ad(world, ads, daily, ui, a.has(0) ? a.integer(0) : 1);
+                  }});
   world.add_state([&ads](nlohmann::ordered_json& s) {
     auto slots = nlohmann::ordered_json::array();
     for (int i = 1; i <= AdScript::kSlots; ++i) slots.push_back(ads.f_SlotState(i));

@@ -26,8 +26,12 @@ void MobParent::f_BuyMob() {
   m_Station->f_DisplayeParent();
 }
 
-Breeding_Station::Breeding_Station(World& world, SoundManager& sound, BreedingDefinition def)
-    : world_(world), engine_(world.engine()), def_(std::move(def)), area_(engine_, sound, {"Breeding", 4, "Dungeon"}) {
+Breeding_Station::Breeding_Station(World& world, SoundManager& sound, BreedingDefinition def, AdScript& ads)
+    : world_(world),
+      ads_(ads),
+      engine_(world.engine()),
+      def_(std::move(def)),
+      area_(engine_, sound, {"Breeding", 4, "Dungeon"}) {
   m_Instance = this;
   m_ChangeParent = false;
   f_Build();
@@ -41,7 +45,6 @@ Breeding_Station::Breeding_Station(World& world, SoundManager& sound, BreedingDe
 
 Breeding_Station::~Breeding_Station() {
   f_Flush();
-  ISRewardSuccess.clear();
   if (auto* m = dynamic_cast<Breeding_Manager*>(area::manager(e_MasteryType::BREEDING))) m->m_OnLoot = nullptr;
   if (m_Instance == this) m_Instance = nullptr;
 }
@@ -95,11 +98,11 @@ void Breeding_Station::f_Build() {
   m_AccBtn = c.accept;
 
   engine_.strings().add_button(root, "ChangeMode", "Labels", "ChangeParents", [this] { f_ActivedChange(); });
-  m_BtnAds = &area_.build_speed_up([this] { f_AdsCallBack(); });
+  m_BtnAds = &area_.build_speed_up(ads_, {Enumerator::e_TypeRewardAds::Mob, kAdWindow, nullptr},
+                                   [this] { return f_FirstLogin(); }, [this] { f_AdsCallBack(); });
 }
 
 void Breeding_Station::f_Start() {
-  ISRewardSuccess.push_back([this] { f_EndDoubleProgress(); });
   m_TempItemDrop.clear();
   if (auto* m = dynamic_cast<Breeding_Manager*>(area::manager(e_MasteryType::BREEDING)))
     m->m_OnLoot = [this](const std::string& name, int amount) { f_AddDict(name, amount); };
@@ -115,6 +118,7 @@ void Breeding_Station::f_Start() {
   f_EndDoubleProgress();
   f_DisplayeParent();
   for (int i = 0; i < def_.pens; ++i) f_Show(i);
+  area_.start_speed_up();
 }
 
 // ---------------------------------------------------------------- per frame

@@ -25,6 +25,7 @@ namespace game {
 
 class World;
 class SoundManager;
+class AdScript;
 class Breeding_Station;
 
 // One parent button of the parent bar.
@@ -39,12 +40,13 @@ class MobParent {
 
 class Breeding_Station : public BreedingHost {
  public:
+  static constexpr int kAdWindow = 2;  // the advertisement offer window of the speed-up
   static Breeding_Station* m_Instance;
   static constexpr int kRupyFromPen = 7;  // pens past the seventh cost Rupy
   static constexpr area::NextPurchase kPenPurchase{"BL", kRupyFromPen};
   static constexpr int kMaxParents = 5;
 
-  Breeding_Station(World& world, SoundManager& sound, BreedingDefinition def);
+  Breeding_Station(World& world, SoundManager& sound, BreedingDefinition def, AdScript& ads);
   ~Breeding_Station() override;
   Breeding_Station(const Breeding_Station&) = delete;
   Breeding_Station& operator=(const Breeding_Station&) = delete;
@@ -64,7 +66,6 @@ class Breeding_Station : public BreedingHost {
   engine::Image* m_CurrencyImage = nullptr;
   engine::Panel* m_TabSelectTypeMob = nullptr;
   engine::Button* m_BtnAds = nullptr;
-  std::vector<std::function<void()>> ISRewardSuccess;
   // The first-login tutorial's farm-slot counter and whether one of its steps is shown.
   int m_SlotFarm = 0;
   bool m_TutorialStep = false;
@@ -131,6 +132,7 @@ class Breeding_Station : public BreedingHost {
   void f_EndDoubleProgress();
 
   World& world_;
+  AdScript& ads_;
   engine::Engine& engine_;
   BreedingDefinition def_;
   AreaController area_;  // root "Breeding", routines, subscriptions, purchase, speed-up

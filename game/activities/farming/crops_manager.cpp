@@ -31,8 +31,8 @@ void Seed_GameObject::f_OnSeedClick() {
   if (m_OnClick) m_OnClick(SeedChoice{m_Id, m_HarvesTime, m_TimerHarves, m_MultyAmount, m_Istree, m_Offset});
 }
 
-Crops_Manager::Crops_Manager(World& world, SoundManager& sound, FarmDefinition def)
-    : world_(world), engine_(world.engine()), def_(std::move(def)), area_(engine_, sound, {"Farming", 3, "Work"}) {
+Crops_Manager::Crops_Manager(World& world, SoundManager& sound, FarmDefinition def, AdScript& ads)
+    : world_(world), ads_(ads), engine_(world.engine()), def_(std::move(def)), area_(engine_, sound, {"Farming", 3, "Work"}) {
   m_Instance = this;
   m_TempItemDrop.clear();
   f_Build();
@@ -45,7 +45,6 @@ Crops_Manager::~Crops_Manager() {
   f_Flush();
   OnCropsClickCallBack.clear();
   OnSeedClickCallBack.clear();
-  ISRewardSuccess.clear();
   if (m_Instance == this) m_Instance = nullptr;
 }
 
@@ -107,8 +106,9 @@ void Crops_Manager::f_Build() {
   m_Infotab->set_active(false);
   m_TextInfotab = &m_Infotab->add<engine::Text>("Text");
   engine_.strings().add_button(root, "ChangeMode", "Labels", "ChangeCrops", [this] { f_ChangeCrop(); });
-  m_BtnAds = &area_.build_speed_up([this] { f_AdsCallBack(); });
   m_Mascot = &root.add<engine::Skeleton>("Mascot");
+  m_BtnAds = &area_.build_speed_up(ads_, {Enumerator::e_TypeRewardAds::Crops, kAdWindow, m_Mascot},
+                                   [this] { return f_FirstLogin(); }, [this] { f_AdsCallBack(); });
 }
 
 void Crops_Manager::f_BuildLot(engine::Widget& p_Parent, int p_Lot) {
@@ -154,7 +154,6 @@ void Crops_Manager::f_Start() {
   OnCropsClickCallBack.push_back([this] { f_SeedBarActived(); });
   OnSeedClickCallBack.push_back([this](const SeedChoice& s) { f_OnSeedClick(s); });
   OnUnLockCropsCallBack.push_back([this](int i) { f_UnLockCrops(i); });
-  ISRewardSuccess.push_back([this] { f_EndDoubleProgress(); });
   int unlocked = 0;
   for (auto& lot : Crops_GameObjec) {
     if (pd) lot->f_Activate(pd->m_FarmField[lot->m_IdCrops], *this);
@@ -165,6 +164,7 @@ void Crops_Manager::f_Start() {
   f_EndDoubleProgress();
   f_DisplayeParent();
   for (int i = 0; i < def_.lots; ++i) f_Show(i);
+  area_.start_speed_up();
 }
 
 // ---------------------------------------------------------------- per frame

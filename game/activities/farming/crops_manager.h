@@ -25,6 +25,7 @@ namespace game {
 
 class World;
 class SoundManager;
+class AdScript;
 struct Plants_Scriptable;
 
 // One seed button of the seed bar.
@@ -45,11 +46,12 @@ class Seed_GameObject {
 
 class Crops_Manager : public FarmHost {
  public:
+  static constexpr int kAdWindow = 1;  // the advertisement offer window of the speed-up
   static Crops_Manager* m_Instance;
   static constexpr int kRupyFromLot = 9;  // lots past the ninth cost Rupy
   static constexpr area::NextPurchase kLotPurchase{"FL", kRupyFromLot};
 
-  Crops_Manager(World& world, SoundManager& sound, FarmDefinition def);
+  Crops_Manager(World& world, SoundManager& sound, FarmDefinition def, AdScript& ads);
   ~Crops_Manager() override;
   Crops_Manager(const Crops_Manager&) = delete;
   Crops_Manager& operator=(const Crops_Manager&) = delete;
@@ -77,11 +79,9 @@ class Crops_Manager : public FarmHost {
   engine::Text* m_TextInfotab = nullptr;
   engine::Button* m_BtnAds = nullptr;
   engine::Skeleton* m_Mascot = nullptr;
-  std::vector<std::string> m_Anime{"appear", "idle", "cheer"};
   std::vector<std::function<void()>> OnCropsClickCallBack;
   std::vector<std::function<void(const SeedChoice&)>> OnSeedClickCallBack;
   std::vector<std::function<void(int)>> OnUnLockCropsCallBack;
-  std::vector<std::function<void()>> ISRewardSuccess;
   // The first-login tutorial's farm-slot counter and whether one of its steps is shown.
   int m_SlotFarm = 0;
   bool m_TutorialStep = false;
@@ -173,6 +173,7 @@ class Crops_Manager : public FarmHost {
   void f_ShowSlot(const LotView::Slot& p_View, const ID_Crops& p_Slot, const Plants_Scriptable* p_Plant);
 
   World& world_;
+  AdScript& ads_;
   engine::Engine& engine_;
   FarmDefinition def_;
   AreaController area_;  // root "Farming", routines, subscriptions, purchase, speed-up

@@ -7,8 +7,10 @@ namespace game {
 
 class World;
 class SoundManager;
+class AdScript;
 
-// Reads the farm and breeding content (raises engine::ContentError on bad data).
-void register_farming(World& world, SoundManager& sound);
+// Reads the farm and breeding content (raises engine::ContentError on bad data). `ads` shows
+// the areas' speed-up advertisements.
+void register_farming(World& world, SoundManager& sound, AdScript& ads);
 
 }  // namespace game
