@@ -247,11 +247,11 @@ void World::build() {
                                                          *m.ui_manager, std::move(upgrades.m_Tools),
                                                          std::move(upgrades.m_Node));
   m.market = std::make_unique<Market_Systems>(*this, *m.player_data, *m.inventory, *m.upgrade_home,
-                                              *m.upgrade_tools, *m.sound_manager);
+                                              *m.upgrade_tools, *m.sound_manager, *m.ads);
   register_upgrade_console(*this, *m.upgrade_home, *m.upgrade_tools, *m.player_data);
   m.home = std::make_unique<Home_Systems>(
       *this, ManageHome::Collaborators{*m.game_manager, *m.player_data, *m.inventory, *m.currency_manager,
-                                       *m.quest_manager, *m.ui_manager, *m.sound_manager, *m.upgrade_home});
+                                       *m.quest_manager, *m.ui_manager, *m.sound_manager, *m.upgrade_home, *m.ads});
   m.pier = std::make_unique<Pier_Systems>(*this, Pier::Collaborators{*m.game_manager, *m.player_data, *m.ui_manager, *m.sound_manager});
   m.cookalog = std::make_unique<Cookalog>(engine_, *m.game_manager, *m.inventory, *m.ui_manager);
   m.daily_panel = std::make_unique<DailyPanel>(engine_, *m.currency_manager, *m.ui_manager);

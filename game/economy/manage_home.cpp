@@ -9,6 +9,7 @@
 #include "game/core/player_data.h"
 #include "game/economy/upgrade_home.h"
 #include "game/items/inventory.h"
+#include "game/monetisation/ad_script.h"
 #include "game/progression/quest_manager.h"
 #include "game/ui/sound_manager.h"
 #include "game/ui/ui_manager.h"
@@ -45,6 +46,14 @@ ManageHome::ManageHome(engine::Engine& engine, Collaborators c, engine::Widget& 
   f_Build(p_Parent);
   claimed_ = c_.currency.daily_claimed.connect([this] { m_BtnDaily->set_active(false); });
   built_ = c_.upgrades.house_built.connect([this](int) { f_ChangeHouse(); });
+  c_.ads.f_RequestRewardedAds(kAdSlot);
+  c_.ads.f_RequestRewardedAds(AdScript::f_SlotOf(static_cast<int>(Enumerator::e_TypeRewardAds::DailyReward)));
+  ads_loaded_ = c_.ads.slots_changed.connect([this] {
+    if (!popping_out_) f_ShowAdsButton();
+  });
+  ads_granted_ = c_.ads.reward_granted.connect([this](int slot) {
+    if (slot == kAdSlot) f_OnPopOut();
+  });
   if (c_.ui.m_LoadingScreen) c_.ui.m_LoadingScreen->set_active(false);
   c_.sound.f_PlayBGM("Respite");
   c_.ui.m_PreBGM = "Respite";
@@ -118,8 +127,13 @@ void ManageHome::f_Weather(Enumerator::e_Weather p_Weather) {
   const bool night = p_Weather == Enumerator::e_Weather::night;
   m_Sky->sprite = night ? "sky_night" : "sky_day";
   m_SleepBtn1->sprite = night ? "moon" : "sun";
-  m_BtnAds->set_active(night && !f_Tutorial() && m_AdLoaded);
+  f_ShowAdsButton();
   f_CheckSleep();
+}
+
+void ManageHome::f_ShowAdsButton() {
+  const bool night = c_.player.m_Weather == Enumerator::e_Weather::night;
+  m_BtnAds->set_active(night && !f_Tutorial() && c_.ads.f_Loaded(kAdSlot));
 }
 
 void ManageHome::f_CheckSleep() {
@@ -175,11 +189,23 @@ void ManageHome::f_AddEnergyBonus() {
 
 void ManageHome::m_ProgressiveAds() {
   engine_.audio().play("click4");
-  ad_window_asked.emit(0);
+  c_.ads.f_AdsWindows(kAdWindow);
   c_.player.f_EnergyFace();
 }
 
-void ManageHome::f_OnPopOut() { m_BtnAds->set_active(false); }
+void ManageHome::f_OnPopOut() {
+  if (!c_.ads.isDoneRewardSuccess) return;
+  popping_out_ = true;
+  routines_.start(f_PopOutLater());
+}
+
+engine::Routine ManageHome::f_PopOutLater() {
+  co_await engine::wait(kPopOutSeconds);
+  m_BtnAds->set_active(false);
+  co_await engine::wait(kAdsComeBackSeconds);  // the next advertisement's character comes in
+  popping_out_ = false;
+  f_ShowAdsButton();
+}
 
 void ManageHome::f_DailyClaimBtn() { c_.currency.f_ClaimDailyButton(); }
 

@@ -27,6 +27,7 @@ class Quest_Manager;
 class UI_Manager;
 class SoundManager;
 class UpgradeHome;
+class AdScript;
 
 class ManageHome {
  public:
@@ -43,6 +44,7 @@ class ManageHome {
     UI_Manager& ui;
     SoundManager& sound;
     UpgradeHome& upgrades;
+    AdScript& ads;
   };
   // Builds the screen under `p_Parent` and runs the home start.
   ManageHome(engine::Engine& engine, Collaborators c, engine::Widget& p_Parent);
@@ -50,10 +52,8 @@ class ManageHome {
   ManageHome(const ManageHome&) = delete;
   ManageHome& operator=(const ManageHome&) = delete;
 
-  // The advertisement button asked for advertisement window `p_Window` (0 at home).
-  engine::Signal<int> ad_window_asked;
-  // Whether rewarded-advertisement slot 1 has an advertisement (set by the advertisements).
-  bool m_AdLoaded = false;
+  static constexpr int kAdSlot = 1, kAdWindow = 0;
+  static constexpr float kPopOutSeconds = 2.0f, kAdsComeBackSeconds = 1.0f;
 
   // --- screen references
   engine::Image *m_Sky = nullptr, *m_House = nullptr, *m_Sleep = nullptr, *m_DayPlayer = nullptr;
@@ -70,7 +70,8 @@ class ManageHome {
   void f_OpenBook();
   // The house upgrade panel (interface panel 10).
   void f_OpenHouseUpgrade();
-  // Advertisement reward success: the button hides.
+  // Advertisement reward success: after a while the button hides, and shows again at night
+  // while another advertisement is loaded.
   void f_OnPopOut();
   void f_Weather(Enumerator::e_Weather p_Weather);
   void f_CheckSleep();
@@ -83,6 +84,9 @@ class ManageHome {
   void f_Build(engine::Widget& p_Parent);
   void f_Start();
   engine::Routine f_HideBonusLater();
+  engine::Routine f_PopOutLater();
+  // The advertisement button shows at night, outside the tutorial, while slot 1 is loaded.
+  void f_ShowAdsButton();
   bool f_Tutorial() const;
 
   engine::Engine& engine_;
@@ -90,6 +94,8 @@ class ManageHome {
   engine::RoutineGroup routines_;
   engine::Connection claimed_;
   engine::Connection built_;  // a house built while the home shows: its picture follows
+  engine::Connection ads_loaded_, ads_granted_;
+  bool popping_out_ = false;
 };
 
 }  // namespace game

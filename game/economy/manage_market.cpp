@@ -6,6 +6,7 @@
 #include "game/economy/market.h"
 #include "game/items/inventory.h"
 #include "game/ui/sound_manager.h"
+#include "game/monetisation/ad_script.h"
 #include "game/ui/ui_manager.h"
 #include "game/world.h"
 
@@ -19,13 +20,12 @@ constexpr const char* kStallLabels[Market::kStalls] = {"MiningStall", "Carpentry
                                                        "BreedingStall"};
 constexpr int kPointers = 5;
 constexpr float kJumpX[] = {-270, -638, -1500, -1818, -942};  // stall positions 1..5
-constexpr int kStreetAdWindow = 3, kRareAdWindow = 4;
-constexpr int kRareAdFrom = 90;  // a draw of 1..100 from here opens the rarer window
 }  // namespace
 
-ManageMarket::ManageMarket(World& world, SoundManager& sound, engine::Widget& p_Parent)
-    : world_(world), sound_(sound), engine_(world.engine()), routines_(world.engine().loop()) {
+ManageMarket::ManageMarket(World& world, SoundManager& sound, engine::Widget& p_Parent, AdScript& ads)
+    : world_(world), sound_(sound), engine_(world.engine()), ads_(ads), routines_(world.engine().loop()) {
   m_Instance = this;
+  ads_.f_RequestRewardedAds(kAdSlot);
   m_Jump = &p_Parent.add<engine::Panel>("Street");
   for (int i = 0; i < Market::kStalls; ++i)
     m_Stalls.push_back(&engine_.strings().add_button(*m_Jump, "Stall" + std::to_string(i), "Labels", kStallLabels[i],
@@ -51,6 +51,13 @@ ManageMarket::ManageMarket(World& world, SoundManager& sound, engine::Widget& p_
     keys_ = engine_.loop().on_update([this](float) {
       if (engine_.input().key_down("D")) f_Jumto(4);
     });
+  ads_granted_ = ads_.reward_granted.connect([this](int slot) {
+    if (slot == kAdSlot) f_OnPopOut();
+  });
+  // An advertisement that loads while the street is open brings the character in too.
+  ads_loaded_ = ads_.slots_changed.connect([this] {
+    if (!character_in_) f_ShowAdsCharacter();
+  });
   f_ShowAdsCharacter();
 }
 
@@ -65,27 +72,33 @@ void ManageMarket::f_RupyStore() {
 
 void ManageMarket::f_AdsMarket() {
   const int draw = engine_.random().range(1, 101);
-  ad_window_asked.emit(draw < kRareAdFrom ? kStreetAdWindow : kRareAdWindow);
+  engine_.audio().play("click4");
+  ads_.f_AdsWindows(draw < kRareAdFrom ? kStreetAdWindow : kRareAdWindow);
 }
 
 void ManageMarket::f_ShowAdsCharacter() {
   const Player_Data* p = Player_Data::m_Instance;
   if (p && p->m_FirstLogin) return;
-  if (m_AdLoaded) routines_.start(f_NpcSequence());
+  if (ads_.f_Loaded(kAdSlot)) routines_.start(f_NpcSequence());
   else m_BtnAds->set_active(false);
 }
 
 engine::Routine ManageMarket::f_NpcSequence() {
+  character_in_ = true;
   co_await engine::wait(1.0f);
   m_BtnAds->set_active(true);
 }
 
-void ManageMarket::f_OnPopOut() { routines_.start(f_LeaveLater()); }
+void ManageMarket::f_OnPopOut() {
+  if (ads_.isDoneRewardSuccess) routines_.start(f_LeaveLater());
+}
 
 engine::Routine ManageMarket::f_LeaveLater() {
+  character_in_ = true;
   co_await engine::wait(2.0f);
   m_BtnAds->set_active(false);
-  if (m_AdLoaded) routines_.start(f_NpcSequence());
+  character_in_ = false;
+  f_ShowAdsCharacter();
 }
 
 ManageMarket::~ManageMarket() {

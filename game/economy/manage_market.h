@@ -18,39 +18,39 @@ namespace game {
 
 class World;
 class SoundManager;
+class AdScript;
 
 class ManageMarket {
  public:
   static ManageMarket* m_Instance;
 
   // Builds the street under `p_Parent`, hides the loading screen and plays the street's music.
-  ManageMarket(World& world, SoundManager& sound, engine::Widget& p_Parent);
+  ManageMarket(World& world, SoundManager& sound, engine::Widget& p_Parent, AdScript& ads);
   ~ManageMarket();
   ManageMarket(const ManageMarket&) = delete;
   ManageMarket& operator=(const ManageMarket&) = delete;
 
   static constexpr int kShopTab = 4;
+  static constexpr int kAdSlot = 3, kStreetAdWindow = 3, kRareAdWindow = 4;
+  static constexpr int kRareAdFrom = 90;  // a draw of 1..100 from here opens the rarer window
 
   engine::Panel* m_Jump = nullptr;           // the street's content
   std::vector<engine::Button*> m_Stalls;     // stall buttons 0..4
   std::vector<engine::Widget*> m_Fingger;    // tutorial pointers
   engine::Button* m_BtnAds = nullptr;        // the advertisement character's button
   engine::Button* m_BtnShop = nullptr;
-  // Whether rewarded-advertisement slot 3 has an advertisement (set by the advertisements).
-  bool m_AdLoaded = false;
-  // The advertisement button asked for advertisement window 3 (nine times in ten) or 4.
-  engine::Signal<int> ad_window_asked;
 
   // The street's content scrolled to stall position p_x (1..5; anything else: the start).
   void f_Jumto(int p_x);
   static float f_JumpX(int p_x);
   // The shop shortcut: interface tab 4.
   void f_RupyStore();
+  // The advertisement button: offer window 3 nine times in ten, else window 4.
   void f_AdsMarket();
   // A rewarded advertisement was watched: the character leaves, and comes back while
   // another advertisement is ready.
   void f_OnPopOut();
-  // The character comes in: after a second its button shows.
+  // The character comes in while slot 3 is loaded: after a second its button shows.
   void f_ShowAdsCharacter();
 
   // A stall button: in the first-login tutorial only the stall its step asks for.
@@ -65,8 +65,10 @@ class ManageMarket {
   World& world_;
   SoundManager& sound_;
   engine::Engine& engine_;
+  AdScript& ads_;
   engine::RoutineGroup routines_;
-  engine::Connection keys_;
+  engine::Connection keys_, ads_loaded_, ads_granted_;
+  bool character_in_ = false;  // coming in, in, or leaving
 };
 
 }  // namespace game

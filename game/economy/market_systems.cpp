@@ -28,10 +28,10 @@ constexpr int kMarketTab = 8;
 class Market_Scene : public engine::SceneContents {
  public:
   Market_Scene(World& world, Player_Data& player, Inventory& inventory, UpgradeHome& home,
-               UpgradeToolManager& tools, SoundManager& sound, std::weak_ptr<bool> systems)
+               UpgradeToolManager& tools, SoundManager& sound, AdScript& ads, std::weak_ptr<bool> systems)
       : stage_(world.engine().stage()), home_(home), tools_(tools), systems_(std::move(systems)) {
     root_ = &stage_.add<engine::Panel>(kScene);
-    street_ = std::make_unique<ManageMarket>(world, sound, *root_);
+    street_ = std::make_unique<ManageMarket>(world, sound, *root_, ads);
     market_ = std::make_unique<Market>(world, player, *root_, home, tools);
     home_.f_BuildPage(*market_->m_TabBuildHome);
     tools_.f_BuildPage(*market_->m_RecUpgrade);
@@ -77,13 +77,13 @@ class Market_Scene : public engine::SceneContents {
 }  // namespace
 
 Market_Systems::Market_Systems(World& world, Player_Data& player, Inventory& inventory, UpgradeHome& home,
-                               UpgradeToolManager& tools, SoundManager& sound) {
+                               UpgradeToolManager& tools, SoundManager& sound, AdScript& ads) {
   engine::Engine& e = world.engine();
   const int index = e.scenes().index_of(kScene);
   e.scenes().register_scene(kScene, index >= 0 ? index : static_cast<int>(e_Activities::Market),
-                            [&world, &player, &inventory, &home, &tools, &sound, alive = std::weak_ptr<bool>(alive_)]()
+                            [&world, &player, &inventory, &home, &tools, &sound, &ads, alive = std::weak_ptr<bool>(alive_)]()
                                 -> std::unique_ptr<engine::SceneContents> {
-                              return std::make_unique<Market_Scene>(world, player, inventory, home, tools, sound,
+                              return std::make_unique<Market_Scene>(world, player, inventory, home, tools, sound, ads,
                                                                     alive);
                             });
   if (Game_Manager* g = Game_Manager::m_Instance)

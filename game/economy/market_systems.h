@@ -15,11 +15,12 @@ class World;
 class SoundManager;
 class UpgradeHome;
 class UpgradeToolManager;
+class AdScript;
 
 class Market_Systems {
  public:
   Market_Systems(World& world, Player_Data& player, Inventory& inventory, UpgradeHome& home, UpgradeToolManager& tools,
-                 SoundManager& sound);
+                 SoundManager& sound, AdScript& ads);
   ~Market_Systems();
   Market_Systems(const Market_Systems&) = delete;
   Market_Systems& operator=(const Market_Systems&) = delete;

@@ -20,7 +20,8 @@ struct Session {
   engine::Engine engine;
   World world;
 
-  explicit Session(uint64_t seed = 7) : engine(session_options(seed)), world(engine, Settings{}) {
+  explicit Session(uint64_t seed = 7, Settings settings = {})
+      : engine(session_options(seed)), world(engine, std::move(settings)) {
     player().m_FirstLogin = false;  // a player past the first-login tutorial
   }
   void enter(const std::string& area, e_Activities a) {

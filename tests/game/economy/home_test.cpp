@@ -8,6 +8,7 @@
 #include "game/economy/upgrade_home.h"
 #include "game/items/cookalog.h"
 #include "game/items/inventory.h"
+#include "game/monetisation/ad_script.h"
 #include "game/persistence/save_manager.h"
 #include "game/server/api_manager.h"
 #include "game/ui/ui_manager.h"
@@ -50,6 +51,29 @@ TEST(Home, SleepingAndTheTapBonusFollowTheHomeLevel) {
     EXPECT_FALSE(t.player().m_IsSleep);
     EXPECT_FALSE(t.home().m_AddEneryBonus->active());
   }
+}
+
+// At night the advertisement button offers the sleep advertisement (50 energy); once it paid,
+// the button leaves and comes back with the next advertisement. By day there is none.
+TEST(Home, TheNightAdvertisementGivesFiftyEnergyOnce) {
+  Home t;
+  t.player().m_IsRecharge = false;
+  t.player().m_CurrEnergy = 20;
+  t.go_home();
+  EXPECT_FALSE(t.home().m_BtnAds->active());  // day
+  ASSERT_TRUE(t.tap(t.home().m_SleepBtn1));
+  ASSERT_TRUE(t.home().m_BtnAds->active());
+  ASSERT_TRUE(t.tap(t.home().m_BtnAds));
+  EXPECT_EQ(AdScript::m_Instance->f_Windows().f_OpenWindow(), ManageHome::kAdWindow);
+  const float before = t.player().m_CurrEnergy;
+  ASSERT_TRUE(t.world.verbs().run("ad", {}).ok);
+  EXPECT_NEAR(t.player().m_CurrEnergy, std::min(100.0f, before + 50), 1.0f);
+  EXPECT_EQ(AdScript::m_Instance->m_RewardsGranted, 1);
+  t.engine.run_for(1.6);
+  EXPECT_FALSE(t.home().m_BtnAds->active());
+  t.engine.run_for(1.1);
+  EXPECT_EQ(t.home().m_BtnAds->active(), t.player().m_Weather == Enumerator::e_Weather::night);
+  EXPECT_EQ(AdScript::m_Instance->m_RewardsGranted, 1);
 }
 
 TEST(Home, TheBonusIsOfferedOnlyAsSleepStartsForAFewSecondsAndNeverPastTheMaximum) {

@@ -3,6 +3,7 @@
 
 #include "../activities/session_fixture.h"
 #include "game/economy/manage_market.h"
+#include "game/monetisation/ad_script.h"
 #include "game/ui/ui_manager.h"
 
 namespace game {
@@ -17,22 +18,40 @@ TEST(Street, ScrollsToAStallAndOffersTheShopAndTheAdvertisementWhileOneIsReady) 
     street.f_Jumto(x);
     EXPECT_EQ(street.m_Jump->local_position.x, want) << x;
   }
-  EXPECT_FALSE(street.m_BtnAds->active());  // no advertisement ready at the start
-  street.m_AdLoaded = true;
-  street.f_ShowAdsCharacter();
-  s.engine.run_for(1.1);
+  // The character comes in a second after the start with the advertisement loaded then.
+  s.engine.run_for(1.0);
   ASSERT_TRUE(street.m_BtnAds->active());
-  std::vector<int> windows;
-  auto c = street.ad_window_asked.connect([&](int w) { windows.push_back(w); });
-  for (int i = 0; i < 200; ++i) street.f_AdsMarket();
-  const auto rare = std::count(windows.begin(), windows.end(), 4);
-  EXPECT_EQ(std::count(windows.begin(), windows.end(), 3) + rare, 200);
+  AdWindows& windows = AdScript::m_Instance->f_Windows();
+  int common = 0, rare = 0;
+  for (int i = 0; i < 200; ++i) {
+    street.f_AdsMarket();
+    common += windows.f_OpenWindow() == ManageMarket::kStreetAdWindow;
+    rare += windows.f_OpenWindow() == ManageMarket::kRareAdWindow;
+    windows.f_Close();
+  }
+  EXPECT_EQ(common + rare, 200);
   EXPECT_GT(rare, 5);
   EXPECT_LT(rare, 45);
-  street.m_AdLoaded = false;
-  street.f_OnPopOut();
-  s.engine.run_for(2.1);
+
+  // Watched: the character leaves two seconds after the reward and comes back with the next one.
+  ASSERT_TRUE(verbs::tap(s.engine, street.m_BtnAds).ok);
+  ASSERT_NE(windows.f_OpenWindow(), -1);
+  ASSERT_TRUE(s.world.verbs().run("ad", {"1"}).ok);
+  EXPECT_EQ(AdScript::m_Instance->m_RewardsGranted, 1);
+  EXPECT_TRUE(street.m_BtnAds->active());
+  s.engine.run_for(1.6);
   EXPECT_FALSE(street.m_BtnAds->active());
+  s.engine.run_for(1.1);
+  EXPECT_TRUE(street.m_BtnAds->active());
+}
+
+TEST(Street, NoAdvertisementCharacterWithoutAnAdvertisement) {
+  Settings settings;
+  settings.ads = engine::services::AdOutcome::NoFill;
+  testing::Session s(7, settings);
+  s.enter("Market", e_Activities::Market);
+  s.engine.run_for(5);
+  EXPECT_FALSE(ManageMarket::m_Instance->m_BtnAds->active());
 }
 
 }  // namespace
