@@ -12,6 +12,7 @@
 #include "game/items/item_drops.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/quest_manager.h"
+#include "game/ui/holders.h"
 #include "game/ui/sound_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/world.h"
@@ -36,14 +37,6 @@ class AreaShell : public engine::SceneContents {
   engine::Widget& stage_;
   engine::Widget* root_;
 };
-
-template <class T>
-T* first_of(engine::Widget& w) {
-  if (auto* t = dynamic_cast<T*>(&w)) return t;
-  for (auto& c : w.children())
-    if (auto* t = first_of<T>(*c)) return t;
-  return nullptr;
-}
 
 void toggle(engine::Widget* w) {
   if (w) w->set_active(!w->active());
@@ -269,7 +262,8 @@ engine::Widget* Game_Manager::f_PopUp(const std::string& p_Title, const std::str
   auto& strings = world_.engine().strings();
   engine::Widget& pop = ui.m_PopUpParent->adopt(p_Gameobject->clone());
   pop.set_active(true);
-  if (auto* text = first_of<engine::Text>(pop)) {
+  const PopUp parts = PopUp::of(pop);
+  if (auto* text = parts.m_Text) {
     if (p_Local) {
       text->args["p"] = p_Title;
       strings.refresh(*text);
@@ -284,7 +278,7 @@ engine::Widget* Game_Manager::f_PopUp(const std::string& p_Title, const std::str
   }
   pop.destroy_after(p_Dest);
   if (p_UseImage) {
-    if (auto* img = first_of<engine::Image>(pop)) {
+    if (auto* img = parts.m_Icon) {
       std::string icon = f_ImageItemDrop(p_Title);
       if (!icon.empty()) img->sprite = icon;
     }

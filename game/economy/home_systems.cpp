@@ -6,6 +6,7 @@
 #include "engine/scene/scenes.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
+#include "game/ui/cloud.h"
 #include "game/verbs.h"
 #include "game/world.h"
 
@@ -17,12 +18,15 @@ constexpr const char* kScene = "Home";
 
 class Home_Scene : public engine::SceneContents {
  public:
-  Home_Scene(engine::Engine& engine, ManageHome::Collaborators c, engine::Signal<>& started) : stage_(engine.stage()) {
+  Home_Scene(engine::Engine& engine, ManageHome::Collaborators c, const CloudSky& sky, engine::Signal<>& started)
+      : stage_(engine.stage()) {
     root_ = &stage_.add<engine::Panel>(kScene);
+    clouds_ = place_clouds(engine, c.player, *root_, sky);  // first: behind the house
     home_ = std::make_unique<ManageHome>(engine, c, *root_);
     started.emit();
   }
   ~Home_Scene() override {
+    clouds_.clear();
     home_.reset();
     stage_.detach(root_);
   }
@@ -31,6 +35,7 @@ class Home_Scene : public engine::SceneContents {
   engine::Widget& stage_;
   engine::Widget* root_ = nullptr;
   std::unique_ptr<ManageHome> home_;
+  std::vector<std::unique_ptr<Cloud>> clouds_;
 };
 
 using VerbResult = World::VerbResult;
@@ -69,12 +74,13 @@ void write_state(nlohmann::ordered_json& s, const Player_Data& p) {
 
 Home_Systems::Home_Systems(World& world, ManageHome::Collaborators c) {
   engine::Engine& e = world.engine();
+  sky_ = CloudSky::load(e.content());
   const int index = e.scenes().index_of(kScene);
   e.scenes().register_scene(kScene, index >= 0 ? index : static_cast<int>(e_Activities::Home),
                             [&e, c, this, alive = std::weak_ptr<bool>(alive_)]() -> std::unique_ptr<engine::SceneContents> {
                               // A scene loaded after the session's managers went has nothing to show.
                               if (!alive.lock()) return std::make_unique<engine::SceneContents>();
-                              return std::make_unique<Home_Scene>(e, c, home_started);
+                              return std::make_unique<Home_Scene>(e, c, sky_, home_started);
                             });
   Player_Data& p = c.player;
   world.add_verb({"home", {}, "go home by the map", [&world](const verbs::Args&) { return world.verbs().run("go", {kScene}); }});

@@ -6,6 +6,7 @@
 #include "engine/loop/signal.h"
 
 #include "game/economy/manage_home.h"
+#include "game/ui/cloud.h"
 
 namespace game {
 
@@ -22,6 +23,7 @@ class Home_Systems {
   engine::Signal<> home_started;
 
  private:
+  CloudSky sky_;  // the clouds drifting over the home
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

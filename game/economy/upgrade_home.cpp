@@ -70,14 +70,14 @@ void UpgradeHome::f_BuildPage(engine::Widget& p_Parent) {
   page.finished->set_active(false);
   auto& items = root.add<engine::Panel>("Items");
   for (size_t i = 0; i < kRows; ++i) {
-    Row r;
-    r.row = &items.add<engine::Panel>("Item" + std::to_string(i));
-    r.image = &r.row->add<engine::Image>("Icon");
-    r.name = &r.row->add<engine::Text>("Name");
-    r.amount = &r.row->add<engine::Text>("Amount");
-    r.check = &r.row->add<engine::Image>("Check");
-    r.check->sprite = "icon_check";
-    r.row->set_active(false);
+    ControlTabUpdateGameObject r;
+    r.m_Root = &items.add<engine::Panel>("Item" + std::to_string(i));
+    r.m_Image = &r.m_Root->add<engine::Image>("Icon");
+    r.m_NameText = &r.m_Root->add<engine::Text>("Name");
+    r.m_Amount = &r.m_Root->add<engine::Text>("Amount");
+    r.m_CheckList = &r.m_Root->add<engine::Image>("Check");
+    r.m_CheckList->sprite = "icon_check";
+    r.m_Root->set_active(false);
     page.rows.push_back(r);
   }
   page.build = &s.add_button(root, "Build", "Labels", "Build", [this] { f_BtnUpgradeOnclik(); });
@@ -120,7 +120,7 @@ void UpgradeHome::f_ShowFinished() {
   for (auto& page : pages_) {
     s.bind(*page.name, "Etc", "House" + std::to_string(kMaxLevel));
     for (auto* t : {page.level, page.regen, page.price, page.ananas, page.rupy}) t->text.clear();
-    for (auto& r : page.rows) r.row->set_active(false);
+    for (auto& r : page.rows) r.m_Root->set_active(false);
     page.finished->set_active(true);
     page.build->set_active(false);
   }
@@ -139,14 +139,14 @@ void UpgradeHome::f_ShowPage(Page& p_Page, const Upgrade& p_Step, int p_Level) {
   p_Page.rupy->text = std::to_string(p_Level + 1 == kMaxLevel ? kLastStepRupy : p_Step.m_Rupy);
   p_Page.finished->set_active(false);
   p_Page.build->set_active(true);
-  for (auto& r : p_Page.rows) r.row->set_active(false);
+  for (auto& r : p_Page.rows) r.m_Root->set_active(false);
   for (size_t i = 0; i < p_Step.m_RequiredItem.size() && i < p_Page.rows.size(); ++i) {
-    Row& r = p_Page.rows[i];
-    r.row->set_active(true);
-    r.image->sprite = p_Step.m_RequiredItem[i]->m_LootImage;
-    r.name->text = p_Step.m_RequiredItem[i]->m_LootName;
-    r.amount->text = std::to_string(m_CurItemAmount[i]) + "/" + std::to_string(m_RequiredtItemSize[i]);
-    r.check->set_active(m_CurItemAmount[i] >= m_RequiredtItemSize[i]);
+    ControlTabUpdateGameObject& r = p_Page.rows[i];
+    r.m_Root->set_active(true);
+    r.m_Image->sprite = p_Step.m_RequiredItem[i]->m_LootImage;
+    r.m_NameText->text = p_Step.m_RequiredItem[i]->m_LootName;
+    r.m_Amount->text = std::to_string(m_CurItemAmount[i]) + "/" + std::to_string(m_RequiredtItemSize[i]);
+    r.m_CheckList->set_active(m_CurItemAmount[i] >= m_RequiredtItemSize[i]);
   }
 }
 

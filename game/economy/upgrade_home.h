@@ -13,6 +13,7 @@
 #include "engine/loop/signal.h"
 #include "engine/ui/widget.h"
 #include "game/economy/upgrade_steps.h"
+#include "game/ui/holders.h"
 
 namespace engine {
 class Engine;
@@ -86,19 +87,12 @@ class UpgradeHome {
   int f_Price(int p_Step) const;
 
  private:
-  struct Row {
-    engine::Widget* row = nullptr;
-    engine::Image* image = nullptr;
-    engine::Text* name = nullptr;
-    engine::Text* amount = nullptr;
-    engine::Image* check = nullptr;
-  };
   struct Page {
     engine::Widget* root = nullptr;
     engine::Text *price = nullptr, *level = nullptr, *ananas = nullptr, *regen = nullptr, *rupy = nullptr,
                  *name = nullptr, *finished = nullptr;
     engine::Button* build = nullptr;
-    std::vector<Row> rows;
+    std::vector<ControlTabUpdateGameObject> rows;
   };
   void f_BuildPanel(engine::Widget& p_UI);
   void f_ShowPage(Page& p_Page, const Upgrade& p_Step, int p_Level);

@@ -77,12 +77,12 @@ void QuestTracker::f_BuildTab(engine::Widget& p_Parent) {
   auto& rows = m_TabTracker->add<engine::Panel>("Rows");
   m_Tracker.clear();
   for (int i = 0; i < kRows; ++i) {
-    Row r;
-    r.root = &rows.add<engine::Panel>("Row" + std::to_string(i));
-    r.m_LV = &r.root->add<engine::Text>("LV");
-    r.m_Des = &r.root->add<engine::Text>("Des");
-    r.m_Local = &r.root->add<engine::Text>("Local");
-    r.root->set_active(false);
+    Tracker r;
+    r.m_Root = &rows.add<engine::Panel>("Row" + std::to_string(i));
+    r.m_LV = &r.m_Root->add<engine::Text>("LV");
+    r.m_Des = &r.m_Root->add<engine::Text>("Des");
+    r.m_Local = &r.m_Root->add<engine::Text>("Local");
+    r.m_Root->set_active(false);
     m_Tracker.push_back(r);
   }
   add_planner_button(engine_, *m_TabTracker, "Change", "Options", [this] { f_OpenTrackerOptions(); });
@@ -137,7 +137,7 @@ void QuestTracker::f_CheckQuestGroup(e_QuestGroup p_Group) {
 
 void QuestTracker::f_SetText() {
   if (m_Tracker.empty()) return;
-  for (auto& r : m_Tracker) r.root->set_active(false);
+  for (auto& r : m_Tracker) r.m_Root->set_active(false);
   m_Coba = quests_.f_GroupPositions(m_TrackerGroup);
   if (m_Coba.empty()) {
     m_IsTrackerDone = true;
@@ -148,12 +148,12 @@ void QuestTracker::f_SetText() {
     f_ShowRow(m_Tracker[i], *quests_.m_QuestActive[static_cast<size_t>(m_Coba[i])]);
 }
 
-void QuestTracker::f_ShowRow(Row& p_Row, const c_Quest& p_Quest) {
+void QuestTracker::f_ShowRow(Tracker& p_Row, const c_Quest& p_Quest) {
   auto& strings = engine_.strings();
   const c_QuestGoal& goal = p_Quest.m_Goal;
   const std::string target = std::to_string(goal.m_RequiredAmount);
   const std::string progress = goal.f_AtMaxLevel() ? target : amount_text(goal.m_CurrentAmount());
-  p_Row.root->set_active(true);
+  p_Row.m_Root->set_active(true);
   p_Row.m_LV->args = {{"p", std::to_string(goal.m_Level + 1)}};
   strings.bind(*p_Row.m_LV, kPlannerTable, "Level");
   strings.bind(*p_Row.m_Des, kPlannerTable, "t" + std::to_string(p_Quest.m_IdLocal));

@@ -8,6 +8,7 @@
 
 #include "engine/loop/connection.h"
 #include "game/progression/quest_goal.h"
+#include "game/ui/holders.h"
 
 namespace engine {
 class Engine;
@@ -49,16 +50,10 @@ class QuestTracker {
   bool m_IsTrackerDone = false;
   int32_t m_IdCurr = 0;
 
-  struct Row {
-    engine::Widget* root = nullptr;
-    engine::Text* m_LV = nullptr;
-    engine::Text* m_Des = nullptr;
-    engine::Text* m_Local = nullptr;
-  };
   engine::Panel* m_TrackerOptions = nullptr;
   engine::Panel* m_TabTracker = nullptr;
   engine::Text* m_TittleQ = nullptr;
-  std::vector<Row> m_Tracker;
+  std::vector<Tracker> m_Tracker;
   std::vector<engine::Button*> m_TrackerObject;  // group options, by tracker number
   std::vector<std::unique_ptr<OptionTrackerGameobject>> m_TrackerOptionsState;  // ... each hiding when done
   engine::Panel* m_UiSecretMission = nullptr;
@@ -82,7 +77,7 @@ class QuestTracker {
   void f_BuildOptions(engine::Widget& p_Parent);
   void f_BuildTab(engine::Widget& p_Parent);
   void f_BuildSecretMissions(engine::Widget& p_Parent);
-  void f_ShowRow(Row& p_Row, const c_Quest& p_Quest);
+  void f_ShowRow(Tracker& p_Row, const c_Quest& p_Quest);
 
   engine::Engine& engine_;
   Quest_Manager& quests_;

@@ -3,10 +3,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/content/content.h"
 #include "engine/engine.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/server/api_manager.h"
+#include "game/ui/info_player.h"
 #include "game/ui/ui_manager.h"
 
 namespace game {
@@ -35,10 +39,27 @@ int value_or(const std::vector<int32_t>& v, int i, int fallback = 0) {
   return i >= 0 && i < static_cast<int>(v.size()) ? v[static_cast<size_t>(i)] : fallback;
 }
 
+constexpr const char* kValuesFile = "scene_values.json";
+constexpr const char* kPicturesEntry = "account_tool_pictures";
+
+// The authored picture list of each tool; a file without it leaves the pictures empty.
+std::array<std::vector<std::string>, Account::kToolCount> load_pictures(const engine::Content& content) {
+  std::array<std::vector<std::string>, Account::kToolCount> pictures;
+  if (!content.exists(kValuesFile)) return pictures;
+  const nlohmann::json j = content.load(kValuesFile);
+  const nlohmann::json& lists = engine::optional_list(j, kPicturesEntry, kValuesFile, kPicturesEntry);
+  if (!lists.empty() && lists.size() != pictures.size())
+    throw engine::ContentError(kValuesFile, kPicturesEntry, "needs one picture list per tool");
+  for (size_t i = 0; i < lists.size(); ++i)
+    pictures[i] = engine::convert<std::vector<std::string>>(lists[i], kValuesFile, kPicturesEntry,
+                                                           "tool " + std::to_string(i));
+  return pictures;
+}
+
 }  // namespace
 
 Account::Account(engine::Engine& engine, Game_Manager& game, Player_Data& player, API_Manager& api, UI_Manager& ui)
-    : engine_(engine), game_(game), player_(player), api_(api), ui_(ui) {
+    : m_ToolPictures(load_pictures(engine.content())), engine_(engine), game_(game), player_(player), api_(api), ui_(ui) {
   m_Instance = this;
   m_TabConn = game_.tab_toggled.connect([this](int tab) {
     if (tab != kTabIndex || !m_Root || !m_Root->active()) return;
@@ -56,6 +77,8 @@ void Account::f_ClearElements() {
   m_Root = m_Skill = nullptr;
   m_Masteries = {};
   m_ToolLevel = {};
+  m_ToolImage = {};
+  m_InfoPlayers.clear();
   m_PlayerLevel = m_Title = m_Status = m_Active = m_Passive = nullptr;
 }
 
@@ -99,6 +122,8 @@ void Account::f_BuildTools(engine::Panel& root) {
     auto& b = strings.add_button(tools, "Tool" + std::to_string(i), kTable, "Tool" + std::to_string(i),
                                  [this, i] { f_InfoSkill(i); });
     m_ToolLevel[static_cast<size_t>(i)] = &strings.add_text(b, "Level", kTable, "ToolLevel");
+    m_ToolImage[static_cast<size_t>(i)] = &b.add<engine::Image>("Picture");
+    if (i < InfoPlayer::kTools) m_InfoPlayers.push_back(std::make_unique<InfoPlayer>(strings, player_, *this, b, i));
   }
 }
 
@@ -134,7 +159,18 @@ void Account::f_PlayerInfo() {
     m_ToolLevel[static_cast<size_t>(i)]->args = {{"p", std::to_string(f_LevelTool(i))}};
     strings.refresh(*m_ToolLevel[static_cast<size_t>(i)]);
   }
+  f_ShowTools();
   f_BtnInfo();
+}
+
+void Account::f_ShowTools() {
+  for (size_t i = 0; i < m_ToolImage.size(); ++i) {
+    const auto& list = m_ToolPictures[i];
+    const int level = value_or(player_.m_LevelTool, static_cast<int>(i));
+    if (m_ToolImage[i] && !list.empty())
+      m_ToolImage[i]->sprite = list[static_cast<size_t>(std::clamp(level, 0, static_cast<int>(list.size()) - 1))];
+  }
+  for (auto& info : m_InfoPlayers) info->f_ToolInfo(info->m_IdInfo);
 }
 
 void Account::f_LevelPlayer() {

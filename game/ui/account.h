@@ -2,6 +2,7 @@
 // The account page (interface tab 3): the user name, the four masteries with their levels
 // and experience, each tool's level, and on request one tool's stats and skills.
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ class Engine;
 namespace game {
 
 class API_Manager;
+class InfoPlayer;
 class Game_Manager;
 class Player_Data;
 class UI_Manager;
@@ -40,6 +42,12 @@ class Account {
   engine::Panel* m_Root = nullptr;  // "UI/Account"
   std::array<MasteryRow, 4> m_Masteries{};
   std::array<engine::Text*, kToolCount> m_ToolLevel{};
+  // Each tool's picture at its level, from its authored picture list (scene values
+  // "account_tool_pictures", in the tool order).
+  std::array<engine::Image*, kToolCount> m_ToolImage{};
+  std::array<std::vector<std::string>, kToolCount> m_ToolPictures;
+  // The information labels of the tools that have a figure (all but the mining node).
+  std::vector<std::unique_ptr<InfoPlayer>> m_InfoPlayers;
   engine::Text* m_PlayerLevel = nullptr;  // the user name
   engine::Panel* m_Skill = nullptr;       // the tool detail panel
   engine::Text *m_Title = nullptr, *m_Status = nullptr, *m_Active = nullptr, *m_Passive = nullptr;
@@ -57,6 +65,7 @@ class Account {
   void f_BuildTools(engine::Panel& root);
   void f_BuildDetail(engine::Panel& root);
   void f_FillSkills(int p_Index);
+  void f_ShowTools();
   void f_ClearElements();
   engine::Engine& engine_;
   Game_Manager& game_;

@@ -44,7 +44,9 @@ class AccountConsole {
     }
     for (const auto& w : account_.m_Root->find("Tools")->children()) {
       auto* b = dynamic_cast<engine::Button*>(w.get());
-      if (b) out += "\n  " + plain_line(b->label()) + " " + text_of(*b, "Level");
+      if (!b) continue;
+      out += "\n  " + plain_line(b->label()) + " " + text_of(*b, "Level");
+      if (const std::string info = text_of(*b, "Info"); !info.empty()) out += ", " + info;
     }
     close_page();
     return verbs::said(engine_, "AccountPage", {{"p", out}});

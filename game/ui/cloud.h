@@ -1,14 +1,17 @@
 #pragma once
 // A drifting cloud: its picture moves right at its speed, shows the night picture of the
 // same index at night, and wraps back to its start with a new picture.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/loop/connection.h"
 
 namespace engine {
+class Content;
 class Engine;
 class Image;
+class Widget;
 }  // namespace engine
 
 namespace game {
@@ -33,5 +36,22 @@ class Cloud {
   const Player_Data& player_;
   engine::Connection m_UpdateConn;
 };
+
+// The authored clouds of a sky (scene values "home_clouds"): the day and night pictures,
+// where each cloud starts and how fast it drifts, in world units, and its way.
+struct CloudSky {
+  struct Lane {
+    float x = 0, y = 0, speed = 0;
+  };
+  std::vector<std::string> day, night;
+  std::vector<Lane> clouds;
+  float start = 0, end = 0;
+  // Raises engine::ContentError on a bad entry; a file without clouds gives an empty sky.
+  static CloudSky load(const engine::Content& content);
+};
+
+// The clouds of `sky` as images "Cloud0".. under a panel "Clouds" of `parent`, each drifting.
+std::vector<std::unique_ptr<Cloud>> place_clouds(engine::Engine& engine, const Player_Data& player,
+                                                 engine::Widget& parent, const CloudSky& sky);
 
 }  // namespace game

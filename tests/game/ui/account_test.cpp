@@ -25,9 +25,15 @@ TEST(AccountPage, ShowsTheMasteriesAndToolsOfThePlayerState) {
             "  Carpentry: Level 0, 0/100\n"
             "  Farming: Level 1, 5/150\n"
             "  Fishing: Level 10, 900/2000\n"
-            "  Mining tool LV 3\n  Carpentry tool LV 1\n  Fishing tool LV 2\n  Farming tool LV 5\n"
-            "  Breeding tool LV 4\n  Mining node LV 2");
+            "  Mining tool LV 3, Damage 5\n  Carpentry tool LV 1, Damage 2\n  Fishing tool LV 2, Time 35s/65s\n"
+            "  Farming tool LV 5, Tile Sickled 11\n  Breeding tool LV 4, Kills 5 Mob\n  Mining node LV 2");
   auto& account = *game::Account::m_Instance;
+  // Each tool's picture is the one of its level.
+  const char* pictures[] = {"Miner Iron Pickaxe", "Woodcutter Wooden Axe", "Angler Oak Rod", "sickle", "barn", "Rock1"};
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(account.m_ToolImage[i]->sprite, pictures[i]) << i;
+  // A tool level past its table shows "-" (a tool table shorter than the levels).
+  p.m_LevelTool[0] = 9;
+  EXPECT_NE(s.run("account", {}).message.find("Mining tool LV 10, Damage -"), std::string::npos);
   EXPECT_FLOAT_EQ(account.m_Masteries[0].level_bar->value, 0.3f);
   EXPECT_EQ(account.m_CurrPlayerLevel, p.m_PlayerLevelMastery);
   // The skill buttons show only for masteries reached.

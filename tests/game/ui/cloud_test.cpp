@@ -2,9 +2,11 @@
 // of the same index at night.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "engine/ui/widget.h"
+#include "game/core/game_manager.h"
 #include "game/ui/cloud.h"
 #include "tests/game/ui/ui_session.h"
 
@@ -34,6 +36,33 @@ TEST(Cloud, DriftsWrapsWithANewPictureAndFollowsTheNight) {
     picked.insert(cloud.m_IdCloud);
   }
   EXPECT_EQ(picked.size(), 4u);  // every picture comes up
+}
+
+}  // namespace
+
+namespace {
+
+// The home's sky has the authored clouds, drifting, in the day or night pictures of the
+// weather, and they go with the home.
+TEST(Cloud, TheHomeSkyHasItsAuthoredCloudsDrifting) {
+  test_support::TempFolder data;
+  uitest::UISession s(data.path());
+  const game::CloudSky sky = game::CloudSky::load(s.engine.content());
+  ASSERT_FALSE(sky.clouds.empty());
+  auto* clouds = s.engine.stage().find("Home/Clouds");
+  ASSERT_NE(clouds, nullptr);
+  ASSERT_EQ(clouds->children().size(), sky.clouds.size());
+  auto& first = dynamic_cast<engine::Image&>(*clouds->children().front());
+  const float x = first.local_position.x;
+  s.engine.run_for(1);
+  EXPECT_GT(first.local_position.x, x);
+  EXPECT_NE(std::find(sky.day.begin(), sky.day.end(), first.sprite), sky.day.end()) << first.sprite;
+  game::Player_Data::m_Instance->m_Weather = game::Enumerator::e_Weather::night;
+  s.engine.run_for(0.1);
+  EXPECT_NE(std::find(sky.night.begin(), sky.night.end(), first.sprite), sky.night.end()) << first.sprite;
+  game::Game_Manager::m_Instance->f_Load("Mining", static_cast<int>(game::e_Activities::Mining));
+  s.engine.run_for(2);
+  EXPECT_EQ(s.engine.stage().find("Home/Clouds"), nullptr);
 }
 
 }  // namespace
