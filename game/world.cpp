@@ -42,6 +42,7 @@
 #include "game/progression/quest_catalogue.h"
 #include "game/progression/quest_manager.h"
 #include "game/progression/quest_tracker.h"
+#include "game/progression/special_event_manager.h"
 #include "game/server/api_manager.h"
 #include "game/server/login_script.h"
 #include "game/ui/account.h"
@@ -72,6 +73,7 @@ struct World::Managers {
   std::unique_ptr<Account> account;
   std::unique_ptr<QuestTracker> quest_tracker;
   std::unique_ptr<PlannerManager> planner_manager;
+  std::unique_ptr<SpecialEventManager> special_event;
   std::unique_ptr<Register> register_screen;
   std::unique_ptr<LoginScript> login_script;
   std::unique_ptr<Activity_Systems> activities;
@@ -229,6 +231,11 @@ void World::build() {
                                                   settings_.developer_keys);
   m.planner_manager = std::make_unique<PlannerManager>(engine_, *m.game_manager, *m.player_data, *m.quest_manager,
                                                         *m.quest_tracker, *m.save_manager, *m.ui_manager);
+  m.special_event = std::make_unique<SpecialEventManager>(
+      SpecialEventManager::Collaborators{engine_, *m.game_manager, *m.player_data, *m.quest_manager, *m.save_manager,
+                                         *m.ui_manager},
+      SpecialEvent_Definition::load(engine_.content()));
+  register_special_event_console(*this, *m.special_event, *m.quest_manager);
   m.register_screen = std::make_unique<Register>(*this, *m.game_manager, *m.player_data, *m.quest_manager,
                                                  *m.ui_manager, *m.api_manager);
   connect_interface(*m.api_manager, *m.save_manager, *m.register_screen, *m.ui_manager, *m.inventory, m.connections);
@@ -252,7 +259,8 @@ void World::build() {
   m.home = std::make_unique<Home_Systems>(
       *this, ManageHome::Collaborators{*m.game_manager, *m.player_data, *m.inventory, *m.currency_manager,
                                        *m.quest_manager, *m.ui_manager, *m.sound_manager, *m.upgrade_home, *m.ads});
-  m.pier = std::make_unique<Pier_Systems>(*this, Pier::Collaborators{*m.game_manager, *m.player_data, *m.ui_manager, *m.sound_manager});
+  m.pier = std::make_unique<Pier_Systems>(*this, Pier::Collaborators{*m.game_manager, *m.player_data, *m.ui_manager,
+                                                                     *m.sound_manager, *m.special_event});
   m.cookalog = std::make_unique<Cookalog>(engine_, *m.game_manager, *m.inventory, *m.ui_manager);
   m.daily_panel = std::make_unique<DailyPanel>(engine_, *m.currency_manager, *m.ui_manager);
   register_cookalog_console(*this, *m.cookalog, *m.game_manager);

@@ -10,6 +10,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/items/enumerator.h"
+#include "game/progression/special_event_manager.h"
 #include "game/ui/sound_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/world.h"
@@ -79,7 +80,9 @@ void Pier::f_Start() {
     c_.game.m_IsHideUI = true;
     c_.game.f_HideUI1();
     m_Routines.start(f_Arrival());
+    return;
   }
+  c_.events.f_PierStarted();
 }
 
 void Pier::f_Weather() {

@@ -23,6 +23,7 @@ class World;
 class Game_Manager;
 class Player_Data;
 class UI_Manager;
+class SpecialEventManager;
 class SoundManager;
 
 // The pier's authored look: the two skies and the guide's two figures with their animations.
@@ -47,6 +48,7 @@ class Pier {
     Player_Data& player;
     UI_Manager& ui;
     SoundManager& sound;
+    SpecialEventManager& events;
   };
   // Builds the scenery under `p_Parent` and starts the pier. `p_Alive` says whether the
   // session's managers still exist when the scene goes.
