@@ -128,15 +128,16 @@ int run_sim(SimCommand& c) {
   std::filesystem::remove_all(work, ec);
   std::filesystem::create_directories(work, ec);
   engine::log::to_file(work / "pantry.log");
-  std::string key_error;
   // The identity provider and store stand-ins stay in the report folder from run to run, so
   // that a server started with their public keys (key.pub) signs these players in.
-  o.identity = engine::services::IdentityProvider::open(o.out / "identity", &key_error);
-  o.store = engine::services::SandboxStore::open(o.out / "store", &key_error);
-  if (!o.identity || !o.store) {
-    std::cerr << "pantry: " << key_error << "\n";
+  auto identity = engine::services::IdentityProvider::open(o.out / "identity");
+  auto store = engine::services::SandboxStore::open(o.out / "store");
+  if (!identity || !store) {
+    std::cerr << "pantry: " << (identity ? store.error() : identity.error()) << "\n";
     return 1;
   }
+  o.identity = std::move(*identity);
+  o.store = std::move(*store);
 #ifdef PANTRY_EMBEDDED_SERVER
   std::unique_ptr<backend::Server> embedded;
 #endif
@@ -293,13 +294,14 @@ int main(int argc, char** argv) {
   if (const char* s = std::getenv("PANTRY_PASSWORD"); s && *s) settings.password = s;
   // The stand-ins of the platform's identity provider and store run in this process, each with
   // its own key made at first run in the data folder.
-  std::string key_error;
-  settings.identity = engine::services::IdentityProvider::open(eo.data_dir / "identity", &key_error);
-  settings.store = engine::services::SandboxStore::open(eo.data_dir / "store", &key_error);
-  if (!settings.identity || !settings.store) {
-    std::cerr << "pantry: " << key_error << "\n";
+  auto identity = engine::services::IdentityProvider::open(eo.data_dir / "identity");
+  auto store = engine::services::SandboxStore::open(eo.data_dir / "store");
+  if (!identity || !store) {
+    std::cerr << "pantry: " << (identity ? store.error() : identity.error()) << "\n";
     return 1;
   }
+  settings.identity = std::move(*identity);
+  settings.store = std::move(*store);
   settings.store->set_outcome(*engine::services::store_outcome_from_name(o.store));
 
 #ifdef PANTRY_EMBEDDED_SERVER

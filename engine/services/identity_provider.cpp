@@ -71,12 +71,9 @@ IssuedIdentity refused(std::string why) {
 
 }  // namespace
 
-std::unique_ptr<IdentityProvider> IdentityProvider::open(const std::filesystem::path& dir, std::string* error) {
+engine::Result<std::unique_ptr<IdentityProvider>> IdentityProvider::open(const std::filesystem::path& dir) {
   auto key = load_or_make_private_key(dir / "key");
-  if (!key) {
-    if (error) *error = "the identity provider's key " + (dir / "key").string() + " can be neither read nor made";
-    return nullptr;
-  }
+  if (!key) return engine::Error{"the identity provider's key " + (dir / "key").string() + " can be neither read nor made"};
   std::unique_ptr<IdentityProvider> p(new IdentityProvider());
   p->dir_ = dir;
   p->private_key_ = *key;

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/result.h"
+
 namespace engine::services {
 
 struct IssuedIdentity {
@@ -29,9 +31,9 @@ struct IssuedIdentity {
 
 class IdentityProvider {
  public:
-  // Opens (or creates) the provider's folder: `key` and `accounts.json`. Null with *error set
-  // when the key can be neither read nor made.
-  static std::unique_ptr<IdentityProvider> open(const std::filesystem::path& dir, std::string* error);
+  // Opens (or creates) the provider's folder: `key` and `accounts.json`. An error when the key
+  // can be neither read nor made.
+  static engine::Result<std::unique_ptr<IdentityProvider>> open(const std::filesystem::path& dir);
 
   const std::string& public_key() const { return public_key_; }
 

@@ -54,12 +54,9 @@ const char* store_outcome_name(StoreOutcome outcome) {
   return "?";
 }
 
-std::unique_ptr<SandboxStore> SandboxStore::open(const std::filesystem::path& dir, std::string* error) {
+engine::Result<std::unique_ptr<SandboxStore>> SandboxStore::open(const std::filesystem::path& dir) {
   auto key = load_or_make_private_key(dir / "key");
-  if (!key) {
-    if (error) *error = "the store sandbox's key " + (dir / "key").string() + " can be neither read nor made";
-    return nullptr;
-  }
+  if (!key) return engine::Error{"the store sandbox's key " + (dir / "key").string() + " can be neither read nor made"};
   std::unique_ptr<SandboxStore> s(new SandboxStore());
   s->private_key_ = *key;
   s->public_key_ = wire::public_key_of(*key);

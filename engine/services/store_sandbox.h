@@ -54,8 +54,8 @@ struct StoreAnswer {
 
 class SandboxStore {
  public:
-  // Null with *error set when the key can be neither read nor made.
-  static std::unique_ptr<SandboxStore> open(const std::filesystem::path& dir, std::string* error);
+  // An error when the key can be neither read nor made.
+  static engine::Result<std::unique_ptr<SandboxStore>> open(const std::filesystem::path& dir);
   const std::string& public_key() const { return public_key_; }
 
   // The products on sale; a product not listed cannot be bought.

@@ -49,17 +49,17 @@ const area::Confirmation& AreaController::build_purchase(area::NextPurchase purc
   return confirmation_;
 }
 
-int AreaController::open_purchase() {
+engine::Result<int> AreaController::open_purchase() {
   confirmation_.panel->set_active(true);
   area::register_back(confirmation_.panel);
   const int owned = owned_();
-  const int price = purchase_->price(owned);
+  engine::Result<int> price = purchase_->price(owned);
   purchase_->show(owned, price, *confirmation_.price, *confirmation_.accept, *confirmation_.currency);
   return price;
 }
 
-void AreaController::accept_purchase(int price) {
-  area::spend(price, purchase_->in_rupy(owned_()), bought_);
+void AreaController::accept_purchase(const engine::Result<int>& price) {
+  if (price) area::spend(*price, purchase_->in_rupy(owned_()), bought_);
   confirmation_.panel->set_active(false);
 }
 

@@ -58,11 +58,11 @@ class AreaController {
                                            std::function<int()> owned, std::function<void()> bought,
                                            std::function<void()> accept, std::function<void()> decline);
   // Shows the confirmation with the price of the next one (registered for the back key)
-  // and returns that price (-1 when the master data has none).
-  int open_purchase();
-  // Pays `price` in the currency of the next one (the completion runs on payment) and
-  // hides the confirmation.
-  void accept_purchase(int price);
+  // and returns that price (an error when the master data has none).
+  engine::Result<int> open_purchase();
+  // Pays `price` in the currency of the next one (the completion runs on payment; a missing
+  // price pays nothing) and hides the confirmation.
+  void accept_purchase(const engine::Result<int>& price);
   // Hides the confirmation with the click sound.
   void decline_purchase();
 

@@ -115,9 +115,8 @@ bool SaveManager::f_Read(Section p_Section, const std::string& data, R& out, con
     state = ReadState::Loaded;
     return false;
   }
-  std::string error;
-  if (!f_FromJson(data, out, &error)) {
-    engine::log::error(std::string("the ") + what + " save does not read (" + error + "); nothing applied");
+  if (auto read = f_FromJson(data, out); !read) {
+    engine::log::error(std::string("the ") + what + " save does not read (" + read.error() + "); nothing applied");
     state = ReadState::Failed;
     return false;
   }
@@ -540,9 +539,8 @@ void SaveManager::f_LoadTime() {
   auto text = Encryption_Manager::f_ReadFile(m_Path);
   if (!text) return;  // logged; the game clock stays as it was
   SaveData d;
-  std::string error;
-  if (!f_FromJson(*text, d, &error)) {
-    engine::log::error("the local save does not read (" + error + ")");
+  if (auto read = f_FromJson(*text, d); !read) {
+    engine::log::error("the local save does not read (" + read.error() + ")");
     return;
   }
   player_.m_CurrTime = d.m_TimeInGame;

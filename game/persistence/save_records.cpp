@@ -6,8 +6,10 @@ namespace game {
 
 #define PANTRY_RECORD_JSON(T)                                                       \
   std::string f_ToJson(const T& r) { return persistence::to_json_text(r); }         \
-  bool f_FromJson(std::string_view text, T& out, std::string* error) {              \
-    return persistence::from_json_text(text, out, error);                           \
+  engine::Result<void> f_FromJson(std::string_view text, T& out) {                  \
+    std::string error;                                                              \
+    if (!persistence::from_json_text(text, out, &error)) return engine::Error{error}; \
+    return {};                                                                      \
   }
 
 PANTRY_RECORD_JSON(SavaFarm)

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/result.h"
 #include "game/persistence/field_records.h"
 #include "game/persistence/stack_records.h"
 
@@ -128,18 +129,19 @@ std::string f_ToJson(const c_ItemInventory& r);
 std::string f_ToJson(const SideItem& r);
 std::string f_ToJson(const c_Quest& r);
 
-// Reads a record from JSON text: missing keys keep the defaults, unknown keys are ignored.
-// False (with a reason in `error`) when the text does not read; `out` is then unchanged.
-bool f_FromJson(std::string_view text, SavaFarm& out, std::string* error = nullptr);
-bool f_FromJson(std::string_view text, SavaBreeding& out, std::string* error = nullptr);
-bool f_FromJson(std::string_view text, SavaProgress& out, std::string* error = nullptr);
-bool f_FromJson(std::string_view text, SavaMarket& out, std::string* error = nullptr);
-bool f_FromJson(std::string_view text, SavaExtra& out, std::string* error = nullptr);
-bool f_FromJson(std::string_view text, SaveData& out, std::string* error = nullptr);
-bool f_FromJson(std::string_view text, FarmField& out, std::string* error = nullptr);
-bool f_FromJson(std::string_view text, BreedingField& out, std::string* error = nullptr);
-bool f_FromJson(std::string_view text, c_ItemInventory& out, std::string* error = nullptr);
-bool f_FromJson(std::string_view text, SideItem& out, std::string* error = nullptr);
-bool f_FromJson(std::string_view text, c_Quest& out, std::string* error = nullptr);
+// Reads a record from JSON text into `out`, starting from a fresh record: missing keys keep
+// the record's defaults, unknown keys are ignored. An error (why the text does not read)
+// leaves `out` unchanged.
+engine::Result<void> f_FromJson(std::string_view text, SavaFarm& out);
+engine::Result<void> f_FromJson(std::string_view text, SavaBreeding& out);
+engine::Result<void> f_FromJson(std::string_view text, SavaProgress& out);
+engine::Result<void> f_FromJson(std::string_view text, SavaMarket& out);
+engine::Result<void> f_FromJson(std::string_view text, SavaExtra& out);
+engine::Result<void> f_FromJson(std::string_view text, SaveData& out);
+engine::Result<void> f_FromJson(std::string_view text, FarmField& out);
+engine::Result<void> f_FromJson(std::string_view text, BreedingField& out);
+engine::Result<void> f_FromJson(std::string_view text, c_ItemInventory& out);
+engine::Result<void> f_FromJson(std::string_view text, SideItem& out);
+engine::Result<void> f_FromJson(std::string_view text, c_Quest& out);
 
 }  // namespace game

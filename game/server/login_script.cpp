@@ -28,16 +28,17 @@ std::string redact_token(const std::string& body) {
 // The provider of the data folder; for sessions without a folder (or whose folder's provider
 // cannot be opened) one for the whole process, in a folder of its own.
 std::shared_ptr<engine::services::IdentityProvider> open_identity_provider(const std::filesystem::path& data) {
-  std::string error;
-  if (!data.empty())
-    if (auto p = engine::services::IdentityProvider::open(data / "identity", &error)) return p;
-  if (!error.empty()) engine::log::error(error);
+  if (!data.empty()) {
+    auto p = engine::services::IdentityProvider::open(data / "identity");
+    if (p) return std::move(*p);
+    engine::log::error(p.error());
+  }
   static const std::shared_ptr<engine::services::IdentityProvider> process_wide = [] {
-    std::string ignored;
     auto dir = std::filesystem::temp_directory_path() / ("pantry-identity-" + std::to_string(::getpid()));
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
-    return std::shared_ptr<engine::services::IdentityProvider>(engine::services::IdentityProvider::open(dir, &ignored));
+    auto p = engine::services::IdentityProvider::open(dir);
+    return std::shared_ptr<engine::services::IdentityProvider>(p ? std::move(*p) : nullptr);
   }();
   return process_wide;
 }

@@ -48,9 +48,9 @@ class ServerFixture : public ::testing::Test {
     folder = std::make_unique<test_support::TempFolder>("pantry-e2e");
     dir = folder->path();
     // One identity provider for every device, as a platform's account service is.
-    std::string key_error;
-    identity = engine::services::IdentityProvider::open(dir / "identity", &key_error);
-    ASSERT_TRUE(identity) << key_error;
+    auto opened = engine::services::IdentityProvider::open(dir / "identity");
+    ASSERT_TRUE(opened) << opened.error();
+    identity = std::move(*opened);
     server_options.identity_public_key = identity->public_key();
     server_options.listen = "127.0.0.1:0";
     server_options.db = database();

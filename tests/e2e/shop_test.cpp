@@ -22,9 +22,9 @@ class ShopEndToEnd : public ServerFixture {
   void SetUp() override {
     ServerFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    std::string error;
-    store = SandboxStore::open(dir / "store", &error);
-    ASSERT_TRUE(store) << error;
+    auto opened = SandboxStore::open(dir / "store");
+    ASSERT_TRUE(opened) << opened.error();
+    store = std::move(*opened);
     stop_server();
     server_options.store_public_key = store->public_key();
     server_options.accept_sandbox_receipts = true;

@@ -34,9 +34,9 @@ class IdentityProviderTest : public ::testing::Test {
 };
 
 TEST_F(IdentityProviderTest, AuthenticatesBeforeItSignsAndKeepsNoPassword) {
-  std::string error;
-  auto p = IdentityProvider::open(dir_, &error);
-  ASSERT_TRUE(p) << error;
+  auto opened = IdentityProvider::open(dir_);
+  ASSERT_TRUE(opened) << opened.error();
+  auto& p = *opened;
   auto first = p->sign_in("ann", "correct horse", wire::kProviderAccount);
   ASSERT_FALSE(first.token.empty()) << first.error;
   auto claims = wire::verify_identity_token(first.token, p->public_key(), unix_now());
@@ -67,17 +67,18 @@ TEST_F(IdentityProviderTest, AuthenticatesBeforeItSignsAndKeepsNoPassword) {
   EXPECT_EQ(st.st_mode & 077, 0u);
 
   // reopened: the same key and the same accounts
-  auto again = IdentityProvider::open(dir_, &error);
-  ASSERT_TRUE(again);
+  auto reopened = IdentityProvider::open(dir_);
+  ASSERT_TRUE(reopened);
+  auto& again = *reopened;
   EXPECT_EQ(again->public_key(), p->public_key());
   EXPECT_TRUE(again->sign_in("ann", "wrong", wire::kProviderAccount).token.empty());
   EXPECT_FALSE(again->sign_in("ann", "correct horse", wire::kProviderSocial).token.empty());
 }
 
 TEST_F(IdentityProviderTest, TheSandboxStoreSignsSandboxReceiptsWithItsOwnKey) {
-  std::string error;
-  auto store = engine::services::SandboxStore::open(dir_ / "store", &error);
-  ASSERT_TRUE(store) << error;
+  auto opened = engine::services::SandboxStore::open(dir_ / "store");
+  ASSERT_TRUE(opened) << opened.error();
+  auto& store = *opened;
   auto bought = store->purchase("dev.pantry.game", "rupy_pack_1");
   auto receipt = wire::verify_purchase_token(bought.purchase_token, store->public_key());
   ASSERT_TRUE(receipt);
@@ -85,8 +86,9 @@ TEST_F(IdentityProviderTest, TheSandboxStoreSignsSandboxReceiptsWithItsOwnKey) {
   EXPECT_EQ(receipt->product_id, "rupy_pack_1");
   EXPECT_NE(store->purchase("dev.pantry.game", "rupy_pack_1").purchase_token, bought.purchase_token);
   EXPECT_NE(bought.receipt_text.find("rupy_pack_1"), std::string::npos);
-  auto idp = IdentityProvider::open(dir_ / "identity", &error);
-  EXPECT_FALSE(wire::verify_purchase_token(bought.purchase_token, idp->public_key()));
+  auto idp = IdentityProvider::open(dir_ / "identity");
+  ASSERT_TRUE(idp);
+  EXPECT_FALSE(wire::verify_purchase_token(bought.purchase_token, (*idp)->public_key()));
 }
 
 }  // namespace

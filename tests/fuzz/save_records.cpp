@@ -15,8 +15,8 @@ void round_trip(std::string_view text) {
   if (!game::f_FromJson(text, r)) return;
   const std::string once = game::f_ToJson(r);
   R again;
-  std::string why;
-  if (!game::f_FromJson(once, again, &why)) fuzz::finding("a written record does not read back", once + "\n" + why);
+  if (auto read = game::f_FromJson(once, again); !read)
+    fuzz::finding("a written record does not read back", once + "\n" + read.error());
   const std::string twice = game::f_ToJson(again);
   if (twice != once) fuzz::finding("a record writes back differently", once + "\n" + twice);
 }

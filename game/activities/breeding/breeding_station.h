@@ -59,7 +59,7 @@ class Breeding_Station : public BreedingHost {
   bool m_IsChange = false;
   int m_SizeKillMobs = 1;
   bool m_InstantKill = false;
-  int m_Price = 0;
+  engine::Result<int> m_Price = engine::Error{"no pen price shown yet"};
   engine::Panel* m_TabConfirmation = nullptr;
   engine::Text* m_TextPrice = nullptr;
   engine::Button* m_AccBtn = nullptr;

@@ -56,14 +56,15 @@ void forget_back(const engine::Widget* root) {
   });
 }
 
-int master_price(const std::string& key) {
+engine::Result<int> master_price(const std::string& key) {
   // The price table the inventory is bound to: the server's master data once it arrived.
   if (const Inventory* inv = Inventory::m_Instance)
     if (const c_MasterDataPrice* p = find_price(inv->f_Prices(), key)) return p->m_Price;
   if (API_Manager* api = API_Manager::m_Instance)
     if (const c_MasterDataPrice* p = find_price(api->m_MasterDataDictionarry, key)) return p->m_Price;
-  engine::log::error("master data has no price \"" + key + "\"");
-  return -1;
+  const std::string missing = "master data has no price \"" + key + "\"";
+  engine::log::error(missing);
+  return engine::Error{missing};
 }
 
 bool spend(int price, bool rupy, std::function<void()> completion) {
@@ -114,11 +115,11 @@ Confirmation build_confirmation(const engine::Strings& strings, engine::Widget& 
   return c;
 }
 
-int NextPurchase::price(int owned) const { return master_price(prefix + std::to_string(owned + 1)); }
+engine::Result<int> NextPurchase::price(int owned) const { return master_price(prefix + std::to_string(owned + 1)); }
 
-void NextPurchase::show(int owned, int p, engine::Text& price_text, engine::Button& accept,
+void NextPurchase::show(int owned, const engine::Result<int>& p, engine::Text& price_text, engine::Button& accept,
                         engine::Image& currency) const {
-  price_text.text = p < 0 ? "-" : std::to_string(p);
+  price_text.text = p ? std::to_string(*p) : "-";
   accept.usable = true;
   currency.sprite = in_rupy(owned) ? "Rupy" : "Receh";
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/result.h"
 #include "engine/loop/connection.h"
 #include "game/activities/activity_enums.h"
 #include "game/progression/quest_goal.h"
@@ -39,8 +40,8 @@ void play_music(SoundManager& sound, const std::string& music);
 void register_back(engine::Widget* panel);
 // Forgets the area's panels in the back-key list (the area is going away).
 void forget_back(const engine::Widget* root);
-// The master-data price of a key ("FL3", "BL1"); -1 (and a log line) when missing.
-int master_price(const std::string& key);
+// The master-data price of a key ("FL3", "BL1"); an error (and a log line) when missing.
+engine::Result<int> master_price(const std::string& key);
 // The spending pattern of purchases: Receh is spent at once; Rupy through the server, the
 // completion running only on its confirmation. Without enough of it, the shortage pop-up
 // names the missing amount and nothing changes. Returns false when refused at once.
@@ -60,11 +61,12 @@ Confirmation build_confirmation(const engine::Strings& strings, engine::Widget& 
 struct NextPurchase {
   const char* prefix;
   int rupy_from;
-  int price(int owned) const;
+  engine::Result<int> price(int owned) const;
   bool in_rupy(int owned) const { return owned >= rupy_from; }
   // Fills the confirmation: the price ("-" when missing), the usable accept button and
   // the currency's picture.
-  void show(int owned, int price, engine::Text& price_text, engine::Button& accept, engine::Image& currency) const;
+  void show(int owned, const engine::Result<int>& price, engine::Text& price_text, engine::Button& accept,
+            engine::Image& currency) const;
 };
 void refresh_currency();
 void report_quest(e_Goaltype type, float amount, const std::string& name);

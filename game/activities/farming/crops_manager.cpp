@@ -268,7 +268,7 @@ void Crops_Manager::f_OnCloseSeed() { m_Seedbar->set_active(false); }
 
 // ---------------------------------------------------------------- buying a lot
 
-int Crops_Manager::f_NextPrice() const {
+engine::Result<int> Crops_Manager::f_NextPrice() const {
   return kLotPurchase.price(Player_Data::m_Instance ? Player_Data::m_Instance->m_FarmAmount : 0);
 }
 

@@ -66,7 +66,7 @@ class Crops_Manager : public FarmHost {
   engine::Button* m_AccBtn = nullptr;
   engine::Image* m_CurrencyImage = nullptr;
   int m_IndexUnlock = 0;
-  int m_Price = 0;
+  engine::Result<int> m_Price = engine::Error{"no lot price shown yet"};
   bool m_IsChange = false;
   engine::Image* m_Sickle = nullptr;
   int m_Posision = 0;  // lot * 9 + slot of the last tapped slot
@@ -105,7 +105,7 @@ class Crops_Manager : public FarmHost {
   // Brings the lots' widgets up to date with their state.
   void f_ShowAll();
   // The price of the next lot (master data "FL" + lots owned + 1); -1 when missing.
-  int f_NextPrice() const;
+  engine::Result<int> f_NextPrice() const;
   // Widgets of lot i (0-based): "Farming/Lot<i+1>".
   engine::Widget* f_LotWidget(int p_Lot) const;
   engine::Button* f_SlotButton(int p_Lot, int p_Slot) const;

@@ -40,10 +40,11 @@ class SimTest : public ::testing::Test {
   // a seed are the same in every run, so a second run on the same server would find their
   // accounts.
   void start_server(const std::string& name) {
-    std::string why;
-    options.identity = engine::services::IdentityProvider::open(dir.path() / (name + "-identity"), &why);
-    options.store = engine::services::SandboxStore::open(dir.path() / (name + "-store"), &why);
-    ASSERT_TRUE(options.identity && options.store) << why;
+    auto identity = engine::services::IdentityProvider::open(dir.path() / (name + "-identity"));
+    auto store = engine::services::SandboxStore::open(dir.path() / (name + "-store"));
+    ASSERT_TRUE(identity && store) << identity.error() << store.error();
+    options.identity = std::move(*identity);
+    options.store = std::move(*store);
     backend::ServerOptions so;
     so.listen = "127.0.0.1:0";
     so.db = "sqlite:" + (dir.path() / (name + ".db")).string();
@@ -54,6 +55,7 @@ class SimTest : public ::testing::Test {
     so.threads = 2;
     so.log_requests = false;
     server = std::make_unique<backend::Server>(so);
+    std::string why;
     ASSERT_TRUE(server->start(&why)) << why;
     options.api_base_url = "http://127.0.0.1:" + std::to_string(server->port()) + "/";
   }

@@ -17,8 +17,8 @@ using pantry_test::fixture;
 template <class T>
 std::string round_trip(const std::string& text) {
   T record;
-  std::string error;
-  EXPECT_TRUE(f_FromJson(text, record, &error)) << error;
+  const auto read = f_FromJson(text, record);
+  EXPECT_TRUE(read) << read.error();
   return f_ToJson(record);
 }
 
@@ -132,9 +132,9 @@ TEST(SaveRecords, BadTextReadsAsNothingAndChangesNothing) {
   for (const char* text : bad) {
     SaveData d;
     d.m_RecehCurrency = 77;
-    std::string error;
-    EXPECT_FALSE(f_FromJson(text, d, &error)) << text;
-    EXPECT_FALSE(error.empty()) << text;
+    const auto read = f_FromJson(text, d);
+    EXPECT_FALSE(read) << text;
+    EXPECT_FALSE(read.error().empty()) << text;
     EXPECT_EQ(d.m_RecehCurrency, 77) << text;
   }
   // Deep nesting inside an unknown key is refused, not followed to the end of the stack.

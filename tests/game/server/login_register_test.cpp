@@ -99,9 +99,9 @@ TEST(LoginScriptTest, LoginDataIsStoredOnlyAfterTheServerAccepted) {
 
 TEST(LoginScriptTest, AGuestIsItsDevicesKeyPairUnlessADeviceIdIsGiven) {
   test_support::TempFolder dir("pantry-guest");
-  std::string error;
-  auto provider = engine::services::IdentityProvider::open(dir.path(), &error);
-  ASSERT_TRUE(provider) << error;
+  auto opened = engine::services::IdentityProvider::open(dir.path());
+  ASSERT_TRUE(opened) << opened.error();
+  auto& provider = *opened;
   engine::Preferences a, b;
   auto device_of = [&](engine::Preferences& p) {
     auto claims = wire::verify_identity_token(engine::services::guest_credential(p, *provider, ""),
