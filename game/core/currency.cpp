@@ -261,10 +261,36 @@ void Currency_Manager::f_HomeDailyLogin() {
 }
 
 void Currency_Manager::f_ClaimDailyButton() {
-  // Claimed already (a second tap, or another claim button): nothing more is granted.
-  if (!player_.m_IsDailyReward) return;
+  f_ClaimDailyThen(nullptr);
+}
+
+void Currency_Manager::f_ClaimDailyAds() {
+  // The advertisement doubles the reward just claimed: it starts once the claim is recorded.
+  f_ClaimDailyThen([this] {
+    m_DailyPanel.shown = false;
+    daily_ad_requested.emit();
+    saves_.f_SaveExtra();
+    m_Routines.start(f_RefreshLater(1.0f));
+  });
+}
+
+void Currency_Manager::f_ClaimDailyThen(std::function<void()> p_After) {
+  // Claimed already, or a claim on its way (a second tap, or the other claim button): nothing.
+  if (!player_.m_IsDailyReward || m_DailyClaimPending) return;
+  m_DailyClaimPending = true;
+  // The reward follows the server's record of the claim; a refused or unanswered claim grants
+  // nothing (the bad-connection notice tells the player) and the reward stays waiting.
+  api_.f_PostClaimDailyLogin(
+      [this, p_After] {
+        m_DailyClaimPending = false;
+        f_DailyClaimed();
+        if (p_After) p_After();
+      },
+      [this] { m_DailyClaimPending = false; });
+}
+
+void Currency_Manager::f_DailyClaimed() {
   f_ClaimDaily(player_.m_DailyLoginIndex - 1);
-  api_.f_PostClaimDailyLogin();
   api_.m_DailyLoginData.data.reward_claimed = true;
   player_.m_IsDailyReward = false;
   if (auto* gm = Game_Manager::m_Instance) gm->f_OpenTabGame(11);
@@ -273,14 +299,6 @@ void Currency_Manager::f_ClaimDailyButton() {
   saves_.f_SaveExtra();
   saves_.f_SaveMarket();
   daily_claimed.emit();
-}
-
-void Currency_Manager::f_ClaimDailyAds() {
-  f_ClaimDailyButton();
-  m_DailyPanel.shown = false;
-  daily_ad_requested.emit();
-  saves_.f_SaveExtra();
-  m_Routines.start(f_RefreshLater(1.0f));
 }
 
 void Currency_Manager::f_OpenDaily() {

@@ -82,12 +82,15 @@ class Currency_Manager {
   // When the home starts outside the tutorial: the server decides whether a reward is
   // pending; the panel opens once per run while one is.
   void f_HomeDailyLogin();
-  // The panel's claim button.
+  // The panel's claim button: the claim goes to the server first; the day's reward is granted
+  // once the server recorded it (a refused or unanswered claim grants nothing).
   void f_ClaimDailyButton();
   // The daily reward was claimed (by any of the claim buttons).
   engine::Signal<> daily_claimed;
-  // The panel's advertisement button: the claim, then the rewarded advertisement.
+  // The panel's advertisement button: the claim, then, once recorded, the rewarded advertisement.
   void f_ClaimDailyAds();
+  // A daily claim waits for the server's answer.
+  bool f_DailyClaimPending() const { return m_DailyClaimPending; }
   // The daily button of the interface.
   void f_OpenDaily();
 
@@ -127,6 +130,9 @@ class Currency_Manager {
   void f_Refresh();
   std::function<void()> f_Then(std::function<void()> p_Action);
   engine::Routine f_RefreshLater(float p_Seconds);
+  void f_ClaimDailyThen(std::function<void()> p_After);
+  void f_DailyClaimed();
+  bool m_DailyClaimPending = false;
   World& world_;
   Player_Data& player_;
   Side_Inventory& side_;

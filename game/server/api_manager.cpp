@@ -188,16 +188,7 @@ void API_Manager::f_GetLeaderboardClaim() {
 }
 
 void API_Manager::f_PostLeaderboardClaim(std::function<void()> p_Claimed, std::function<void()> p_Refused) {
-  RestAPi_Manager::f_SendPostReq<EmptyJson>(
-      EmptyJson{},
-      [this, p_Refused](const std::string& e) {
-        f_ErrorLog(e);
-        if (p_Refused) p_Refused();
-      },
-      f_Url("api/events/reward"), m_UserData.token,
-      [p_Claimed](const EmptyJson&) {
-        if (p_Claimed) p_Claimed();
-      });
+  f_PostClaim("api/events/reward", std::move(p_Claimed), std::move(p_Refused));
 }
 
 void API_Manager::f_GetUserDailyLogin() {
@@ -206,9 +197,22 @@ void API_Manager::f_GetUserDailyLogin() {
       m_UserData.token);
 }
 
-void API_Manager::f_PostClaimDailyLogin() {
-  RestAPi_Manager::f_SendPostReq<EmptyJson>(EmptyJson{}, f_ErrorLogCallback(), f_Url("api/users"), m_UserData.token,
-                                            nullptr);
+void API_Manager::f_PostClaimDailyLogin(std::function<void()> p_Claimed, std::function<void()> p_Refused) {
+  f_PostClaim("api/users", std::move(p_Claimed), std::move(p_Refused));
+}
+
+void API_Manager::f_PostClaim(const std::string& p_Path, std::function<void()> p_Claimed,
+                              std::function<void()> p_Refused) {
+  RestAPi_Manager::f_SendPostReq<EmptyJson>(
+      EmptyJson{},
+      [this, p_Refused](const std::string& e) {
+        f_ErrorLog(e);
+        if (p_Refused) p_Refused();
+      },
+      f_Url(p_Path), m_UserData.token,
+      [p_Claimed](const EmptyJson&) {
+        if (p_Claimed) p_Claimed();
+      });
 }
 
 void API_Manager::f_GetCampaignData(std::function<void()> p_Callback) {

@@ -103,11 +103,11 @@ class API_Manager {
   void f_GetUserScore();
   void f_UpdateUserScore(int p_Amount);
   void f_GetLeaderboardClaim();
-  // `p_Claimed` runs once the server recorded the claim; `p_Refused` after a refusal or no
-  // answer (which also goes to f_ErrorLog).
+  // The two claims: `p_Claimed` runs when the server recorded the claim, `p_Refused` when it
+  // refused it or did not answer (the bad-connection notice shows); nothing is granted before.
   void f_PostLeaderboardClaim(std::function<void()> p_Claimed = nullptr, std::function<void()> p_Refused = nullptr);
   void f_GetUserDailyLogin();
-  void f_PostClaimDailyLogin();
+  void f_PostClaimDailyLogin(std::function<void()> p_Claimed = nullptr, std::function<void()> p_Refused = nullptr);
   void f_GetCampaignData(std::function<void()> p_Callback = nullptr);
   // `p_Claimed` runs when the server recorded the claim, `p_Refused` otherwise (refused or
   // no answer); the reward is granted only after `p_Claimed`.
@@ -193,6 +193,8 @@ class API_Manager {
 
  private:
   engine::Routine f_WaitReceive();
+  // A claim POST with an empty JSON body.
+  void f_PostClaim(const std::string& p_Path, std::function<void()> p_Claimed, std::function<void()> p_Refused);
   RestAPi_Manager::TextCallback f_ErrorLogCallback();
   // The subtraction of one server currency, with its zero-amount repeat.
   template <class Answer>

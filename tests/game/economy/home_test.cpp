@@ -13,12 +13,15 @@
 #include "game/server/api_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/verbs.h"
+#include "tests/game/server/recording_server.h"
+#include "tests/game/server/server_test_util.h"
 #include "tests/support/game_support.h"
 
 namespace game {
 namespace {
 
 struct Home : testing::Session {
+  using Session::Session;
   void go_home() { enter("Home", e_Activities::Home); }
   ManageHome& home() { return *ManageHome::m_Instance; }
   bool tap(engine::Widget* w) { return static_cast<bool>(verbs::tap(engine, w)); }
@@ -131,9 +134,20 @@ TEST(Home, TheDailyCountersAreResetOnANewDayOnly) {
   EXPECT_EQ(ads.read(), (std::vector<int32_t>{1, 1}));
 }
 
+// A home session whose server records every claim.
+struct ServedHome : testing_support::RecordingServer, Home {
+  ServedHome() : Home(7, served(*this)) { API_Manager::m_Instance->m_UserData.token = "tok-1"; }
+  static Settings served(testing_support::RecordingServer& server) {
+    server.set_handler([](const Request&) -> Reply { return {200, R"({"message":"ok","status":1})", {}}; });
+    Settings s;
+    s.api_base_url = server.base();
+    return s;
+  }
+};
+
 // The first home start with a reward waiting opens the daily panel; its claim is taken once.
 TEST(Home, TheDailyPanelOpensOnceAndItsRewardIsClaimedOnce) {
-  Home t;
+  ServedHome t;
   auto& day = API_Manager::m_Instance->m_DailyLoginData.data;
   day.reward_claimed = false;
   day.login_count = 2;
@@ -143,6 +157,7 @@ TEST(Home, TheDailyPanelOpensOnceAndItsRewardIsClaimedOnce) {
   EXPECT_TRUE(panel->active());
   auto* claim = panel->find_as<engine::Button>("Claim");
   ASSERT_TRUE(t.tap(claim));
+  ASSERT_TRUE(testing_support::settle_requests(t.engine));
   EXPECT_FALSE(t.player().m_IsDailyReward);
   EXPECT_FALSE(t.home().m_BtnDaily->active());
   EXPECT_FALSE(panel->active());

@@ -478,3 +478,70 @@ TEST(Rewards, GlobalEventRanks) {
 }
 
 }  // namespace
+
+// The daily claim against a server that records, refuses or keeps the client waiting: the
+// reward follows the server's record of the claim, once, and a refusal shows the
+// bad-connection notice and grants nothing.
+struct ClaimSession {
+  enum class Answer { Record, Refuse, Silent };
+  ClaimSession() : s(server) {
+    server.set_handler([this](const RecordingServer::Request& r) -> RecordingServer::Reply {
+      if (r.target != "/api/users") return {200, R"({"data":{"status":0}})", {}};
+      ++claims;  // the server's log is locked while this runs
+      if (answer == Answer::Silent)
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (answer == Answer::Refuse) return {409, R"({"message":"already claimed"})", {}};
+      return {200, R"({"message":"claimed","status":1})", {}};
+    });
+    s.engine.run_for(0.3);
+    s.API().m_UserData.token = "tok-1";
+  }
+  ~ClaimSession() { release = true; }
+  int bait() const {
+    const auto& item = Player_Data::m_Instance->m_SideItem.at(Currency_Manager::kBaitEntry);
+    return Side_Inventory::m_Insatnce->f_Amount(item.m_ItemId, item.m_Type);
+  }
+  bool notice() const { return UI_Manager::m_Instance->m_BadConnection->active(); }
+  // Until every answer came and was handled; with a silent server, until the claim arrived.
+  void settle() {
+    if (answer != Answer::Silent) {
+      testing_support::settle_requests(s.engine);
+      return;
+    }
+    const auto hung = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (claims == 0 && std::chrono::steady_clock::now() < hung) s.engine.frame(testing_support::kFrame);
+    s.engine.run_for(0.3);
+  }
+  RecordingServer server;
+  std::atomic<Answer> answer{Answer::Record};
+  std::atomic<bool> release{false};
+  std::atomic<int> claims{0};
+  ServerSession s;
+};
+
+TEST(Rewards, TheDailyRewardFollowsTheServersRecordOfTheClaimOnce) {
+  using A = ClaimSession::Answer;
+  for (A answer : {A::Record, A::Refuse, A::Silent}) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    ClaimSession t;
+    t.answer = answer;
+    auto& cur = *Currency_Manager::m_Instance;
+    Player_Data::m_Instance->m_IsDailyReward = true;
+    Player_Data::m_Instance->m_DailyLoginIndex = 2;  // ten bait
+    const int before = t.bait();
+    cur.f_ClaimDailyButton();
+    cur.f_ClaimDailyAds();  // the other button while the first claim waits
+    EXPECT_EQ(t.bait(), before);  // nothing before the server's word
+    t.settle();
+    EXPECT_EQ(t.claims, 1);
+    EXPECT_EQ(t.bait(), before + (answer == A::Record ? 10 : 0));
+    EXPECT_EQ(Player_Data::m_Instance->m_IsDailyReward, answer != A::Record);
+    EXPECT_EQ(t.notice(), answer == A::Refuse);
+    EXPECT_EQ(cur.f_DailyClaimPending(), answer == A::Silent);
+    if (answer != A::Refuse) continue;
+    t.answer = A::Record;  // a refused claim may be tried again
+    cur.f_ClaimDailyButton();
+    t.settle();
+    EXPECT_EQ(t.bait(), before + 10);
+  }
+}
