@@ -43,6 +43,8 @@
 #include "game/progression/quest_manager.h"
 #include "game/progression/quest_tracker.h"
 #include "game/progression/special_event_manager.h"
+#include "game/progression/tutorial_console.h"
+#include "game/progression/tutorial_manager.h"
 #include "game/server/api_manager.h"
 #include "game/server/login_script.h"
 #include "game/ui/account.h"
@@ -82,6 +84,7 @@ struct World::Managers {
   std::unique_ptr<Market_Systems> market;
   std::unique_ptr<Home_Systems> home;
   std::unique_ptr<Pier_Systems> pier;
+  std::unique_ptr<Tutorial_Manager> tutorial;
   std::unique_ptr<Cookalog> cookalog;
   std::unique_ptr<DailyPanel> daily_panel;
   std::unique_ptr<IAPShop> shop;
@@ -261,6 +264,12 @@ void World::build() {
                                        *m.quest_manager, *m.ui_manager, *m.sound_manager, *m.upgrade_home, *m.ads});
   m.pier = std::make_unique<Pier_Systems>(*this, Pier::Collaborators{*m.game_manager, *m.player_data, *m.ui_manager,
                                                                      *m.sound_manager, *m.special_event});
+  m.tutorial = std::make_unique<Tutorial_Manager>(
+      Tutorial_Manager::Collaborators{engine_, *m.game_manager, *m.player_data, *m.save_manager, *m.api_manager,
+                                      *m.currency_manager, *m.quest_manager, *m.ui_manager, *m.home, *m.upgrade_home,
+                                      *m.upgrade_tools},
+      TutorialContent::load(engine_.content()));
+  register_tutorial_console(*this, *m.tutorial);
   m.cookalog = std::make_unique<Cookalog>(engine_, *m.game_manager, *m.inventory, *m.ui_manager);
   m.daily_panel = std::make_unique<DailyPanel>(engine_, *m.currency_manager, *m.ui_manager);
   register_cookalog_console(*this, *m.cookalog, *m.game_manager);
@@ -299,7 +308,7 @@ void World::build() {
   register_core_console(*this);
   register_settings_console(*this, *m.game_setting, *m.ui_manager);
   register_account_console(*this, *m.account, *m.ui_manager);
-  register_farming(*this, *m.sound_manager, *m.ads);
+  register_farming(*this, *m.sound_manager, *m.tutorial, *m.ads);
   register_planner_console(*this, *m.planner_manager, *m.quest_tracker, *m.quest_manager, *m.player_data);
 }
 

@@ -206,6 +206,8 @@ Fishing::Fishing(engine::Engine& engine, SoundManager& sound, Fishing_Definition
     g->m_Hooks.show_fish = [this](int weight, const std::string& name, const std::string& icon) {
       f_PopupFish(weight, name, icon);
     };
+  if (Player_Data* p = Player_Data::m_Instance; p && p->m_FirstLogin && Game_Manager::m_Instance)
+    Game_Manager::m_Instance->f_ContinueTutorialAfter(kTutorialContinue);
   update_ = engine_.loop().on_update([this](float dt) { f_Update(dt); });
 }
 

@@ -79,6 +79,8 @@ class Fishing {
  public:
   static Fishing* m_Instance;
   static constexpr float kBiteWindow = 2.0f;
+  // Seconds after the start at which the first-login tutorial goes on.
+  static constexpr float kTutorialContinue = 0.1f;
 
   Fishing(engine::Engine& engine, SoundManager& sound, Fishing_Definition def, engine::Widget& root);
   ~Fishing();

@@ -56,6 +56,8 @@ struct Node_Area_Definition {
 class Spawn_Node {
  public:
   static Spawn_Node* m_Instance;
+  // Seconds after the start at which the first-login tutorial goes on.
+  static constexpr float kTutorialContinue = 0.5f;
 
   // What the area and its nodes use: `manager` is the area's own activity (mining or
   // carpentry), which collects a break's loot here while the area lives.

@@ -380,13 +380,9 @@ void Game_Manager::f_LoadPlayerLevel() {
 }
 
 void Game_Manager::f_ContinueTutorialAfter(float p_Seconds) {
-  if (m_Hooks.tutorial_continue) m_Routines.start(f_DelayedCall(p_Seconds, m_Hooks.tutorial_continue));
+  if (m_Hooks.tutorial_continue) m_Hooks.tutorial_continue(p_Seconds);
 }
 
-engine::Routine Game_Manager::f_DelayedCall(float p_Seconds, std::function<void()> p_Call) {
-  co_await engine::wait(p_Seconds);
-  if (p_Call) p_Call();
-}
 
 // ---------------------------------------------------------------- energy
 

@@ -78,7 +78,7 @@ class Game_Manager {
   struct Hooks {
     std::function<void(int, float)> set_first_skill_cooldown;  // activity i, seconds (0: cleared)
     std::function<bool()> tutorial_step_shown;                 // the tutorial manager's m_Tutorial
-    std::function<void()> tutorial_continue;                   // after sleep during the first login
+    std::function<void(float)> tutorial_continue;              // the task of a tutorial step is done
     std::function<void()> tutorial_bottle_used;                // close pointer, hide bottle pop-up
     std::function<void(int p_Weight, const std::string& p_Name, const std::string& p_Icon)> show_fish;
   } m_Hooks;
@@ -191,7 +191,6 @@ class Game_Manager {
   engine::Routine f_LoadAsync(std::string p_Scene);
   engine::Routine f_FadeRoutine(float p_Time);
   engine::Routine f_LanguageRoutine(int p_Index);
-  engine::Routine f_DelayedCall(float p_Seconds, std::function<void()> p_Call);
   void f_OnPause(bool p_Paused);
   void f_ClearDelayedSave();
   void f_RegisterAreaShells();

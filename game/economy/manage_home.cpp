@@ -20,7 +20,6 @@ ManageHome* ManageHome::m_Instance = nullptr;
 
 namespace {
 
-constexpr int kTutorialContinueStep = 30;
 constexpr int kLastLevel = 14;
 
 // The sleeping scene of a home level: level 0 its own, levels 1, 3 and 4 one, level 2
@@ -91,6 +90,15 @@ void ManageHome::f_Build(engine::Widget& p_Parent) {
   m_AddEneryBonus = &s.add_button(p_Parent, "Bonus", "Home", "Bonus", [this] { f_AddEnergyBonus(); });
   m_AddEneryBonus->set_active(false);
   m_BonusText = &p_Parent.add<engine::Text>("BonusText");
+  m_Clik = &buttons.add<engine::Image>("SleepHint");
+  m_ClikADs = &buttons.add<engine::Image>("AdsHint");
+  m_Arrival = &p_Parent.add<engine::Image>("Arrival");
+  for (engine::Image* hint : {m_Clik, m_ClikADs, m_Arrival}) {
+    hint->sprite = hint == m_Arrival ? "figure" : "hand";
+    hint->set_active(false);
+  }
+  m_BtnTutorialQuest = &s.add_button(buttons, "TutorialQuest", "Home", "TutorialQuest", [this] { onClickTutorialQuest(); });
+  m_BtnTutorialQuest->set_active(f_Tutorial());
 }
 
 // ------------------------------------------------------------------------------ start
@@ -100,8 +108,8 @@ void ManageHome::f_Start() {
   c_.player.m_RateUs = c_.player.m_ClaimRupy[4];
   c_.currency.f_GetCurrency();
   if (f_Tutorial()) {
+    // The tutorial goes on from here once the home has started (Home_Systems::home_started).
     f_Weather(Enumerator::e_Weather::night);
-    if (c_.game.m_IndexTutorial >= kTutorialContinueStep) c_.game.f_ContinueTutorialAfter(0.1f);
   } else {
     const bool shown_before = c_.player.m_IsShowDaily;
     c_.currency.f_HomeDailyLogin();
@@ -133,7 +141,8 @@ void ManageHome::f_Weather(Enumerator::e_Weather p_Weather) {
 
 void ManageHome::f_ShowAdsButton() {
   const bool night = c_.player.m_Weather == Enumerator::e_Weather::night;
-  m_BtnAds->set_active(night && !f_Tutorial() && c_.ads.f_Loaded(kAdSlot));
+  // In the tutorial the advertisement shows from its step on.
+  m_BtnAds->set_active(night && (f_Tutorial() ? c_.game.m_IndexTutorial > 97 : c_.ads.f_Loaded(kAdSlot)));
 }
 
 void ManageHome::f_CheckSleep() {
@@ -189,8 +198,45 @@ void ManageHome::f_AddEnergyBonus() {
 
 void ManageHome::m_ProgressiveAds() {
   engine_.audio().play("click4");
+  if (f_Tutorial()) {
+    m_ClikADs->set_active(false);
+    routines_.start(f_TutorialAds());
+    return;
+  }
   c_.ads.f_AdsWindows(kAdWindow);
   c_.player.f_EnergyFace();
+}
+
+// The tutorial's advertisement: a short scripted one that fills the energy.
+engine::Routine ManageHome::f_TutorialAds() {
+  m_BtnAds->set_active(false);
+  UI_Manager& ui = c_.ui;
+  if (ui.m_Fade) ui.m_Fade->set_active(true);
+  if (ui.m_FadeAnimator) ui.m_FadeAnimator->set_trigger("in");
+  co_await engine::wait(1.0f);
+  f_Weather(Enumerator::e_Weather::day);
+  c_.quests.f_CheckQuestIsDone(e_Goaltype::ads, 1, "", Quest_Manager::kPlannerList);
+  c_.player.m_CurrEnergy = 100;
+  c_.player.m_IsSleep = c_.player.m_IsRecharge = false;
+  if (ui.m_FadeAnimator) ui.m_FadeAnimator->set_trigger("out");
+  c_.player.f_EnergyFace();
+  co_await engine::wait(0.5f);
+  if (ui.m_Fade) ui.m_Fade->set_active(false);
+  f_CheckSleep();
+}
+
+void ManageHome::f_ShowTutorialHint(const std::string& p_Hint) {
+  m_Clik->set_active(p_Hint == "home");
+  m_ClikADs->set_active(p_Hint == "home_ads");
+}
+
+void ManageHome::f_ShowTutorialAds(bool p_Show) { m_BtnAds->set_active(p_Show); }
+
+void ManageHome::f_ShowArrival(bool p_Show) { m_Arrival->set_active(p_Show); }
+
+void ManageHome::onClickTutorialQuest() {
+  engine_.audio().play("click4");
+  if (f_Tutorial()) c_.quests.f_CheckQuestIsDone(e_Goaltype::Energy, 1, "", Quest_Manager::kPlannerList);
 }
 
 void ManageHome::f_OnPopOut() {

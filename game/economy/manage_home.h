@@ -80,13 +80,24 @@ class ManageHome {
   // The tap bonus of the current home level.
   float f_Bonus() const;
 
+  // --- the first-login tutorial
+  engine::Image *m_Clik = nullptr, *m_ClikADs = nullptr;  // tap hints of the sleep and advertisement buttons
+  engine::Image* m_Arrival = nullptr;                     // the player walking in (opening scene)
+  engine::Button* m_BtnTutorialQuest = nullptr;
+  // The tutorial's hint "home" (sleep) or "home_ads" (advertisement); others hide both.
+  void f_ShowTutorialHint(const std::string& p_Hint);
+  void f_ShowTutorialAds(bool p_Show);
+  void f_ShowArrival(bool p_Show);
+  void onClickTutorialQuest();
+
  private:
   void f_Build(engine::Widget& p_Parent);
   void f_Start();
   engine::Routine f_HideBonusLater();
   engine::Routine f_PopOutLater();
-  // The advertisement button shows at night, outside the tutorial, while slot 1 is loaded.
+  // The advertisement button shows at night while slot 1 is loaded (in the tutorial: from its step).
   void f_ShowAdsButton();
+  engine::Routine f_TutorialAds();
   bool f_Tutorial() const;
 
   engine::Engine& engine_;

@@ -18,7 +18,7 @@ namespace {
 // Keys of the stalls' labels in the "Labels" table.
 constexpr const char* kStallLabels[Market::kStalls] = {"MiningStall", "CarpentryStall", "FishStall", "FarmingStall",
                                                        "BreedingStall"};
-constexpr int kPointers = 5;
+constexpr int kPointers = 7;  // hands 0 .. 4 at the stalls, 5 and 6 on the upgrade and build pages
 constexpr float kJumpX[] = {-270, -638, -1500, -1818, -942};  // stall positions 1..5
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "game/economy/upgrade_tool.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/quest_manager.h"
+#include "game/progression/tutorial_manager.h"
 #include "game/world.h"
 
 namespace game {
@@ -75,6 +76,7 @@ Market::Market(World& world, Player_Data& p_Player, engine::Widget& p_Parent, Up
     : world_(world), engine_(world.engine()), player_(p_Player), home_(p_Home), tools_(p_Tools) {
   m_Instance = this;
   f_Build(p_Parent);
+  f_HookTutorial();
   m_TabSell->set_active(true);
   m_TabUpgrade->set_active(false);
   home_prompt_ = home_.rupy_prompt_asked.connect(
@@ -204,6 +206,20 @@ void Market::f_BuildPrompts(engine::Widget& p_Shop) {
 }
 
 // ------------------------------------------------------------------------------ helpers
+
+// The stall pages point the tutorial's player on through the tutorial's hands and pop-up.
+void Market::f_HookTutorial() {
+  Tutorial_Manager* t = Tutorial_Manager::m_Instance;
+  if (!t) return;
+  m_Hooks.close_pointer = [t] { t->f_MarketPointer(-1); };
+  m_Hooks.open_pointer = [t](int p_Pointer) { t->f_MarketPointer(p_Pointer); };
+  m_Hooks.tutorial_popup = [t](int p_Popup, int p_Pointer) {
+    t->f_PopUpTutorial(p_Popup, 0);
+    if (p_Pointer >= 0) t->f_MarketPointer(p_Pointer);
+  };
+  m_Hooks.tutorial_popup_index = [t] { return t->m_PopupIndex; };
+  m_Hooks.set_tutorial_popup_index = [t](int p_Index) { t->m_PopupIndex = p_Index; };
+}
 
 bool Market::f_Tutorial() const { return player_.m_FirstLogin; }
 

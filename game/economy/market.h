@@ -153,6 +153,7 @@ class Market {
   void f_Line(const std::string& p_Key);
   bool f_Tutorial() const;
   int f_TutorialStep() const;
+  void f_HookTutorial();
   void f_Click();
   void f_SaveSale();
 

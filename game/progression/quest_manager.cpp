@@ -131,6 +131,11 @@ void Quest_Manager::f_ActivePlanner(e_TypeQuest p_Type, std::vector<c_Quest*>& p
     q.m_Goal.m_RequiredAmount = q.m_Goal.f_RequiredAmount();
     p_Quest.push_back(&q);
   }
+  // Opening the planner during the first-login tutorial must not drop the tutorial quest the
+  // player is working on: it keeps receiving reports.
+  if (player_.m_FirstLogin)
+    for (auto& q : m_Quest)
+      if (q.m_QuestType == e_TypeQuest::Tutorial && q.m_IsActive) p_Quest.push_back(&q);
   planner_list_rebuilt.emit();
 }
 

@@ -225,8 +225,11 @@ class UI_Manager {
   // The main menu's loading steps after the start-up reads, with the version check.
   void f_NewMainMenuScreen();
   void f_CheckVersion(const std::string& p_ServerVersion);
-  // Ends the first-login tutorial at once: home, the rewards of the skipped steps, saves.
+  // The skip button: the tutorial ends at once (the tutorial manager listens).
   void f_SkipTutorial();
+  engine::Signal<> tutorial_skip_pressed;
+  // The panel listing what skipping granted; no bottle hides the bottle line.
+  void f_ShowTutorialRewards(int p_Receh, int p_Rupy, int p_Ananas, int p_Bottles);
   void f_ShowSkipTutorial(bool p_Show);
 
  private:
@@ -252,7 +255,6 @@ class UI_Manager {
   void f_ClaimSocial(int p_Index, const std::string& p_Url);
   int m_BannerBuyIndex = 0;  // starter packs bought, as counted when the banner opened
   void f_YouNeedGo(int p_Button);
-  void f_GrantSkippedTutorial(int p_Step);
   void f_LoadStep(float p_Bar, const char* p_Key);
   engine::Routine f_LoadingSign();
   engine::Routine f_HideBackOnline();

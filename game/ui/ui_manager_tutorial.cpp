@@ -1,11 +1,6 @@
 // The first-login tutorial's skip: the button on the interface and what skipping does.
 #include "engine/engine.h"
-#include "game/core/currency.h"
-#include "game/core/game_manager.h"
 #include "game/core/player_data.h"
-#include "game/persistence/save_manager.h"
-#include "game/progression/quest_manager.h"
-#include "game/server/api_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/world.h"
 
@@ -33,53 +28,17 @@ void UI_Manager::f_ShowSkipTutorial(bool p_Show) {
 }
 
 void UI_Manager::f_SkipTutorial() {
-  world_.engine().audio().play("click4");
   m_Routines.stop_all();
-  player_.m_FirstLogin = false;
-  // The tutorial is over: the planner lists its quests, which count what skipping grants.
-  quests_.f_ActivatePlanner();
-  game_.f_SaveDataLocal();
-  quests_.f_MultyReward();
-  game_.m_IsHideUI = false;
-  game_.f_HideUI1();
-  f_ShowSkipTutorial(false);
-  api_.f_PostTutorial();
-  f_Map(7);
-  f_GrantSkippedTutorial(game_.m_IndexTutorial);
-  saves_.f_SaveAllSections();
+  tutorial_skip_pressed.emit();
 }
 
-// What the skipped steps would have granted, by the step the player had reached.
-void UI_Manager::f_GrantSkippedTutorial(int p_Step) {
-  Currency_Manager* c = &currency_;
-  m_RewardReceh->text = m_RewardRupy->text = m_RewardAnanas->text = m_RewardBottle->text = "";
-  if (p_Step <= 45) {
-    c->f_AddReceh(500);
-    m_RewardReceh->text = "+500";
-  }
-  if (p_Step < 64) {
-    c->f_AddReceh(8000);
-    m_RewardReceh->text = "+8500";
-  }
-  if (p_Step <= 91) {
-    c->f_AddRupy(5, "tutorial1");
-    c->f_AddAnanas(1, "ananas", "Tutorial1", nullptr);
-    m_RewardAnanas->text = "+1";
-    m_RewardRupy->text = "+5";
-  }
-  if (p_Step <= 82) {
-    c->f_AddRupy(10, "tutorial2");
-    c->f_AddAnanas(1, "ananas", "Tutorial2", nullptr);
-    m_RewardAnanas->text = "+2";
-    m_RewardRupy->text = "+15";
-  }
-  m_RewardBottle->set_active(p_Step <= 100);
-  if (p_Step <= 100) {
-    c->f_AddBtl60(1, "minute60", "Tutorial", nullptr);
-    m_RewardBottle->text = "+1";
-  }
-  if (p_Step > 83)
-    quests_.f_CheckQuestIsDone(c_QuestGoal::e_Goaltype::UpgradePickaxe, 1, "", Quest_Manager::kPlannerList);
+void UI_Manager::f_ShowTutorialRewards(int p_Receh, int p_Rupy, int p_Ananas, int p_Bottles) {
+  auto label = [](int v) { return v > 0 ? "+" + std::to_string(v) : std::string(); };
+  m_RewardReceh->text = label(p_Receh);
+  m_RewardRupy->text = label(p_Rupy);
+  m_RewardAnanas->text = label(p_Ananas);
+  m_RewardBottle->text = label(p_Bottles);
+  m_RewardBottle->set_active(p_Bottles > 0);
   m_TutorialReward->set_active(true);
 }
 

@@ -11,6 +11,7 @@
 #include "game/activities/skill_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
+#include "game/progression/tutorial_manager.h"
 #include "game/items/side_inventory.h"
 #include "game/persistence/save_manager.h"
 #include "game/world.h"
@@ -26,8 +27,10 @@ void MobParent::f_BuyMob() {
   m_Station->f_DisplayeParent();
 }
 
-Breeding_Station::Breeding_Station(World& world, SoundManager& sound, BreedingDefinition def, AdScript& ads)
+Breeding_Station::Breeding_Station(World& world, SoundManager& sound, Tutorial_Manager& tutorial,
+                                   BreedingDefinition def, AdScript& ads)
     : world_(world),
+      tutorial_(tutorial),
       ads_(ads),
       engine_(world.engine()),
       def_(std::move(def)),
@@ -119,6 +122,7 @@ void Breeding_Station::f_Start() {
   f_DisplayeParent();
   for (int i = 0; i < def_.pens; ++i) f_Show(i);
   area_.start_speed_up();
+  if (f_FirstLogin()) tutorial_.f_ContinueTutorial(kTutorialContinue);
 }
 
 // ---------------------------------------------------------------- per frame
@@ -168,7 +172,7 @@ void Breeding_Station::f_Decline() { area_.decline_purchase(); }
 void Breeding_Station::buy() {
   if (m_IdSelect < 0 || m_IdSelect >= static_cast<int>(m_Breeding.size())) return;
   m_Breeding[m_IdSelect]->f_BreedingUnLock(*this);
-  m_SlotFarm -= 1;
+  tutorial_.m_SlotFarm -= 1;
   area::report_quest(e_Goaltype::BreedingStation, 1, "");
   if (Player_Data* pd = Player_Data::m_Instance) pd->m_BreedingAmount += 1;
   area::refresh_currency();
@@ -179,7 +183,7 @@ void Breeding_Station::buy() {
 
 void Breeding_Station::f_LockedPenTapped(int p_Pen) {
   if (f_FirstLogin()) {
-    if (m_SlotFarm != 1 || m_TutorialStep || m_Breeding[p_Pen]->m_IsBlock) return;
+    if (tutorial_.m_SlotFarm != 1 || tutorial_.m_Tutorial || m_Breeding[p_Pen]->m_IsBlock) return;
     f_PlaySound("click4");
   }
   f_CloseTabSelectType();
@@ -195,7 +199,7 @@ void Breeding_Station::f_OpenParentBar() {
 }
 
 void Breeding_Station::f_EmptyPenTapped(int p_Pen) {
-  if (f_FirstLogin() && (m_SlotFarm != 0 || m_TutorialStep)) return;
+  if (f_FirstLogin() && (tutorial_.m_SlotFarm != 0 || tutorial_.m_Tutorial)) return;
   m_IdSelect = p_Pen;
   f_OpenParentBar();
 }
@@ -252,7 +256,7 @@ void Breeding_Station::f_SelectMob(int p_Index, const std::string& p_Image, cons
   }
   pen.f_SetParent(p_Index, p_Name, p_SpawnTime, p_Image);
   f_CloseTabSelectType();
-  m_SlotFarm -= 1;
+  tutorial_.m_SlotFarm -= 1;
   f_PlaySound("click4");
   f_DisplayeParent();
   waitSave(0.3f);

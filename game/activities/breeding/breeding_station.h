@@ -23,6 +23,8 @@ class Engine;
 
 namespace game {
 
+class Tutorial_Manager;
+
 class World;
 class SoundManager;
 class AdScript;
@@ -46,7 +48,11 @@ class Breeding_Station : public BreedingHost {
   static constexpr area::NextPurchase kPenPurchase{"BL", kRupyFromPen};
   static constexpr int kMaxParents = 5;
 
-  Breeding_Station(World& world, SoundManager& sound, BreedingDefinition def, AdScript& ads);
+  // Seconds after the start at which the first-login tutorial goes on.
+  static constexpr float kTutorialContinue = 0.1f;
+  // The tutorial holds the counter of lots and pens it lets the player take.
+  Breeding_Station(World& world, SoundManager& sound, Tutorial_Manager& tutorial, BreedingDefinition def,
+                   AdScript& ads);
   ~Breeding_Station() override;
   Breeding_Station(const Breeding_Station&) = delete;
   Breeding_Station& operator=(const Breeding_Station&) = delete;
@@ -66,9 +72,6 @@ class Breeding_Station : public BreedingHost {
   engine::Image* m_CurrencyImage = nullptr;
   engine::Panel* m_TabSelectTypeMob = nullptr;
   engine::Button* m_BtnAds = nullptr;
-  // The first-login tutorial's farm-slot counter and whether one of its steps is shown.
-  int m_SlotFarm = 0;
-  bool m_TutorialStep = false;
 
   void f_Accept();
   void f_Decline();
@@ -132,6 +135,7 @@ class Breeding_Station : public BreedingHost {
   void f_EndDoubleProgress();
 
   World& world_;
+  Tutorial_Manager& tutorial_;
   AdScript& ads_;
   engine::Engine& engine_;
   BreedingDefinition def_;

@@ -12,6 +12,7 @@
 #include "game/activities/skill_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
+#include "game/progression/tutorial_manager.h"
 #include "game/items/side_inventory.h"
 #include "game/persistence/save_manager.h"
 #include "game/world.h"
@@ -31,8 +32,10 @@ void Seed_GameObject::f_OnSeedClick() {
   if (m_OnClick) m_OnClick(SeedChoice{m_Id, m_HarvesTime, m_TimerHarves, m_MultyAmount, m_Istree, m_Offset});
 }
 
-Crops_Manager::Crops_Manager(World& world, SoundManager& sound, FarmDefinition def, AdScript& ads)
-    : world_(world), ads_(ads), engine_(world.engine()), def_(std::move(def)), area_(engine_, sound, {"Farming", 3, "Work"}) {
+Crops_Manager::Crops_Manager(World& world, SoundManager& sound, Tutorial_Manager& tutorial, FarmDefinition def,
+                             AdScript& ads)
+    : world_(world), tutorial_(tutorial), ads_(ads), engine_(world.engine()), def_(std::move(def)),
+      area_(engine_, sound, {"Farming", 3, "Work"}) {
   m_Instance = this;
   m_TempItemDrop.clear();
   f_Build();
@@ -165,6 +168,7 @@ void Crops_Manager::f_Start() {
   f_DisplayeParent();
   for (int i = 0; i < def_.lots; ++i) f_Show(i);
   area_.start_speed_up();
+  if (f_FirstLogin()) tutorial_.f_ContinueTutorial(kTutorialContinue);
 }
 
 // ---------------------------------------------------------------- per frame
@@ -242,7 +246,7 @@ void Crops_Manager::f_ShowSlot(const LotView::Slot& p_View, const ID_Crops& p_Sl
 // ---------------------------------------------------------------- seed bar
 
 void Crops_Manager::f_SeedBarActived() {
-  if (f_FirstLogin() && (m_SlotFarm != 0 || m_TutorialStep)) return;
+  if (f_FirstLogin() && (tutorial_.m_SlotFarm != 0 || tutorial_.m_Tutorial)) return;
   f_DisplayeParent();
   m_Seedbar->set_active(true);
   area::register_back(m_Seedbar);
@@ -261,7 +265,7 @@ void Crops_Manager::f_OnSeedClick(const SeedChoice& p_Seed) {
   if (m_IndexIdCrops < 0 || m_IndexIdCrops >= static_cast<int>(Crops_GameObjec.size())) return;
   Crops_GameObjec[m_IndexIdCrops]->f_Plant(p_Seed, *this);
   f_OnCloseSeed();
-  m_SlotFarm -= 1;
+  tutorial_.m_SlotFarm -= 1;
 }
 
 void Crops_Manager::f_OnCloseSeed() { m_Seedbar->set_active(false); }
@@ -286,7 +290,7 @@ void Crops_Manager::f_Unlocked() {
   Crops_GameObject& lot = *Crops_GameObjec[m_IndexUnlock];
   lot.f_Unlock();
   f_Show(m_IndexUnlock);
-  m_SlotFarm -= 1;
+  tutorial_.m_SlotFarm -= 1;
   area::report_quest(e_Goaltype::FarmLots, 1, "");
   if (Player_Data* pd = Player_Data::m_Instance) pd->m_FarmAmount += 1;
   area::refresh_currency();
@@ -296,7 +300,7 @@ void Crops_Manager::f_Unlocked() {
 
 void Crops_Manager::f_LockedLotTapped(int p_Lot) {
   const bool tutorial = f_FirstLogin();
-  if (tutorial && !(m_SlotFarm == 1 && !m_TutorialStep && !Crops_GameObjec[p_Lot]->m_IsTutorial)) return;
+  if (tutorial && !(tutorial_.m_SlotFarm == 1 && !tutorial_.m_Tutorial && !Crops_GameObjec[p_Lot]->m_IsTutorial)) return;
   for (auto& f : OnUnLockCropsCallBack) f(p_Lot);
 }
 

@@ -23,6 +23,8 @@ class Skeleton;
 
 namespace game {
 
+class Tutorial_Manager;
+
 class World;
 class SoundManager;
 class AdScript;
@@ -51,7 +53,10 @@ class Crops_Manager : public FarmHost {
   static constexpr int kRupyFromLot = 9;  // lots past the ninth cost Rupy
   static constexpr area::NextPurchase kLotPurchase{"FL", kRupyFromLot};
 
-  Crops_Manager(World& world, SoundManager& sound, FarmDefinition def, AdScript& ads);
+  // Seconds after the start at which the first-login tutorial goes on.
+  static constexpr float kTutorialContinue = 0.1f;
+  // The tutorial holds the counter of lots and pens it lets the player take.
+  Crops_Manager(World& world, SoundManager& sound, Tutorial_Manager& tutorial, FarmDefinition def, AdScript& ads);
   ~Crops_Manager() override;
   Crops_Manager(const Crops_Manager&) = delete;
   Crops_Manager& operator=(const Crops_Manager&) = delete;
@@ -82,9 +87,6 @@ class Crops_Manager : public FarmHost {
   std::vector<std::function<void()>> OnCropsClickCallBack;
   std::vector<std::function<void(const SeedChoice&)>> OnSeedClickCallBack;
   std::vector<std::function<void(int)>> OnUnLockCropsCallBack;
-  // The first-login tutorial's farm-slot counter and whether one of its steps is shown.
-  int m_SlotFarm = 0;
-  bool m_TutorialStep = false;
 
   void f_SeedBarActived();
   void f_OnSeedClick(const SeedChoice& p_Seed);
@@ -173,6 +175,7 @@ class Crops_Manager : public FarmHost {
   void f_ShowSlot(const LotView::Slot& p_View, const ID_Crops& p_Slot, const Plants_Scriptable* p_Plant);
 
   World& world_;
+  Tutorial_Manager& tutorial_;
   AdScript& ads_;
   engine::Engine& engine_;
   FarmDefinition def_;

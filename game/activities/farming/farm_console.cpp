@@ -189,7 +189,7 @@ VerbResult verb_parent(engine::Engine& e, const verbs::Args& args) {
 
 }  // namespace
 
-void register_farming(World& world, SoundManager& sound, AdScript& ads) {
+void register_farming(World& world, SoundManager& sound, Tutorial_Manager& tutorial, AdScript& ads) {
   engine::Engine& engine = world.engine();
   auto farm = std::make_shared<FarmDefinition>(FarmDefinition::load(engine.content()));
   auto breeding = std::make_shared<BreedingDefinition>(BreedingDefinition::load(engine.content()));
@@ -197,12 +197,14 @@ void register_farming(World& world, SoundManager& sound, AdScript& ads) {
     f_FillFarmFields(pd->m_FarmField, farm->lots);
     f_FillBreedingFields(pd->m_BreedingField, breeding->pens);
   }
-  engine.scenes().register_scene("Farming", kFarmingScene, [&world, &sound, &ads, farm]() -> std::unique_ptr<engine::SceneContents> {
-    return std::make_unique<AreaScene<Crops_Manager>>(world, sound, *farm, ads);
-  });
+  engine.scenes().register_scene(
+      "Farming", kFarmingScene, [&world, &sound, &tutorial, &ads, farm]() -> std::unique_ptr<engine::SceneContents> {
+        return std::make_unique<AreaScene<Crops_Manager>>(world, sound, tutorial, *farm, ads);
+      });
   engine.scenes().register_scene("Breeding", kBreedingScene,
-                                 [&world, &sound, &ads, breeding]() -> std::unique_ptr<engine::SceneContents> {
-                                   return std::make_unique<AreaScene<Breeding_Station>>(world, sound, *breeding, ads);
+                                 [&world, &sound, &tutorial, &ads, breeding]() -> std::unique_ptr<engine::SceneContents> {
+                                   return std::make_unique<AreaScene<Breeding_Station>>(world, sound, tutorial,
+                                                                                        *breeding, ads);
                                  });
 
   using verbs::Type;

@@ -8,9 +8,10 @@ namespace game {
 class World;
 class SoundManager;
 class AdScript;
+class Tutorial_Manager;
 
 // Reads the farm and breeding content (raises engine::ContentError on bad data). `ads` shows
-// the areas' speed-up advertisements.
-void register_farming(World& world, SoundManager& sound, AdScript& ads);
+// the areas' speed-up advertisements; the tutorial holds the counter of lots and pens it lets go.
+void register_farming(World& world, SoundManager& sound, Tutorial_Manager& tutorial, AdScript& ads);
 
 }  // namespace game

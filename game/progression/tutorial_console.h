@@ -1,0 +1,11 @@
+#pragma once
+// The tutorial's console verb `next` (a tap on the dialogue box) and its `state` fields.
+
+namespace game {
+
+class World;
+class Tutorial_Manager;
+
+void register_tutorial_console(World& world, Tutorial_Manager& tutorial);
+
+}  // namespace game

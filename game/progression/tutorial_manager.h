@@ -1,0 +1,143 @@
+#pragma once
+// The first-login tutorial: the step counter (Game_Manager.m_IndexTutorial), what each step
+// of the authored table does, the hand-over to the player until an activity reports the
+// task done, the map's pointer and blockers, the end at the last step and the skip.
+//
+// A tutorial step is either showing (m_Tutorial set: taps on the dialogue box advance it)
+// or holding (the player acts; an activity's f_ContinueTutorial shows it again).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/loop/connection.h"
+#include "engine/loop/routine.h"
+#include "game/progression/tutorial_steps.h"
+
+namespace engine {
+class Engine;
+class Widget;
+class Panel;
+class Text;
+class Image;
+class Skeleton;
+}  // namespace engine
+
+namespace game {
+
+class Game_Manager;
+class Player_Data;
+class SaveManager;
+class API_Manager;
+class Currency_Manager;
+class Quest_Manager;
+class UI_Manager;
+class Home_Systems;
+class UpgradeHome;
+class UpgradeToolManager;
+class Dialogue_Manager;
+class Dialogue_Trigger;
+
+class Tutorial_Manager {
+ public:
+  static Tutorial_Manager* m_Instance;
+  // The tutorial's dialogue.
+  static constexpr const char* kDialogue = "Timor";
+  // The home starts the opening scene up to this step; later it continues the tutorial.
+  static constexpr int kOpeningLastStep = 4;
+  // Map pointer k points at area k + 1 (1 mining ... 7 home).
+  static constexpr int kFirstPointerArea = 1;
+
+  struct Collaborators {
+    engine::Engine& engine;
+    Game_Manager& game;
+    Player_Data& player;
+    SaveManager& saves;
+    API_Manager& api;
+    Currency_Manager& currency;
+    Quest_Manager& quests;
+    UI_Manager& ui;
+    Home_Systems& home;
+    UpgradeHome& house;
+    UpgradeToolManager& tools;
+  };
+  Tutorial_Manager(Collaborators c, TutorialContent p_Content);
+  ~Tutorial_Manager();
+  Tutorial_Manager(const Tutorial_Manager&) = delete;
+  Tutorial_Manager& operator=(const Tutorial_Manager&) = delete;
+
+  // --- state
+  bool m_Tutorial = false;
+  int32_t m_SlotFarm = 0;    // farm lots and pens the tutorial lets the player take
+  int32_t m_IndexChar = 0;   // the portrait shown
+  int32_t m_PopupIndex = 0;  // the market's tutorial pop-up moved on to its second page
+  bool m_IsPointer = false;  // the map's pointer shows
+  int32_t m_PointerIndex = 0;
+  bool m_FarmTutorial = false, m_BreedingTutorial = false;
+
+  // --- widgets (set when the interface is built)
+  engine::Panel* m_TutorialGameObject = nullptr;  // the dialogue box
+  engine::Panel* m_Popup = nullptr;
+  std::vector<engine::Widget*> m_PopupTutorial, m_Tutorial2;
+  engine::Image* m_CharPP = nullptr;  // the speaker's portrait
+  engine::Text* m_Local = nullptr;  // the quest hint
+  engine::Panel* m_MapTutorial = nullptr;
+  std::vector<engine::Widget*> m_Fingger;  // the interface's pointing hands
+  engine::Skeleton *m_Guide = nullptr, *m_Mayor = nullptr;
+
+  // --- steps
+  void f_ChangeScene();
+  void f_ContinueTutorial(float p_Time);
+  void f_UpdateChar(int p_Index);
+  void f_PopUpTutorial(int p_Index, int p_Index2);
+  void f_PopUpClose();
+  // The upgrade the tutorial asked for is paid: the pop-up's last page tells the player so.
+  void f_UpgradeDone(int p_Page);
+  void f_OpenFingger(int p_Index);
+  void f_CloseFingger();
+  void f_BtnNormal();
+  // Shows the market's pointing hand `p_Index` only (-1: none).
+  void f_MarketPointer(int p_Index);
+  // The tutorial's player starts the opening scene at home, or goes on where it was.
+  void f_HomeStarted();
+  // Ends the tutorial at once with what the steps not played yet would have granted.
+  void f_Skip();
+
+  const TutorialContent& f_Content() const { return content_; }
+  Dialogue_Manager& f_Dialogue() { return *dialogue_; }
+  Dialogue_Trigger& f_Trigger() { return *trigger_; }
+  // The area the map pointer points at, or -1 when it is not shown.
+  int f_PointedArea() const;
+
+ private:
+  struct Grants {
+    int receh = 0, rupy = 0, ananas = 0, bottles = 0;
+  };
+  void f_Build(engine::Widget& p_UI);
+  void f_BuildBox(engine::Widget& p_UI);
+  void f_BuildPopup(engine::Widget& p_UI);
+  void f_BuildPointers(engine::Widget& p_UI);
+  void f_RunStep(const TutorialStep& p_Step);
+  void f_RunFigures(const TutorialStep& p_Step);
+  void f_RunAreas(const TutorialStep& p_Step);
+  void f_RunRewards(const TutorialStep& p_Step);
+  void f_Grant(const TutorialStep& p_Step, Grants& p_Total);
+  void f_Hold();
+  void f_End();
+  void f_Finish();
+  void f_Update(float p_Dt);
+  void f_UpdatePointer();
+  void f_PlayFigure(engine::Skeleton* p_Figure, const std::vector<std::string>& p_List, int p_Index);
+  engine::Routine f_OpeningScene();
+  engine::Routine f_Continue(float p_Time);
+
+  Collaborators c_;
+  TutorialContent content_;
+  std::unique_ptr<Dialogue_Manager> dialogue_;
+  std::unique_ptr<Dialogue_Trigger> trigger_;
+  engine::RoutineGroup m_Routines;
+  float m_Clock = 0;
+  engine::Connection update_, home_, skip_, house_built_, tool_upgraded_;
+};
+
+}  // namespace game
