@@ -50,10 +50,21 @@ std::string offerwall_key(const std::filesystem::path& dir) {
   return engine::services::load_or_make_private_key(dir / "key").value_or("");
 }
 
+// "1600x900" as a size; {0, 0} when it is not one.
+std::pair<int, int> parse_size(const std::string& v) {
+  int w = 0, h = 0;
+  char x = 0, rest = 0;
+  if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 64 || h < 64 ||
+      w > 16384 || h > 16384)
+    return {0, 0};
+  return {w, h};
+}
+
 struct Options {
   std::string mode = "play";
   bool terminal = false;
   std::string screenshot_dir;
+  std::pair<int, int> screen_size{1280, 720};  // the window's, and the shape screenshots take
   std::string data;
   uint64_t seed = 0;
   std::string time;
@@ -184,14 +195,19 @@ FrontEnd pick_front_end(const Options& o) {
 
 // The line protocol: prompts and shows the screen after each command on a terminal.
 // Screenshots render off screen; the renderer is made on the first one.
-void run_console(engine::Engine& engine, game::World& world, const std::string& screenshot_dir = {}) {
+void run_console(engine::Engine& engine, game::World& world, const std::string& screenshot_dir = {},
+                 std::pair<int, int> shape = {1280, 720}) {
   frontend::Console c(engine, world, std::cout);
   std::unique_ptr<frontend::window::Screen> screen;
   const auto started = std::chrono::steady_clock::now();
   c.set_shooter(
       [&](const std::string& file, std::string* error) {
         try {
-          if (!screen) screen = std::make_unique<frontend::window::Screen>(engine.content());
+          if (!screen) {
+            screen = std::make_unique<frontend::window::Screen>(engine.content());
+            screen->set_size(frontend::window::Layout::logical_size(static_cast<float>(shape.first),
+                                                                    static_cast<float>(shape.second)));
+          }
         } catch (const std::exception& e) {
           *error = e.what();
           return false;
@@ -206,7 +222,7 @@ void run_console(engine::Engine& engine, game::World& world, const std::string& 
 void run_front_end(FrontEnd front_end, engine::Engine& engine, game::World& world, const Options& o) {
   switch (front_end) {
     case FrontEnd::Window:
-      if (frontend::window::run_window(engine, world, {}) == 0) return;
+      if (frontend::window::run_window(engine, world, {o.screen_size.first, o.screen_size.second}) == 0) return;
       std::cerr << "pantry: the window did not open; playing in the terminal\n";
       [[fallthrough]];
     case FrontEnd::Terminal:
@@ -218,7 +234,7 @@ void run_front_end(FrontEnd front_end, engine::Engine& engine, game::World& worl
       run_console(engine, world);
       return;
     case FrontEnd::Console:
-      run_console(engine, world, o.screenshot_dir);
+      run_console(engine, world, o.screenshot_dir, o.screen_size);
       return;
   }
 }
@@ -251,6 +267,13 @@ int main(int argc, char** argv) {
   add_common(play);
   add_common(console);
   console->add_option("--screenshot", o.screenshot_dir, "write the screen after every command to DIR/NNNN.png");
+  auto size_option = [&o](CLI::App* c, const char* help) {
+    c->add_option_function<std::string>(
+         "--size", [&o](const std::string& v) { o.screen_size = parse_size(v); }, help)
+        ->check([](const std::string& v) { return parse_size(v).first > 0 ? std::string() : "WIDTHxHEIGHT, e.g. 1600x900"; });
+  };
+  size_option(console, "the window shape screenshots are made for, WIDTHxHEIGHT (default 1280x720)");
+  size_option(play, "the window's first size, WIDTHxHEIGHT (default 1280x720)");
   play->add_flag("--terminal", o.terminal, "the full-screen terminal view even where a window could open");
   SimCommand sim_command;
   auto* sim = app.add_subcommand("sim", "simulated players through the console's commands, and their report");

@@ -568,10 +568,17 @@ const Box* Layout::box_of(const engine::Widget* w) const {
   return it == index_.end() ? nullptr : &boxes_[it->second];
 }
 
+engine::Vec2 Layout::logical_size(float w, float h) {
+  if (w <= 0 || h <= 0) return {kWidth, kHeight};
+  const float shape = std::clamp(w / h, kNarrowest, kWidest);
+  if (shape >= kWidth / kHeight) return {std::round(kHeight * shape), kHeight};
+  return {kWidth, std::round(kWidth / shape)};
+}
+
 void Layout::compute(engine::Widget& stage, const TextMeasure& m) {
   boxes_.clear();
   index_.clear();
-  const Rect screen{0, 0, kWidth, kHeight};
+  const Rect screen = screen_;
   std::vector<engine::Widget*> roots;
   for (const auto& c : stage.children())
     if (c->active() && !c->destroyed()) roots.push_back(c.get());

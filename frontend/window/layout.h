@@ -101,13 +101,23 @@ struct Box {
 
 class Layout {
  public:
+  // The screen the table is made for; other shapes get more room across or down.
   static constexpr float kWidth = 1280, kHeight = 720;
+  // Shapes beyond these (width over height) are letterboxed.
+  static constexpr float kNarrowest = 0.75f, kWidest = 2.4f;
   static constexpr int kBodyFont = 22, kMinFont = 12;
 
   // Reads the layout table (a JSON document). Throws engine::ContentError.
   explicit Layout(const nlohmann::json& table, std::string file = "window/layout.json");
   ~Layout();
   static std::unique_ptr<Layout> load(const engine::Content& content);
+
+  // The logical screen for a window of that many pixels: 1280x720 grown across (wider
+  // windows) or down (narrower ones) to the window's shape, so that every place of the
+  // table fits and the anchored edges follow the window's.
+  static engine::Vec2 logical_size(float pixels_w, float pixels_h);
+  void set_screen(engine::Vec2 size) { screen_ = {0, 0, size.x, size.y}; }
+  const Rect& screen() const { return screen_; }
 
   // Lays out the active tree under `stage`.
   void compute(engine::Widget& stage, const TextMeasure& measure);
@@ -146,6 +156,7 @@ class Layout {
   void add_box(Box b);
 
   std::string file_;
+  Rect screen_{0, 0, kWidth, kHeight};
   std::vector<Rule> rules_;
   std::map<std::string, const Rule*> exact_;   // patterns without wildcards
   // A button's texts without entries of their own take the button's text size.

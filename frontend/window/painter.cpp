@@ -384,12 +384,13 @@ void Painter::dim_around(const Box& b) {
   // which saves blending most of a screen.
   const Rect& r = b.rect;
   const bool framed = b.style == "card" || b.style == "modal" || b.style == "dialog";
-  if (!framed || r.w <= 0 || r.h <= 0) return rect({0, 0, Layout::kWidth, Layout::kHeight}, look_.dim);
+  const float W = screen_.w, H = screen_.h;
+  if (!framed || r.w <= 0 || r.h <= 0) return rect(screen_, look_.dim);
   const float k = 26;  // the card's rounded corners and outline
-  rect({0, 0, Layout::kWidth, r.y}, look_.dim);
-  rect({0, r.y + r.h, Layout::kWidth, Layout::kHeight - r.y - r.h}, look_.dim);
+  rect({0, 0, W, r.y}, look_.dim);
+  rect({0, r.y + r.h, W, H - r.y - r.h}, look_.dim);
   rect({0, r.y, r.x, r.h}, look_.dim);
-  rect({r.x + r.w, r.y, Layout::kWidth - r.x - r.w, r.h}, look_.dim);
+  rect({r.x + r.w, r.y, W - r.x - r.w, r.h}, look_.dim);
   for (const Rect& c : {Rect{r.x, r.y, k, k}, Rect{r.x + r.w - k, r.y, k, k}, Rect{r.x, r.y + r.h - k, k, k},
                         Rect{r.x + r.w - k, r.y + r.h - k, k, k}})
     rect(c, look_.dim);
@@ -400,7 +401,7 @@ void Painter::fade(const Box& b) {
   float a = static_cast<float>(std::min(1.0, age / 0.35));
   engine::Color c = look_.fade;
   c.a = a;
-  rect({0, 0, Layout::kWidth, Layout::kHeight}, c);
+  rect(screen_, c);
 }
 
 void Painter::draw_box(const Layout& layout, const Box& b) {
@@ -410,7 +411,8 @@ void Painter::draw_box(const Layout& layout, const Box& b) {
   const engine::Widget& w = *b.widget;
   if (b.modal) dim_around(b);
   if (b.style == "scene" && b.rule) {
-    if (SDL_Texture* t = scenery_.texture(r_, fonts_, sprites_, b.rule->scene)) {
+    const int w = static_cast<int>(std::lround(b.rect.w)), h = static_cast<int>(std::lround(b.rect.h));
+    if (SDL_Texture* t = scenery_.texture(r_, fonts_, sprites_, b.rule->scene, w, h)) {
       SDL_FRect d = frect(px(b.rect));
       SDL_RenderCopyF(r_, t, nullptr, &d);
     }
@@ -498,6 +500,7 @@ void Painter::draw(const Layout& layout, double time) {
   continuous_ = frame_ > 0 && time - time_ < 0.25;
   time_ = time;
   ++frame_;
+  screen_ = layout.screen();
   SDL_SetRenderDrawColor(r_, 30, 60, 90, 255);
   SDL_RenderClear(r_);
   for (const Box& b : layout.boxes()) draw_box(layout, b);

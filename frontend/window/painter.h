@@ -82,6 +82,7 @@ class Painter {
   std::map<int, SDL_Texture*> corners_;  // white quarter discs by radius, for panel corners
   double time_ = 0;
   float scale_ = 1, ox_ = 0, oy_ = 0;
+  Rect screen_;  // the logical screen of the layout being drawn
   bool continuous_ = false;  // this frame follows the last one closely (a running window)
   struct Seen {
     std::string what;

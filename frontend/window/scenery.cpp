@@ -60,14 +60,16 @@ std::unique_ptr<Scenery> Scenery::load(const engine::Content& content) {
 bool Scenery::has(const std::string& scene) const { return (*table_)["scenes"].contains(scene); }
 
 void Scenery::forget_textures() {
-  for (auto& [k, t] : textures_) SDL_DestroyTexture(t);
+  for (auto& [k, t] : textures_)
+    if (t.texture) SDL_DestroyTexture(t.texture);
   textures_.clear();
 }
 
-SDL_Surface* Scenery::compose(Fonts& fonts, Sprites& sprites, const std::string& scene) const {
-  if (!has(scene)) return nullptr;
+SDL_Surface* Scenery::compose(Fonts& fonts, Sprites& sprites, const std::string& scene, int W, int H) const {
+  if (!has(scene) || W <= 0 || H <= 0) return nullptr;
   const auto& j = (*table_)["scenes"][scene];
-  const int W = static_cast<int>(Layout::kWidth), H = static_cast<int>(Layout::kHeight);
+  // Props keep the size they have on the 16:9 screen, whatever the shape.
+  const float unit = Layout::kHeight * std::min(W / Layout::kWidth, H / Layout::kHeight);
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return nullptr;
   SDL_LockSurface(s);
@@ -88,7 +90,7 @@ SDL_Surface* Scenery::compose(Fonts& fonts, Sprites& sprites, const std::string&
     SDL_FreeSurface(pic);
     if (!t) continue;
     std::vector<float> at = d.value("at", std::vector<float>{0.5f, 0.5f});
-    float size = d.value("size", 0.1f) * H;
+    float size = d.value("size", 0.1f) * unit;
     SDL_FRect dst{at[0] * W - size / 2, at[1] * H - size / 2, size, size};
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
@@ -103,14 +105,15 @@ SDL_Surface* Scenery::compose(Fonts& fonts, Sprites& sprites, const std::string&
   return s;
 }
 
-SDL_Texture* Scenery::texture(SDL_Renderer* r, Fonts& fonts, Sprites& sprites, const std::string& scene) {
-  if (auto it = textures_.find(scene); it != textures_.end()) return it->second;
-  SDL_Surface* s = compose(fonts, sprites, scene);
-  SDL_Texture* t = s ? SDL_CreateTextureFromSurface(r, s) : nullptr;
+SDL_Texture* Scenery::texture(SDL_Renderer* r, Fonts& fonts, Sprites& sprites, const std::string& scene, int w, int h) {
+  Made& made = textures_[scene];
+  if (made.w == w && made.h == h) return made.texture;
+  if (made.texture) SDL_DestroyTexture(made.texture);
+  SDL_Surface* s = compose(fonts, sprites, scene, w, h);
+  made = {s ? SDL_CreateTextureFromSurface(r, s) : nullptr, w, h};
   if (s) SDL_FreeSurface(s);
-  if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_NONE);  // opaque: a plain copy
-  textures_[scene] = t;
-  return t;
+  if (made.texture) SDL_SetTextureBlendMode(made.texture, SDL_BLENDMODE_NONE);  // opaque: a plain copy
+  return made.texture;
 }
 
 }  // namespace frontend::window

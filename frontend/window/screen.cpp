@@ -36,9 +36,15 @@ Screen::Screen(const engine::Content& content) {
 }
 
 Screen::~Screen() {
-  painter_.reset();
+  // Textures go before the renderer that made them (destroying it frees them too).
+  forget_textures();
   if (shot_renderer_) SDL_DestroyRenderer(shot_renderer_);
   if (shot_surface_) SDL_FreeSurface(shot_surface_);
+}
+
+void Screen::forget_textures() {
+  painter_.reset();
+  painter_renderer_ = nullptr;
   if (sprites_) sprites_->forget_textures();
   if (scenery_) scenery_->forget_textures();
   if (fonts_) fonts_->forget_textures();
@@ -46,13 +52,24 @@ Screen::~Screen() {
 
 void Screen::lay_out(engine::Widget& stage) { layout_->compute(stage, *fonts_); }
 
+void Screen::set_size(engine::Vec2 size) {
+  const Rect& now = layout_->screen();
+  if (now.w == size.x && now.h == size.y) return;
+  layout_->set_screen(size);
+  // The off-screen image has the screen's size: made again at the next shot.
+  if (shot_renderer_) {
+    if (painter_renderer_ == shot_renderer_) forget_textures();
+    SDL_DestroyRenderer(shot_renderer_);
+  }
+  if (shot_surface_) SDL_FreeSurface(shot_surface_);
+  shot_renderer_ = nullptr;
+  shot_surface_ = nullptr;
+}
+
 Painter& Screen::painter_for(SDL_Renderer* r) {
   if (!painter_ || painter_renderer_ != r) {
     // Textures belong to one renderer: a new renderer starts from fresh ones.
-    painter_.reset();
-    sprites_->forget_textures();
-    scenery_->forget_textures();
-    fonts_->forget_textures();
+    forget_textures();
     painter_ = std::make_unique<Painter>(r, *fonts_, *sprites_, *scenery_, *look_);
     painter_renderer_ = r;
   }
@@ -63,8 +80,9 @@ void Screen::draw(SDL_Renderer* r, double time) { painter_for(r).draw(*layout_, 
 
 SDL_Surface* Screen::render_offscreen(engine::Widget& stage, double time, std::string* error) {
   if (!shot_surface_) {
-    shot_surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(Layout::kWidth), static_cast<int>(Layout::kHeight),
-                                                   32, SDL_PIXELFORMAT_ARGB8888);
+    const Rect& size = layout_->screen();
+    shot_surface_ = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(size.w), static_cast<int>(size.h), 32,
+                                                   SDL_PIXELFORMAT_ARGB8888);
     shot_renderer_ = shot_surface_ ? SDL_CreateSoftwareRenderer(shot_surface_) : nullptr;
   }
   if (!shot_renderer_) {

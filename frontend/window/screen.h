@@ -38,6 +38,8 @@ class Screen {
   Scenery& scenery() { return *scenery_; }
   const Look& look() const { return *look_; }
 
+  // The logical screen's size (Layout::logical_size of the window); screenshots take it.
+  void set_size(engine::Vec2 size);
   // Lays the tree out afresh.
   void lay_out(engine::Widget& stage);
   // Draws the laid-out tree on a renderer (made on first use for that renderer).
@@ -50,6 +52,8 @@ class Screen {
   bool shot(engine::Widget& stage, const std::filesystem::path& file, double time, std::string* error);
 
  private:
+  void forget_textures();  // the painter's and the tables' textures, of whichever renderer
+
   std::unique_ptr<Layout> layout_;
   std::unique_ptr<Fonts> fonts_;
   std::unique_ptr<Sprites> sprites_;

@@ -30,13 +30,16 @@ struct SdlVideo {
   }
 };
 
-// The window's size in logical pixels: the 16:9 screen letterboxed into it.
+// The logical screen in the window's pixels: of the window's own shape (within the
+// shapes the layout takes; beyond them letterboxed), scaled to fill it.
 struct Letterbox {
+  engine::Vec2 size{Layout::kWidth, Layout::kHeight};
   float scale = 1, ox = 0, oy = 0;
   void fit(int w, int h) {
-    scale = std::min(w / Layout::kWidth, h / Layout::kHeight);
-    ox = (w - Layout::kWidth * scale) / 2;
-    oy = (h - Layout::kHeight * scale) / 2;
+    size = Layout::logical_size(static_cast<float>(w), static_cast<float>(h));
+    scale = std::min(w / size.x, h / size.y);
+    ox = (w - size.x * scale) / 2;
+    oy = (h - size.y * scale) / 2;
   }
   engine::Vec2 logical(float x, float y) const { return {(x - ox) / scale, (y - oy) / scale}; }
 };
@@ -136,6 +139,7 @@ class Session {
     SDL_GetRendererOutputSize(renderer_, &pw, &ph);
     SDL_GetWindowSize(window_, &ww, &wh);
     box_.fit(pw, ph);
+    screen_.set_size(box_.size);
     density_ = ww > 0 ? static_cast<float>(pw) / ww : 1;
   }
 

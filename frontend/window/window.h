@@ -1,6 +1,6 @@
 #pragma once
-// `pantry play` in a desktop window: draws the widget tree every frame at the logical
-// 16:9 size scaled to the window, and feeds mouse, touch, keys and typed text back
+// `pantry play` in a desktop window: draws the widget tree every frame on a logical
+// screen of the window's shape scaled to the window, and feeds mouse, touch, keys and typed text back
 // into the same taps, key presses and field entries the console uses.
 #include <string>
 
@@ -14,7 +14,7 @@ class World;
 namespace frontend::window {
 
 struct WindowOptions {
-  int width = 1280, height = 720;  // the window's first size
+  int width = 1280, height = 720;  // the window's first size, in points
   bool fullscreen = false;
 };
 

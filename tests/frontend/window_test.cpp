@@ -190,16 +190,25 @@ const std::vector<Case>& cases() {
   return k;
 }
 
-struct WindowScreens : ::testing::TestWithParam<std::tuple<size_t, int>> {
+// Window shapes (in pixels): the 16:9 screen the table is made for, then 4:3, 21:9 and upright.
+struct Shape {
+  const char* name;
+  float w, h;
+};
+constexpr Shape kShapes[] = {{"", 1920, 1080}, {"_4x3", 1024, 768}, {"_21x9", 2560, 1080}, {"_3x4", 768, 1024}};
+
+using ScreenParam = std::tuple<size_t, int, int>;  // case, locale, shape
+
+struct WindowScreens : ::testing::TestWithParam<ScreenParam> {
   static void SetUpTestSuite() { engine::log::to_nothing(); }
   static void TearDownTestSuite() { engine::log::to_stderr(); }
 };
 
-std::string case_name(const ::testing::TestParamInfo<std::tuple<size_t, int>>& info) {
+std::string case_name(const ::testing::TestParamInfo<ScreenParam>& info) {
   std::string n = cases()[std::get<0>(info.param)].name;
   for (char& c : n)
     if (c == '-') c = '_';
-  return n + (std::get<1>(info.param) ? "_es" : "_en");
+  return n + (std::get<1>(info.param) ? "_es" : "_en") + kShapes[std::get<2>(info.param)].name;
 }
 
 // The buttons a player can use: visible, usable, and not under a modal panel.
@@ -234,7 +243,7 @@ void expect_on_screen(const Layout& layout, const engine::Widget& w, const Rect&
 }
 
 TEST_P(WindowScreens, LaidOutForAPlayerAndRendered) {
-  const auto& [index, locale] = GetParam();
+  const auto& [index, locale, shape] = GetParam();
   const Case& c = cases()[index];
   game::testing::Session s;
   game::Game_Manager::m_Instance->f_SetLanguage(locale);
@@ -242,9 +251,10 @@ TEST_P(WindowScreens, LaidOutForAPlayerAndRendered) {
   c.setup(s);
   if (HasFatalFailure()) return;
   Screen screen(s.engine.content());
+  screen.set_size(Layout::logical_size(kShapes[shape].w, kShapes[shape].h));
   screen.lay_out(s.engine.stage());
   const Layout& layout = screen.layout();
-  const Rect whole{0, 0, Layout::kWidth, Layout::kHeight};
+  const Rect whole = layout.screen();
   int buttons = 0;
   for (const Box& b : layout.boxes()) {
     const std::string path = b.widget->path();
@@ -276,7 +286,12 @@ TEST_P(WindowScreens, LaidOutForAPlayerAndRendered) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllAreas, WindowScreens,
-                         ::testing::Combine(::testing::Range<size_t>(0, cases().size()), ::testing::Values(0, 1)),
+                         ::testing::Combine(::testing::Range<size_t>(0, cases().size()), ::testing::Values(0, 1),
+                                            ::testing::Values(0)),
+                         case_name);
+INSTANTIATE_TEST_SUITE_P(OtherShapes, WindowScreens,
+                         ::testing::Combine(::testing::Range<size_t>(0, cases().size()), ::testing::Values(0),
+                                            ::testing::Values(1, 2, 3)),
                          case_name);
 
 // Every picture the game names, in the widget trees of every area and in the
