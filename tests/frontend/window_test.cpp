@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 
@@ -19,6 +20,8 @@
 #include <SDL2/SDL.h>
 #include "game/core/game_manager.h"
 #include "game/items/side_inventory.h"
+#include "game/monetisation/ad_script.h"
+#include "game/progression/special_event_manager.h"
 #include "game/server/api_manager.h"
 #include "game/ui/ui_manager.h"
 #include "tests/game/activities/session_fixture.h"
@@ -54,6 +57,14 @@ void go(game::testing::Session& s, const char* area, e_Activities a, bool close_
   // the offer banner of the first home start is closed, as a player does
   if (auto* banner = s.engine.stage().find("UI/Banner"); close_banner && banner && banner->active())
     s.engine.stage().find_as<engine::Button>("UI/Banner/Close")->click();
+}
+
+// The story's last line has been read: the newspaper comes after the fade.
+void story_end(game::testing::Session& s) {
+  auto& story = *game::SpecialEventManager::m_Instance;
+  story.m_IndexDialogue = 26;
+  story.f_UntoucableEvent();
+  s.engine.run_for(1.8);
 }
 
 // One table over every screen worth looking at.
@@ -181,6 +192,33 @@ const std::vector<Case>& cases() {
       {"double-progress", [](auto& s) {
          go(s, "Home", e_Activities::Home);
          tap(s, "UI/Main/Hideable/DoubleProgressButton");
+       }},
+      {"story-dialogue", [](auto& s) {
+         go(s, "Home", e_Activities::Home);
+         auto& story = *game::SpecialEventManager::m_Instance;
+         story.m_IndexDialogue = 2;  // the stranger's first line
+         story.f_UntoucableEvent();
+         story.m_DialogueEvent->set_active(true);  // as a quest report brings the window
+         s.engine.run_for(4);
+       }},
+      {"story-newspaper", [](auto& s) {
+         go(s, "Home", e_Activities::Home);
+         story_end(s);
+       }},
+      {"story-end", [](auto& s) {
+         go(s, "Home", e_Activities::Home);
+         story_end(s);
+         tap(s, "UI/Newspaper/Close");
+       }},
+      {"ad-offers-home", [](auto& s) {
+         go(s, "Home", e_Activities::Home);
+         game::AdScript::m_Instance->f_AdsWindows(0);
+         s.engine.run_for(0.2);
+       }},
+      {"ad-offers-street", [](auto& s) {
+         go(s, "Market", e_Activities::Market);
+         game::AdScript::m_Instance->f_AdsWindows(3);
+         s.engine.run_for(0.2);
        }},
       {"campaign", [](auto& s) {
          go(s, "Home", e_Activities::Home);
@@ -473,6 +511,22 @@ TEST(WindowLayout, RulesMatchTheMostSpecificPattern) {
   EXPECT_EQ(l.match("UI/Map/Close/Label"), nullptr);
   EXPECT_THROW(Layout(nlohmann::json::parse(R"({"widgets": {"A": {"pos": 3}}})")), engine::ContentError);
   EXPECT_THROW(Layout(nlohmann::json::parse(R"({"nothing": 1})")), engine::ContentError);
+}
+
+// A pattern written twice in the table would silently keep only its last entry.
+TEST(WindowLayout, TheShippedTableNamesEachPatternOnce) {
+  std::ifstream in(fs::path(PANTRY_CONTENT_DIR) / "window" / "layout.json");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::set<std::string>> open;
+  std::vector<std::string> twice;
+  nlohmann::json::parse(text, [&](int, nlohmann::json::parse_event_t e, nlohmann::json& parsed) {
+    if (e == nlohmann::json::parse_event_t::object_start) open.emplace_back();
+    if (e == nlohmann::json::parse_event_t::object_end) open.pop_back();
+    if (e == nlohmann::json::parse_event_t::key && !open.back().insert(parsed.get<std::string>()).second)
+      twice.push_back(parsed.get<std::string>());
+    return true;
+  });
+  EXPECT_TRUE(twice.empty()) << "written twice: " << ::testing::PrintToString(twice);
 }
 
 struct FixedMeasure : TextMeasure {
