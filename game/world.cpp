@@ -299,7 +299,7 @@ void World::build() {
   m.device = std::make_unique<engine::services::DeviceServices>();
   m.review = std::make_unique<Review_Manager>(
       Review_Manager::Collaborators{engine_, *m.player_data, *m.currency_manager, *m.api_manager, *m.save_manager,
-                                    *m.device},
+                                    *m.device, *m.ui_manager},
       settings_.review_cooldown_minutes, settings_.store_page_url);
   m.haptics = std::make_unique<HapticManager>(*m.device);
   connect_device(*m.device, *m.api_manager, settings_.mediation_sdk_key, m.connections);

@@ -70,16 +70,24 @@ verbs::Result offerwall_verb(World& world, OfferwallManager& o, const verbs::Arg
   return verbs::said(engine, credited ? "OfferCredited" : "OfferNotCredited", {{"p", std::to_string(a.integer(0))}});
 }
 
+// Taps the prompt's button for the answer, as the player would.
+verbs::Result answer_review(World& world, Review_Manager& review, const verbs::Args& a) {
+  engine::Engine& engine = world.engine();
+  if (!review.f_PromptOpen()) return verbs::refuse(engine, "NoRatePrompt");
+  const std::string answer = a.has(0) ? a.text(0) : "";
+  engine::Widget* button = answer == "later" ? review.m_BtnLater : answer == "done" ? review.m_BtnDone : review.m_BtnRate;
+  if (auto r = verbs::tap(engine, button); !r) return r;
+  if (button != review.m_BtnRate) return verbs::said(engine, "RatePromptClosed");
+  engine.run_for(1.0);  // the claim's answer, then the reward
+  return verbs::said(engine, "Rated");
+}
+
 }  // namespace
 
 void register_review_console(World& world, Review_Manager& review) {
-  world.add_verb({"rate", {}, "tap the rate button of the rate-the-game prompt (opens the store page)",
-                  [&world, &review](const verbs::Args&) {
-                    if (!review.f_PromptOpen()) return verbs::refuse(world.engine(), "NoRatePrompt");
-                    review.f_GoToWeb();
-                    world.engine().run_for(1.0);  // the claim's answer, then the reward
-                    return verbs::said(world.engine(), "Rated");
-                  }});
+  world.add_verb({"rate", {{"later|done", verbs::Type::Word, true}},
+                  "answer the rate-the-game prompt: rate (opens the store page), later, or done (never again)",
+                  [&world, &review](const verbs::Args& a) { return answer_review(world, review, a); }});
   world.add_state([&review](nlohmann::ordered_json& s) {
     s["review"] = {{"prompts_shown", review.f_PromptsShown()}, {"prompt_open", review.f_PromptOpen()},
                    {"seconds_to_prompt", review.f_Cooldown()}, {"reviewed", review.f_Reviewed()}};

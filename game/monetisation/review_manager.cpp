@@ -5,6 +5,7 @@
 #include "game/core/player_data.h"
 #include "game/persistence/save_manager.h"
 #include "game/server/api_manager.h"
+#include "game/ui/ui_manager.h"
 
 namespace game {
 
@@ -14,6 +15,7 @@ HapticManager* HapticManager::m_Istnace = nullptr;
 namespace {
 constexpr const char* kReviewedKey = "Reviewed";
 constexpr int kReviewRupy = 3;
+constexpr const char* kTable = "Review";
 }  // namespace
 
 Review_Manager::Review_Manager(Collaborators c, float p_ShowCooldown, std::string p_StoreUrl)
@@ -27,6 +29,33 @@ Review_Manager::Review_Manager(Collaborators c, float p_ShowCooldown, std::strin
     m_ShowAfterCooldown = true;
     t_Cooldown = m_ShowCooldown * 60;
   }
+  c_.ui.f_OnBuilt([this](engine::Widget& p_UI) { f_Build(p_UI); });
+}
+
+void Review_Manager::f_Build(engine::Widget& p_UI) {
+  const engine::Strings& s = c_.engine.strings();
+  m_FeedbackContainer = &p_UI.add<engine::Panel>("Review");
+  s.add_text(*m_FeedbackContainer, "Title", kTable, "Title");
+  s.add_text(*m_FeedbackContainer, "Text", kTable, "Text", {{"p", std::to_string(kReviewRupy)}});
+  m_BtnRate = &s.add_button(*m_FeedbackContainer, "Rate", kTable, "Rate", [this] {
+    c_.engine.audio().play("click4");
+    f_GoToWeb();
+  });
+  m_BtnLater = &s.add_button(*m_FeedbackContainer, "Later", kTable, "Later", [this] {
+    c_.engine.audio().play("click4");
+    f_ShowPrompt(false);
+  });
+  m_BtnDone = &s.add_button(*m_FeedbackContainer, "Done", kTable, "Done", [this] {
+    c_.engine.audio().play("click4");
+    f_SetReviewToDone();
+    f_ShowPrompt(false);
+  });
+  m_FeedbackContainer->set_active(m_PromptOpen);
+}
+
+void Review_Manager::f_ShowPrompt(bool p_Show) {
+  m_PromptOpen = p_Show;
+  if (m_FeedbackContainer) m_FeedbackContainer->set_active(p_Show);
 }
 
 Review_Manager::~Review_Manager() {
@@ -46,7 +75,7 @@ void Review_Manager::f_OpenFeedbackView(float p_Cooldown, bool p_ShowDownAfterCo
     t_Cooldown = p_Cooldown * 60;
   }
   m_ShowAfterCooldown = p_ShowDownAfterCooldown;
-  m_PromptOpen = true;
+  f_ShowPrompt(true);
   ++m_Prompts;
 }
 
@@ -56,7 +85,7 @@ void Review_Manager::f_SetReviewToDone() { c_.engine.prefs().set_int(kReviewedKe
 // nothing, and a second tap while it is pending asks nothing more.
 void Review_Manager::f_GoToWeb() {
   c_.device.open_store_page(store_url_);
-  m_PromptOpen = false;
+  f_ShowPrompt(false);
   if (c_.player.m_RateUs == 1 || m_ClaimPending) return;
   m_ClaimPending = true;
   c_.api.f_UpdatePostClaim("rate_us", [this] {

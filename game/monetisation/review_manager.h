@@ -5,6 +5,7 @@
 
 #include "engine/loop/connection.h"
 #include "engine/services/device_services.h"
+#include "engine/ui/widget.h"
 
 namespace engine {
 class Engine;
@@ -16,6 +17,7 @@ class API_Manager;
 class Currency_Manager;
 class Player_Data;
 class SaveManager;
+class UI_Manager;
 
 class Review_Manager {
  public:
@@ -27,6 +29,7 @@ class Review_Manager {
     API_Manager& api;
     SaveManager& saves;
     engine::services::DeviceServices& device;
+    UI_Manager& ui;
   };
   // `p_ShowCooldown`: minutes between prompts; negative: no timed prompt.
   Review_Manager(Collaborators c, float p_ShowCooldown, std::string p_StoreUrl);
@@ -37,8 +40,12 @@ class Review_Manager {
   void f_OpenFeedbackView(float p_Cooldown, bool p_ShowDownAfterCooldown, bool p_Force);
   void f_SetReviewToDone();
   void f_GoToWeb();
-  void f_ClosePrompt() { m_PromptOpen = false; }
+  void f_ClosePrompt() { f_ShowPrompt(false); }
 
+  // The rate-the-game prompt "UI/Review": Rate (the store page), Later, and Done (no prompt
+  // from the next start on).
+  engine::Panel* m_FeedbackContainer = nullptr;
+  engine::Button *m_BtnRate = nullptr, *m_BtnLater = nullptr, *m_BtnDone = nullptr;
   float m_ShowCooldown;
   bool f_PromptOpen() const { return m_PromptOpen; }
   int f_PromptsShown() const { return m_Prompts; }
@@ -47,6 +54,8 @@ class Review_Manager {
 
  private:
   void f_Update(float dt);
+  void f_Build(engine::Widget& p_UI);
+  void f_ShowPrompt(bool p_Show);
   Collaborators c_;
   std::string store_url_;
   bool m_ShowAfterCooldown = false, m_Reviewed = false, m_PromptOpen = false, m_ClaimPending = false;

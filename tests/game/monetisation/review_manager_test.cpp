@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/monetisation/review_manager.h"
+#include "game/verbs.h"
 #include "tests/game/core/core_world.h"
 
 using namespace game;
@@ -12,11 +13,15 @@ TEST(Review, PromptComesBackEveryFiveMinutesOfPlayUntilRated) {
   auto& r = *Review_Manager::m_Instance;
   w.engine.run_for(299);
   EXPECT_EQ(r.f_PromptsShown(), 0);
+  EXPECT_FALSE(r.m_FeedbackContainer->active_in_hierarchy());
   w.engine.run_for(2);
   EXPECT_EQ(r.f_PromptsShown(), 1);
-  r.f_ClosePrompt();
+  EXPECT_TRUE(r.m_FeedbackContainer->active_in_hierarchy());
+  ASSERT_TRUE(verbs::tap(w.engine, r.m_BtnLater).ok);
+  EXPECT_FALSE(r.m_FeedbackContainer->active_in_hierarchy());
   w.engine.run_for(301);
   EXPECT_EQ(r.f_PromptsShown(), 2);
+  EXPECT_TRUE(r.m_FeedbackContainer->active_in_hierarchy());
   w.player().m_RateUs = 1;  // rated: the countdown stops
   w.engine.run_for(900);
   EXPECT_EQ(r.f_PromptsShown(), 2);
@@ -24,10 +29,12 @@ TEST(Review, PromptComesBackEveryFiveMinutesOfPlayUntilRated) {
 
 TEST(Review, MarkingDoneIsStoredAndAForcedPromptStillShowsThisRun) {
   coretest::CoreWorld first;
-  Review_Manager::m_Instance->f_SetReviewToDone();
+  Review_Manager::m_Instance->f_OpenFeedbackView(5, true, true);
+  ASSERT_TRUE(verbs::tap(first.engine, Review_Manager::m_Instance->m_BtnDone).ok);
+  EXPECT_FALSE(Review_Manager::m_Instance->f_PromptOpen());
   EXPECT_TRUE(first.engine.prefs().has_key("Reviewed"));
   Review_Manager::m_Instance->f_OpenFeedbackView(5, true, true);
-  EXPECT_EQ(Review_Manager::m_Instance->f_PromptsShown(), 1);  // this run still shows a forced one
+  EXPECT_EQ(Review_Manager::m_Instance->f_PromptsShown(), 2);  // this run still shows a forced one
 }
 
 // Without the server's confirmation of the claim (no server here) the store page opens but
