@@ -22,6 +22,7 @@
 #include "engine/services/ads.h"
 #include "engine/services/identity_provider.h"
 #include "engine/services/key_file.h"
+#include "engine/services/notification_sink.h"
 #include "engine/services/store_sandbox.h"
 #include "frontend/console/console.h"
 #include "frontend/sim/checks.h"
@@ -326,6 +327,9 @@ int main(int argc, char** argv) {
   settings.identity = std::move(*identity);
   settings.store = std::move(*store);
   settings.store->set_outcome(*engine::services::store_outcome_from_name(o.store));
+  // With a window on a desktop, notifications that come due while the game runs show there.
+  const FrontEnd front_end = pick_front_end(o);
+  if (front_end == FrontEnd::Window) settings.notification_sink = engine::services::desktop_notifications("Pantry");
 
 #ifdef PANTRY_EMBEDDED_SERVER
   std::unique_ptr<backend::Server> embedded;
@@ -353,7 +357,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   engine::install_quit_signals();
-  run_front_end(pick_front_end(o), engine, world, o);
+  run_front_end(front_end, engine, world, o);
   // However the run ended (quit, end of input, a signal), what the player did is kept.
   world.shutdown();
   return 0;

@@ -9,6 +9,7 @@
 namespace engine::services {
 class IdentityProvider;
 class SandboxStore;
+class NotificationSink;
 }
 
 namespace game {
@@ -28,6 +29,9 @@ struct Settings {
   std::shared_ptr<engine::services::IdentityProvider> identity;
   // The store's sandbox that purchases are made with; null: none.
   std::shared_ptr<engine::services::SandboxStore> store;
+  // Where notifications that come due while the game runs are shown (the desktop's service
+  // when a window runs); null: the log.
+  std::shared_ptr<engine::services::NotificationSink> notification_sink;
   // The account sign-in's web client id and the privacy-policy page of the register screen.
   std::string google_web_client_id = "pantry-local-web-client";
   std::string privacy_url = "https://pantry.example/privacy";

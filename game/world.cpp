@@ -287,7 +287,7 @@ void World::build() {
                                                      *m.ui_manager, *m.player_data);
   register_campaign_console(*this, *m.campaigns, *m.api_manager);
   connect_home_start(*m.home, *m.ui_manager, *m.shop, m.connections);
-  m.notifications = std::make_unique<MobileNotif>(engine_, *m.player_data);
+  m.notifications = std::make_unique<MobileNotif>(engine_, *m.player_data, settings_.notification_sink);
   connect_notifications(*m.notifications, *m.game_manager, *m.home, m.connections);
   m.offerwall = std::make_unique<OfferwallManager>(
       OfferwallManager::Collaborators{engine_, *m.player_data, *m.api_manager, *m.currency_manager, *m.ui_manager},

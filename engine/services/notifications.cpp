@@ -67,6 +67,17 @@ void LocalNotifications::cancel_all() {
   write();
 }
 
+std::vector<Notification> LocalNotifications::take_due(DateTime now) {
+  std::vector<Notification> due;
+  std::erase_if(scheduled_, [&due, now](const Notification& n) {
+    if (n.fire_at > now) return false;
+    due.push_back(n);
+    return true;
+  });
+  if (!due.empty()) write();
+  return due;
+}
+
 void LocalNotifications::write() const {
   if (file_.empty()) return;
   nlohmann::json j{{"channels", nlohmann::json::array()}, {"scheduled", nlohmann::json::array()}};

@@ -32,6 +32,8 @@ class LocalNotifications {
   // False (and nothing kept) when the channel was never registered, as the platform drops it.
   bool schedule(Notification n);
   void cancel_all();
+  // Takes out (as fired) the notifications due at `now`, in the order they were scheduled.
+  std::vector<Notification> take_due(DateTime now);
   const std::vector<Notification>& scheduled() const { return scheduled_; }
   const std::vector<NotificationChannel>& channels() const { return channels_; }
   const std::filesystem::path& file() const { return file_; }

@@ -14,11 +14,16 @@ constexpr const char* kLargeIcon = "icon_0";
 constexpr int kMorningMinutes = 9 * 60;
 }  // namespace
 
-MobileNotif::MobileNotif(engine::Engine& engine, Player_Data& player)
+MobileNotif::MobileNotif(engine::Engine& engine, Player_Data& player,
+                         std::shared_ptr<engine::services::NotificationSink> p_Sink)
     : engine_(engine),
       player_(player),
       // Without a data folder nothing is written (not even into the working folder).
-      scheduler_(engine.data_dir().empty() ? std::filesystem::path() : engine.data_dir() / "notifications.json") {
+      scheduler_(engine.data_dir().empty() ? std::filesystem::path() : engine.data_dir() / "notifications.json"),
+      sink_(p_Sink ? std::move(p_Sink) : std::make_shared<engine::services::LoggedNotifications>()),
+      on_update_(engine.loop().on_update([this](float) {
+        for (const auto& n : scheduler_.take_due(engine_.clock().now())) sink_->show(n);
+      })) {
   m_Instance = this;
   push_.token_received = [](const std::string&) { engine::log::info("push messaging: token received"); };
   push_.message_received = [](const std::string& sender) { engine::log::info("push message from " + sender); };

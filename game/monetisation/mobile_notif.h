@@ -1,12 +1,15 @@
 #pragma once
 // Local notifications: three daily reminders scheduled at the first home start of a run, the
 // energy-full notice when the player leaves with energy below its maximum, and all of them
-// cancelled when the game comes back (the reminders are then scheduled again).
+// cancelled when the game comes back (the reminders are then scheduled again). One that comes
+// due while the game runs is shown through the sink (the desktop's notifications, or the log).
 #include <chrono>
 #include <memory>
 #include <string>
 
 #include "engine/device/clock.h"
+#include "engine/loop/connection.h"
+#include "engine/services/notification_sink.h"
 #include "engine/services/notifications.h"
 
 namespace engine {
@@ -23,7 +26,8 @@ class MobileNotif {
   static constexpr const char* kChannel = "channel_id";
   static constexpr const char* kEnergyChannel = "channel_id2";
 
-  MobileNotif(engine::Engine& engine, Player_Data& player);
+  // `p_Sink` null: the notifications due are logged.
+  MobileNotif(engine::Engine& engine, Player_Data& player, std::shared_ptr<engine::services::NotificationSink> p_Sink);
   ~MobileNotif();
   MobileNotif(const MobileNotif&) = delete;
   MobileNotif& operator=(const MobileNotif&) = delete;
@@ -46,6 +50,7 @@ class MobileNotif {
   void f_Resumed();
 
   engine::services::LocalNotifications& f_Scheduler() { return scheduler_; }
+  const engine::services::NotificationSink& f_Sink() const { return *sink_; }
 
  private:
   void f_Schedule(const char* p_Channel, int p_Title, int p_Text, engine::DateTime p_At);
@@ -54,6 +59,8 @@ class MobileNotif {
   Player_Data& player_;
   engine::services::LocalNotifications scheduler_;
   engine::services::PushMessaging push_;
+  std::shared_ptr<engine::services::NotificationSink> sink_;
+  engine::Connection on_update_;
 };
 
 }  // namespace game

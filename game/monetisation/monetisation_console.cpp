@@ -114,6 +114,10 @@ void register_monetisation_console(World& world, AdScript& ads, MobileNotif& not
                   [&world, &ads, &daily, &ui](const verbs::Args& a) {
                     return watch_ad(world, ads, daily, ui, a.has(0) ? a.integer(0) : 1);
                   }});
+  world.add_state([&notifications](nlohmann::ordered_json& s) {
+    s["notifications"] = {{"scheduled", notifications.f_Scheduler().scheduled().size()},
+                          {"shown", notifications.f_Sink().shown().size()}};
+  });
   world.add_state([&ads](nlohmann::ordered_json& s) {
     auto slots = nlohmann::ordered_json::array();
     for (int i = 1; i <= AdScript::kSlots; ++i) slots.push_back(ads.f_SlotState(i));

@@ -84,3 +84,29 @@ TEST(MobileNotif, RemindersOncePerRunCancelledAndScheduledAgainOnReturn) {
 }
 
 }  // namespace
+
+namespace {
+
+// While the game still runs in the background, a notification that comes due is shown once
+// through the sink and is no longer scheduled; one not yet due waits.
+TEST(MobileNotif, ANotificationDueWhileTheGameRunsIsShownOnce) {
+  coretest::CoreWorld w;
+  w.engine.clock().set_utc_offset(std::chrono::seconds(0));
+  w.set_time("2026-12-22T10:00:00Z");
+  w.player().m_CurrEnergy = 99;
+  w.player().m_Homelevel = 5;  // full again 8.8 s later
+  w.engine.loop().notify_pause(true);
+  MobileNotif& n = *MobileNotif::m_Instance;
+  n.f_DailyNotif12();  // 12:00
+  w.engine.frame(verbs::kFrame);
+  EXPECT_TRUE(n.f_Sink().shown().empty());
+  w.set_time("2026-12-22T10:00:09Z");
+  w.engine.frame(verbs::kFrame);
+  w.engine.frame(verbs::kFrame);
+  ASSERT_EQ(n.f_Sink().shown().size(), 1u);
+  EXPECT_EQ(n.f_Sink().shown()[0].title, "Your energy is full");
+  ASSERT_EQ(n.f_Scheduler().scheduled().size(), 1u);
+  EXPECT_EQ(engine::format_iso8601(n.f_Scheduler().scheduled()[0].fire_at), "2026-12-22T12:00:00.000Z");
+}
+
+}  // namespace
