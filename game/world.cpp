@@ -256,8 +256,9 @@ void World::build() {
                                                          *m.quest_manager, *m.save_manager, *m.api_manager,
                                                          *m.ui_manager, std::move(upgrades.m_Tools),
                                                          std::move(upgrades.m_Node));
-  m.market = std::make_unique<Market_Systems>(*this, *m.player_data, *m.inventory, *m.upgrade_home,
-                                              *m.upgrade_tools, *m.sound_manager, *m.ads);
+  m.market = std::make_unique<Market_Systems>(MarketCollaborators{
+      *this, *m.game_manager, *m.player_data, *m.inventory, *m.side_inventory, *m.save_manager, *m.currency_manager,
+      *m.quest_manager, *m.ui_manager, *m.sound_manager, *m.upgrade_home, *m.upgrade_tools, *m.ads});
   register_upgrade_console(*this, *m.upgrade_home, *m.upgrade_tools, *m.player_data);
   m.home = std::make_unique<Home_Systems>(
       *this, ManageHome::Collaborators{*m.game_manager, *m.player_data, *m.inventory, *m.currency_manager,

@@ -4,6 +4,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/economy/market.h"
+#include "game/economy/market_systems.h"
 #include "game/items/inventory.h"
 #include "game/ui/sound_manager.h"
 #include "game/monetisation/ad_script.h"
@@ -22,8 +23,13 @@ constexpr int kPointers = 7;  // hands 0 .. 4 at the stalls, 5 and 6 on the upgr
 constexpr float kJumpX[] = {-270, -638, -1500, -1818, -942};  // stall positions 1..5
 }  // namespace
 
-ManageMarket::ManageMarket(World& world, SoundManager& sound, engine::Widget& p_Parent, AdScript& ads)
-    : world_(world), sound_(sound), engine_(world.engine()), ads_(ads), routines_(world.engine().loop()) {
+ManageMarket::ManageMarket(const MarketCollaborators& c, const Market_Systems& p_Systems, engine::Widget& p_Parent)
+    : c_(c),
+      systems_(p_Systems),
+      sound_(c.sound),
+      engine_(c.world.engine()),
+      ads_(c.ads),
+      routines_(engine_.loop()) {
   m_Instance = this;
   ads_.f_RequestRewardedAds(kAdSlot);
   m_Jump = &p_Parent.add<engine::Panel>("Street");
@@ -39,15 +45,12 @@ ManageMarket::ManageMarket(World& world, SoundManager& sound, engine::Widget& p_
   m_BtnAds = &engine_.strings().add_button(p_Parent, "AdsCharacter", "Home", "Ads", [this] { f_AdsMarket(); });
   m_BtnAds->sprite = "guide";
   m_BtnAds->set_active(false);
-  UI_Manager* ui = UI_Manager::m_Instance;
-  if (ui && ui->m_LoadingScreen) ui->m_LoadingScreen->set_active(false);
+  UI_Manager& ui = c_.ui;
+  if (ui.m_LoadingScreen) ui.m_LoadingScreen->set_active(false);
   sound_.f_PlayBGM("Hustle");
-  if (ui) ui->m_PreBGM = "Hustle";
-  const Player_Data* p = Player_Data::m_Instance;
-  if (p && p->m_FirstLogin) {
-    if (Game_Manager* g = Game_Manager::m_Instance) g->f_ContinueTutorialAfter(0.5f);
-  }
-  if (world.settings().developer_keys)
+  ui.m_PreBGM = "Hustle";
+  if (c_.player.m_FirstLogin) c_.game.f_ContinueTutorialAfter(0.5f);
+  if (c_.world.settings().developer_keys)
     keys_ = engine_.loop().on_update([this](float) {
       if (engine_.input().key_down("D")) f_Jumto(4);
     });
@@ -67,7 +70,7 @@ void ManageMarket::f_Jumto(int p_x) { m_Jump->local_position.x = f_JumpX(p_x); }
 
 void ManageMarket::f_RupyStore() {
   engine_.audio().play("click4");
-  if (Game_Manager* g = Game_Manager::m_Instance) g->f_OpenTabGame(kShopTab);
+  c_.game.f_OpenTabGame(kShopTab);
 }
 
 void ManageMarket::f_AdsMarket() {
@@ -77,8 +80,7 @@ void ManageMarket::f_AdsMarket() {
 }
 
 void ManageMarket::f_ShowAdsCharacter() {
-  const Player_Data* p = Player_Data::m_Instance;
-  if (p && p->m_FirstLogin) return;
+  if (c_.player.m_FirstLogin) return;
   if (ads_.f_Loaded(kAdSlot)) routines_.start(f_NpcSequence());
   else m_BtnAds->set_active(false);
 }
@@ -118,25 +120,21 @@ bool ManageMarket::f_TutorialAllows(int p_Index, int p_Step) {
 }
 
 void ManageMarket::f_MarketStore(int p_Index) {
-  const Player_Data* p = Player_Data::m_Instance;
-  const Game_Manager* g = Game_Manager::m_Instance;
-  if (p && p->m_FirstLogin && !f_TutorialAllows(p_Index, g ? g->m_IndexTutorial : 0)) return;
+  if (c_.player.m_FirstLogin && !f_TutorialAllows(p_Index, c_.game.m_IndexTutorial)) return;
   f_OpenMarket(p_Index);
 }
 
 void ManageMarket::f_OpenMarket(int p_Index) {
-  Market* m = Market::m_Instance;
-  Game_Manager* g = Game_Manager::m_Instance;
-  if (!m || !g) return;
+  Market* m = systems_.screens().market;
+  if (!m) return;
   m->f_ItemsShort(p_Index);
-  g->f_OpenTabGame(8);
+  c_.game.f_OpenTabGame(8);
   m->m_IDMarket = p_Index;
   m->f_UniqueDialogue();
-  if (Inventory* inv = Inventory::m_Instance) inv->f_CheckItem();
+  c_.inventory.f_CheckItem();
   m->f_TittleMarket(p_Index);
   m->f_DisplayChar(p_Index);
-  const Player_Data* p = Player_Data::m_Instance;
-  if (p && p->m_FirstLogin)
+  if (c_.player.m_FirstLogin)
     for (auto* f : m_Fingger) f->set_active(false);
 }
 

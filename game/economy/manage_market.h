@@ -9,6 +9,7 @@
 #include "engine/loop/routine.h"
 #include "engine/loop/signal.h"
 #include "engine/ui/widget.h"
+#include "game/economy/market_collaborators.h"
 
 namespace engine {
 class Engine;
@@ -16,16 +17,15 @@ class Engine;
 
 namespace game {
 
-class World;
-class SoundManager;
-class AdScript;
+class Market_Systems;
 
 class ManageMarket {
  public:
   static ManageMarket* m_Instance;
 
   // Builds the street under `p_Parent`, hides the loading screen and plays the street's music.
-  ManageMarket(World& world, SoundManager& sound, engine::Widget& p_Parent, AdScript& ads);
+  // A stall opens on the market screen of `p_Systems`' loaded scene.
+  ManageMarket(const MarketCollaborators& c, const Market_Systems& p_Systems, engine::Widget& p_Parent);
   ~ManageMarket();
   ManageMarket(const ManageMarket&) = delete;
   ManageMarket& operator=(const ManageMarket&) = delete;
@@ -62,7 +62,8 @@ class ManageMarket {
  private:
   engine::Routine f_NpcSequence();
   engine::Routine f_LeaveLater();
-  World& world_;
+  MarketCollaborators c_;
+  const Market_Systems& systems_;
   SoundManager& sound_;
   engine::Engine& engine_;
   AdScript& ads_;

@@ -40,25 +40,6 @@ void toggle(engine::Widget* w) {
   if (w) w->set_active(!w->active());
 }
 
-void register_back(engine::Widget* w) {
-  if (Game_Manager* g = Game_Manager::m_Instance) g->f_ESC(w);
-}
-
-void check_items() {
-  if (Inventory* inv = Inventory::m_Instance) inv->f_CheckItem();
-}
-
-void report(e_Goaltype p_Type, float p_Amount) {
-  if (Quest_Manager* q = Quest_Manager::m_Instance) q->f_CheckQuestIsDone(p_Type, p_Amount, "", 1);
-}
-
-// A payment in Receh: the sum is taken in 64 bits and held to what one addition can carry
-// (the stored Receh is capped far below that anyway).
-void pay(int64_t p_Amount) {
-  if (Currency_Manager* c = Currency_Manager::m_Instance)
-    c->f_AddReceh(static_cast<int32_t>(std::clamp<int64_t>(p_Amount, 0, std::numeric_limits<int32_t>::max())));
-}
-
 // The bonus table entry of mastery level L: one entry per level 1..10, the same entry the
 // player information screen shows (19 + L); 0 for a level or table without one.
 int bonus_percent(const std::vector<int32_t>& p_Table, int p_Level) {
@@ -71,9 +52,8 @@ using engine::add_button;
 
 }  // namespace
 
-Market::Market(World& world, Player_Data& p_Player, engine::Widget& p_Parent, UpgradeHome& p_Home,
-               UpgradeToolManager& p_Tools)
-    : world_(world), engine_(world.engine()), player_(p_Player), home_(p_Home), tools_(p_Tools) {
+Market::Market(const MarketCollaborators& c, engine::Widget& p_Parent)
+    : c_(c), engine_(c.world.engine()), player_(c.player), home_(c.home), tools_(c.tools) {
   m_Instance = this;
   f_Build(p_Parent);
   f_HookTutorial();
@@ -89,7 +69,7 @@ Market::Market(World& world, Player_Data& p_Player, engine::Widget& p_Parent, Up
       });
   // Start: the amount field's end of edit, the inventory check.
   m_Input->on_end_edit = [this](const std::string& t) { f_InputAmount(t); };
-  check_items();
+  c_.inventory.f_CheckItem();
   update_ = engine_.loop().on_update([this](float) { f_Update(); });
 }
 
@@ -122,7 +102,7 @@ void Market::f_Build(engine::Widget& p_Parent) {
   m_BtnBuild = &engine_.strings().add_button(tabs, "Build", "Labels", "Build", [this] { f_TabBuild(); });
   m_UpToolBadge = &tabs.add<engine::Image>("UpToolBadge");
   engine_.strings().add_button(shop, "Close", "Labels", "CloseMarket", [this] {
-    if (Game_Manager* g = Game_Manager::m_Instance) g->f_OpenTabGame(8);
+    c_.game.f_OpenTabGame(8);
   });
 
   f_BuildSellPage(shop);
@@ -223,17 +203,25 @@ void Market::f_HookTutorial() {
 
 bool Market::f_Tutorial() const { return player_.m_FirstLogin; }
 
-int Market::f_TutorialStep() const { return Game_Manager::m_Instance ? Game_Manager::m_Instance->m_IndexTutorial : 0; }
+int Market::f_TutorialStep() const { return c_.game.m_IndexTutorial; }
 
 void Market::f_Click() { engine_.audio().play("click4"); }
 
 void Market::f_Line(const std::string& p_Key) {
-  if (Game_Manager* g = Game_Manager::m_Instance) g->f_ChangeString(m_LocalizedStringEvent, "Market", p_Key);
+  c_.game.f_ChangeString(m_LocalizedStringEvent, "Market", p_Key);
 }
+
+void Market::f_RegisterBack(engine::Widget* p_Panel) { c_.game.f_ESC(p_Panel); }
+
+void Market::f_Pay(int64_t p_Amount) {
+  c_.currency.f_AddReceh(static_cast<int32_t>(std::clamp<int64_t>(p_Amount, 0, std::numeric_limits<int32_t>::max())));
+}
+
+void Market::f_ReportSale(float p_Amount) { c_.quests.f_CheckQuestIsDone(e_Goaltype::Sell, p_Amount, "", 1); }
 
 void Market::f_SaveSale() {
   // The Receh change has saved the market section already; the inventory is in progress.
-  if (SaveManager* s = SaveManager::m_Instance) s->f_SaveProgress();
+  c_.saves.f_SaveProgress();
 }
 
 void Market::f_MoveRecUpgrade() {
@@ -322,19 +310,18 @@ void Market::f_UpdateTabSell() {
     f_Line(m_IndexTabMarket == 2 ? "S2" : "S3");
     f_Click();
   }
-  check_items();
+  c_.inventory.f_CheckItem();
   const Player_Data* p = &player_;
   const int level = m_IDMarket >= 0 && m_IDMarket < static_cast<int>(p->m_LevelTool.size())
                         ? p->m_LevelTool[static_cast<size_t>(m_IDMarket)]
                         : 0;
-  if (Game_Manager* g = Game_Manager::m_Instance) g->f_OnToollevelMax(level, kMaxToolLevel, m_UpToolBadge);
+  c_.game.f_OnToollevelMax(level, kMaxToolLevel, m_UpToolBadge);
 }
 
 // ------------------------------------------------------------------------------ grid and choice
 
 void Market::f_ItemsShort(int p_Type) {
-  Inventory* inv = Inventory::m_Instance;
-  if (!inv) return;
+  Inventory* inv = &c_.inventory;
   inv->f_ShortItems(static_cast<e_TypeNode>(p_Type));
   f_UpdateUiInventory(inv->m_ItemsShort);
 }
@@ -361,8 +348,7 @@ void Market::f_DetailItem(const ItemStack& p_Index) {
   if (p_Index) {
     f_DialogueNpcMarket("", p_Index);
     m_ItemSell = p_Index;
-    const Inventory* inv = Inventory::m_Instance;
-    const LootDatabase_Scriptable* def = inv ? inv->f_FindItem(p_Index->m_ItemName) : nullptr;
+    const LootDatabase_Scriptable* def = c_.inventory.f_FindItem(p_Index->m_ItemName);
     m_ProfileImage->sprite = def ? def->m_LootImage : std::string();
     m_ProfileImage->set_active(true);
     m_ItemPick = true;
@@ -381,7 +367,7 @@ void Market::f_Init() {
 }
 
 void Market::f_Reset(int p_Index) {
-  check_items();
+  c_.inventory.f_CheckItem();
   f_ItemsShort(p_Index);
   f_Init();
 }
@@ -391,7 +377,7 @@ void Market::f_Reset(int p_Index) {
 void Market::f_TabSellPopUp() {
   if (m_ItemPick && m_ItemSell) {
     toggle(m_TabSellPopUp);
-    register_back(m_TabSellPopUp);
+    f_RegisterBack(m_TabSellPopUp);
     m_Slider->max = static_cast<float>(std::max(0, m_ItemSell->m_Amount));
     m_Slider->set_value(0);
     m_SliderAmount = 0;
@@ -417,7 +403,7 @@ void Market::f_InputAmount(const std::string& p_Index) {
 void Market::f_SellItem() {
   if (!m_ItemPick || !m_ItemSell) return;
   if (m_ItemSell->m_Amount <= 0) {
-    check_items();
+    c_.inventory.f_CheckItem();
     m_ItemSell.reset();
     return;
   }
@@ -429,12 +415,12 @@ void Market::f_SellItem() {
   }
   const ItemStack stack = m_ItemSell;
   stack->m_Amount -= amount;
-  pay(static_cast<int64_t>(amount) * (static_cast<int64_t>(stack->m_Price) + m_PriceInflasi));
+  f_Pay(static_cast<int64_t>(amount) * (static_cast<int64_t>(stack->m_Price) + m_PriceInflasi));
   f_ItemsShort(m_IDMarket);
   if (stack->m_Amount <= 0) f_Reset(m_IDMarket);
   toggle(m_TabSellPopUp);
-  register_back(m_TabSellPopUp);
-  report(e_Goaltype::Sell, static_cast<float>(stack->m_Price));
+  f_RegisterBack(m_TabSellPopUp);
+  f_ReportSale(static_cast<float>(stack->m_Price));
   engine_.audio().play("duit");
   f_SaveSale();
 }
@@ -445,18 +431,18 @@ void Market::f_SellAll() {
   f_Inflasi();
   const ItemStack stack = m_ItemSell;
   const int64_t amount = std::max(0, stack->m_Amount);
-  pay(amount * stack->m_Price + amount * m_PriceInflasi);
+  f_Pay(amount * stack->m_Price + amount * m_PriceInflasi);
   stack->m_Amount = 0;
   f_ItemsShort(m_IDMarket);
   f_Reset(m_IDMarket);
   btnSellAll->set_active(false);
-  report(e_Goaltype::Sell, static_cast<float>(stack->m_Price));
+  f_ReportSale(static_cast<float>(stack->m_Price));
   f_SaveSale();
 }
 
 void Market::f_AllSellItem() {
-  Inventory* inv = Inventory::m_Instance;
-  if (!inv || !m_ItemPick || !m_ItemSell) return;
+  Inventory* inv = &c_.inventory;
+  if (!m_ItemPick || !m_ItemSell) return;
   // The stall's kind, filtered afresh: the shared filtered list may have been rebuilt by
   // another screen since the grid was filled. The listed stacks are the inventory's own
   // objects: price them before any is cleared.
@@ -469,14 +455,14 @@ void Market::f_AllSellItem() {
   for (auto& s : inv->f_Stacks())
     for (const auto& l : listed)
       if (s->m_ItemName == l->m_ItemName) s->m_Amount = 0;
-  pay(paid);
+  f_Pay(paid);
   if (paid > 1) engine_.audio().play("duit");
   f_ItemsShort(m_IDMarket);
   inv->f_CheckItem();
   inv->m_ItemsShort.clear();
   btnSellAll->set_active(false);
   if (m_ItemSell->m_Amount <= 0) f_Reset(m_IDMarket);
-  report(e_Goaltype::Sell, static_cast<float>(paid));
+  f_ReportSale(static_cast<float>(paid));
   f_SaveSale();
 }
 
@@ -515,7 +501,7 @@ int Market::f_InflasiCrops(int p_Price) const {
 void Market::f_TittleMarket(int p_Index) {
   if (p_Index < 0 || p_Index >= kStalls) return;
   m_TittleShop->text = kTitles[p_Index];
-  if (Game_Manager* g = Game_Manager::m_Instance) g->f_ChangeActivity(kMasteries[p_Index]);
+  c_.game.f_ChangeActivity(kMasteries[p_Index]);
 }
 
 void Market::f_DisplayChar(int p_Index) {
@@ -545,7 +531,7 @@ void Market::f_DialogueNpcMarket(const std::string&, const ItemStack& p_ItemSell
   if (!p_ItemSell) return;
   t_ItemPrice = p_ItemSell->m_ItemName + " <sprite=0>" + std::to_string(p_ItemSell->m_Price) + "?";
   f_Line("S4");
-  if (Game_Manager* g = Game_Manager::m_Instance) g->f_UpdateLocalizString(m_LocalizedStringEvent, "Itemprice", t_ItemPrice);
+  c_.game.f_UpdateLocalizString(m_LocalizedStringEvent, "Itemprice", t_ItemPrice);
 }
 
 // ------------------------------------------------------------------------------ Rupy completion
@@ -576,7 +562,7 @@ void Market::f_SizeRupy(const std::vector<int>& p_RequiredtItemSize, const std::
 
 void Market::f_PopupRupyUpgrade(float p_Amount, int) {
   toggle(m_PopupRupy);
-  register_back(m_PopupRupy);
+  f_RegisterBack(m_PopupRupy);
   const int rupy = static_cast<int>(std::ceil(p_Amount));
   m_UpgradeRupyAmount = rupy == 0 ? 1 : rupy;
   m_TextUpgradeRupyAmount->text = std::to_string(m_UpgradeRupyAmount) + " Rupy?";
@@ -599,7 +585,7 @@ void Market::f_YessUseRupy() {
 // ------------------------------------------------------------------------------ tab 8 and frames
 
 void Market::f_OnOpened() {
-  check_items();
+  c_.inventory.f_CheckItem();
   f_Init();
   f_SellItem();
   f_TabSell();

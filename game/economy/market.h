@@ -13,6 +13,7 @@
 #include "engine/loop/connection.h"
 #include "engine/ui/widget.h"
 #include "game/items/inventory.h"
+#include "game/economy/market_collaborators.h"
 #include "game/items/item_slot.h"
 
 namespace engine {
@@ -21,10 +22,6 @@ class Engine;
 
 namespace game {
 
-class Player_Data;
-class World;
-class UpgradeHome;
-class UpgradeToolManager;
 
 class Market {
  public:
@@ -38,8 +35,7 @@ class Market {
   static constexpr int kMaxToolLevel = 4;
 
   // Builds the screen under `p_Parent` (hidden until tab 8 opens it).
-  Market(World& world, Player_Data& p_Player, engine::Widget& p_Parent, UpgradeHome& p_Home,
-         UpgradeToolManager& p_Tools);
+  Market(const MarketCollaborators& c, engine::Widget& p_Parent);
   ~Market();
   Market(const Market&) = delete;
   Market& operator=(const Market&) = delete;
@@ -156,8 +152,14 @@ class Market {
   void f_HookTutorial();
   void f_Click();
   void f_SaveSale();
+  // Registers a panel for the back key.
+  void f_RegisterBack(engine::Widget* p_Panel);
+  // A payment in Receh: the sum is taken in 64 bits and held to what one addition can carry
+  // (the stored Receh is capped far below that anyway).
+  void f_Pay(int64_t p_Amount);
+  void f_ReportSale(float p_Amount);
 
-  World& world_;
+  MarketCollaborators c_;
   engine::Engine& engine_;
   Player_Data& player_;
   UpgradeHome& home_;

@@ -24,11 +24,11 @@ using VerbResult = World::VerbResult;
 
 constexpr const char* kStallNames[Market::kStalls] = {"Mining", "Carpentry", "Fish", "Farming", "Breeding"};
 
-int receh() { return Player_Data::m_Instance ? Player_Data::m_Instance->m_RecehCurrency() : 0; }
+int receh(const Player_Data& p) { return p.m_RecehCurrency(); }
 
 // The open market screen, or an error.
-Market* open_market(engine::Engine& e, VerbResult& error) {
-  Market* m = Market::m_Instance;
+Market* open_market(engine::Engine& e, const Market_Systems& systems, VerbResult& error) {
+  Market* m = systems.screens().market;
   if (!m) {
     error = verbs::refuse(e, "MarketClosed");
     return nullptr;
@@ -42,14 +42,15 @@ Market* open_market(engine::Engine& e, VerbResult& error) {
 
 std::string line_of(const Market& m) { return m.m_LocalizedStringEvent ? m.m_LocalizedStringEvent->text : ""; }
 
-VerbResult verb_stall(engine::Engine& e, const verbs::Args& args) {
-  ManageMarket* street = ManageMarket::m_Instance;
-  if (!street || !Market::m_Instance) return verbs::refuse(e, "MarketClosed");
+VerbResult verb_stall(engine::Engine& e, const Market_Systems& systems, const verbs::Args& args) {
+  ManageMarket* street = systems.screens().street;
+  Market* market = systems.screens().market;
+  if (!street || !market) return verbs::refuse(e, "MarketClosed");
   std::optional<int> n = number(args.text(0));
   for (int i = 0; !n && i < Market::kStalls; ++i)
     if (verbs::same_word(args.text(0), kStallNames[i])) n = i;
   if (!n || *n < 0 || *n >= Market::kStalls) return verbs::refuse(e, "NoStall", {{"p", args.text(0)}});
-  Market& m = *Market::m_Instance;
+  Market& m = *market;
   // Another stall's screen covers the street: close it first.
   if (m.m_Screen->active()) verbs::tap(e, m.m_Screen->child("Close"));
   if (!verbs::tap(e, street->m_Stalls[static_cast<size_t>(*n)]))
@@ -63,9 +64,10 @@ bool to_page(engine::Engine& e, Market& m, const char* tab, int page) {
   return verbs::tap(e, m.m_Screen->find("Tabs/" + std::string(tab))) && m.m_IndexTabMarket == page;
 }
 
-VerbResult verb_sell(engine::Engine& e, const verbs::Args& args) {
+VerbResult verb_sell(engine::Engine& e, const Market_Systems& systems, const Player_Data& player,
+                     const verbs::Args& args) {
   VerbResult error;
-  Market* mp = open_market(e, error);
+  Market* mp = open_market(e, systems, error);
   if (!mp) return error;
   Market& m = *mp;
   if (!to_page(e, m, "Sell", 1)) return verbs::refuse(e, "SellPageClosed");
@@ -83,7 +85,7 @@ VerbResult verb_sell(engine::Engine& e, const verbs::Args& args) {
   }
   if (cell == m.m_Items.size())
     return every ? verbs::refuse(e, "NothingToSell") : verbs::refuse(e, "NoneToSell", {{"p", name}});
-  const int before = receh();
+  const int before = receh(player);
   verbs::tap(e, m.m_Items[cell]->m_Widget);
   if (every) {
     verbs::tap(e, m.m_BtnSellKind);
@@ -102,16 +104,18 @@ VerbResult verb_sell(engine::Engine& e, const verbs::Args& args) {
     verbs::tap(e, m.m_BtnSellStack);
     verbs::tap(e, m.m_BtnYesSellSelections[Market::kConfirmStack]);
   }
-  const int gained = receh() - before;
-  return verbs::said(e, "Sold", {{"p", std::to_string(gained)}, {"p1", std::to_string(receh())}});
+  const int gained = receh(player) - before;
+  return verbs::said(e, "Sold", {{"p", std::to_string(gained)}, {"p1", std::to_string(receh(player))}});
 }
 
-VerbResult verb_buy(engine::Engine& e, const verbs::Args& args) {
+VerbResult verb_buy(engine::Engine& e, const Market_Systems& systems, const MarketCollaborators& c,
+                    const verbs::Args& args) {
+  const Player_Data& player = c.player;
   VerbResult error;
-  Market* mp = open_market(e, error);
+  Market* mp = open_market(e, systems, error);
   if (!mp) return error;
   Market& m = *mp;
-  MarketSide* side = MarketSide::m_Instance;
+  MarketSide* side = systems.screens().side;
   if (!side) return verbs::refuse(e, "MarketClosed");
   const int id = args.integer(0);
   const int amount = args.has(1) ? args.integer(1) : 1;
@@ -121,16 +125,14 @@ VerbResult verb_buy(engine::Engine& e, const verbs::Args& args) {
   if (!side->m_BuyTab->active()) return verbs::refuse(e, "SideItemNotForSale", {{"p", args.text(0)}});
   side->m_Input->type(std::to_string(amount));
   e.frame(verbs::kFrame);
-  const int units_before =
-      Side_Inventory::m_Insatnce ? Side_Inventory::m_Insatnce->f_Amount(side->m_SideItem.m_ItemId, side->m_Type) : 0;
-  const int before = receh();
+  const int units_before = c.side.f_Amount(side->m_SideItem.m_ItemId, side->m_Type);
+  const int before = receh(player);
   const std::string what = side->m_SideItem.m_NameShow;
   const int price = side->t_Price;
   const bool rupy = side->m_SideItem.m_IsRupy;
   if (!verbs::tap(e, side->m_BtnBuy)) return verbs::refuse(e, "BuyUnusable");
   if (rupy) e.run_for(0.5);  // the server confirms the Rupy deduction
-  const int units =
-      Side_Inventory::m_Insatnce ? Side_Inventory::m_Insatnce->f_Amount(side->m_SideItem.m_ItemId, side->m_Type) : 0;
+  const int units = c.side.f_Amount(side->m_SideItem.m_ItemId, side->m_Type);
   const std::string currency = rupy ? "Rupy" : "Receh";
   if (units == units_before)
     return verbs::refuse(e, rupy ? "NotBoughtRupy" : "NotBoughtReceh",
@@ -140,8 +142,8 @@ VerbResult verb_buy(engine::Engine& e, const verbs::Args& args) {
                      {{"p", what}, {"p1", std::to_string(units)}, {"p2", std::to_string(price)}, {"p3", currency}});
 }
 
-void write_state(nlohmann::ordered_json& s) {
-  const Market* m = Market::m_Instance;
+void write_state(const Market_Systems& systems, nlohmann::ordered_json& s) {
+  const Market* m = systems.screens().market;
   if (!m) return;
   s["market"] = {{"open", m->m_Screen->active_in_hierarchy()},
                  {"m_IDMarket", m->m_IDMarket},
@@ -150,18 +152,18 @@ void write_state(nlohmann::ordered_json& s) {
 
 }  // namespace
 
-void register_market_console(World& world) {
+void register_market_console(World& world, const Market_Systems& market, const MarketCollaborators& c) {
   using verbs::Type;
   engine::Engine& e = world.engine();
   world.add_verb({"stall", {{"N", Type::Word}}, "open market stall N (0 Mining .. 4 Breeding, or its name) from the street",
-                  [&e](const verbs::Args& a) { return verb_stall(e, a); }});
+                  [&e, &market](const verbs::Args& a) { return verb_stall(e, market, a); }});
   world.add_verb({"sell", {{"ITEM_NAME", Type::Text}, {"AMOUNT", Type::Int, true}},
                   "sell a stack (or AMOUNT of it; ITEM_NAME all: every stack of the stall's kind) at the open stall",
-                  [&e](const verbs::Args& a) { return verb_sell(e, a); }});
+                  [&e, &market, &player = c.player](const verbs::Args& a) { return verb_sell(e, market, player, a); }});
   world.add_verb({"buy", {{"SIDE_ID", Type::Int}, {"AMOUNT", Type::Int, true}},
                   "buy seeds, bait or parents (by their id) at the open stall",
-                  [&e](const verbs::Args& a) { return verb_buy(e, a); }});
-  world.add_state(write_state);
+                  [&e, &market, c](const verbs::Args& a) { return verb_buy(e, market, c, a); }});
+  world.add_state([&market](nlohmann::ordered_json& s) { write_state(market, s); });
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/economy/market.h"
+#include "game/economy/market_systems.h"
 #include "game/items/inventory.h"
 #include "game/items/side_inventory.h"
 #include "game/persistence/save_manager.h"
@@ -42,8 +43,14 @@ e_Goaltype tutorial_goal(e_SideTypeItem p_Type) {
 
 }  // namespace
 
-MarketSide::MarketSide(World& world, Player_Data& p_Player, engine::Widget& p_TabBuy, engine::Widget& p_Shop)
-    : world_(world), engine_(world.engine()), player_(p_Player), m_TabBuy(&p_TabBuy) {
+MarketSide::MarketSide(const MarketCollaborators& c, const Market_Systems& p_Systems, const Market& p_Market,
+                       engine::Widget& p_TabBuy, engine::Widget& p_Shop)
+    : c_(c),
+      systems_(p_Systems),
+      market_(p_Market),
+      engine_(c.world.engine()),
+      player_(c.player),
+      m_TabBuy(&p_TabBuy) {
   m_Instance = this;
   auto& cards = p_TabBuy.add<engine::Panel>("Cards");
   for (const auto& item : player_.m_SideItem) {
@@ -82,7 +89,7 @@ MarketSide::~MarketSide() {
 
 bool MarketSide::f_Tutorial() const { return player_.m_FirstLogin; }
 
-int MarketSide::f_StallKind() const { return Market::m_Instance ? Market::m_Instance->m_IDMarket : -1; }
+int MarketSide::f_StallKind() const { return market_.m_IDMarket; }
 
 void MarketSide::f_ShowCards() {
   const int kind = f_StallKind();
@@ -104,8 +111,7 @@ void MarketSide::f_SetItemBuy(const SideItem_Scriptable& p_SideItem, e_SideTypeI
       if (c.m_Item.m_Type == p_Type && (!first || c.m_Item.m_ItemId < first->m_ItemId)) first = &c.m_Item;
     if (!first || first->m_ItemId != p_SideItem.m_ItemId || p_SideItem.m_Type != p_Type) return;
   }
-  const Inventory* inv = Inventory::m_Instance;
-  const c_MasterDataPrice* price = inv ? find_price(inv->f_Prices(), p_SideItem.m_MasterID) : nullptr;
+  const c_MasterDataPrice* price = find_price(c_.inventory.f_Prices(), p_SideItem.m_MasterID);
   if (!price) {
     engine::log::error("master data has no price \"" + p_SideItem.m_MasterID + "\": " + p_SideItem.m_NameId +
                        " cannot be bought");
@@ -126,40 +132,38 @@ void MarketSide::f_OpenTab() {
   m_IconeCurrency[1]->set_active(m_SideItem.m_IsRupy);
   m_IconeCurrency[0]->set_active(!m_SideItem.m_IsRupy);
   m_BuyTab->set_active(!m_BuyTab->active());
-  if (Game_Manager* g = Game_Manager::m_Instance) g->f_ESC(m_BuyTab);
+  c_.game.f_ESC(m_BuyTab);
   t_Order = false;
 }
 
 void MarketSide::f_OnBuyItem() {
   f_Refresh();
-  if (Currency_Manager* c = Currency_Manager::m_Instance) {
-    if (m_SideItem.m_IsRupy) {
-      // The amount paid for is the amount delivered, whenever the server confirms.
-      c->f_SpendRupy(t_Price, [item = m_SideItem, type = m_Type, amount = m_Amount] { f_Deliver(item, type, amount); });
-    } else {
-      c->f_SpendReceh(t_Price, [this] { buy(); });
-    }
+  if (m_SideItem.m_IsRupy) {
+    // The amount paid for is the amount delivered, whenever the server confirms.
+    c_.currency.f_SpendRupy(t_Price, [c = c_, &systems = systems_, item = m_SideItem, type = m_Type, amount = m_Amount] {
+      f_Deliver(c, systems, item, type, amount);
+    });
+  } else {
+    c_.currency.f_SpendReceh(t_Price, [this] { buy(); });
   }
   f_OpenTab();
 }
 
-void MarketSide::buy() { f_Deliver(m_SideItem, m_Type, m_Amount); }
+void MarketSide::buy() { f_Deliver(c_, systems_, m_SideItem, m_Type, m_Amount); }
 
-void MarketSide::f_Deliver(const SideItem_Scriptable& p_Item, e_SideTypeItem p_Type, int p_Amount) {
-  if (UI_Manager* ui = UI_Manager::m_Instance) ui->f_UpdateCurrency();
-  if (Side_Inventory* side = Side_Inventory::m_Insatnce) {
-    const int units = p_Type == e_SideTypeItem::bait ? p_Amount * p_Item.m_BaitAmount : p_Amount;
-    side->f_AddSideItem(p_Item, units, p_Type);
+void MarketSide::f_Deliver(const MarketCollaborators& c, const Market_Systems& p_Systems, const SideItem_Scriptable& p_Item,
+                           e_SideTypeItem p_Type, int p_Amount) {
+  c.ui.f_UpdateCurrency();
+  const int units = p_Type == e_SideTypeItem::bait ? p_Amount * p_Item.m_BaitAmount : p_Amount;
+  c.side.f_AddSideItem(p_Item, units, p_Type);
+  MarketSide* shown = p_Systems.screens().side;
+  if (c.player.m_FirstLogin) {
+    c.quests.f_CheckQuestIsDone(tutorial_goal(p_Type), 1, "", 1);
+    if (shown && shown->m_ClosePointer) shown->m_ClosePointer();
   }
-  // A delivery may come after the market screen has gone: it reaches the session directly.
-  const Player_Data* p = Player_Data::m_Instance;
-  if (p && p->m_FirstLogin) {
-    if (Quest_Manager* q = Quest_Manager::m_Instance) q->f_CheckQuestIsDone(tutorial_goal(p_Type), 1, "", 1);
-    if (MarketSide* m = m_Instance; m && m->m_ClosePointer) m->m_ClosePointer();
-  }
-  if (MarketSide* m = m_Instance) m->engine_.audio().play("duit");
+  if (shown) shown->engine_.audio().play("duit");
   // The side inventory saved the market section; the quests are in progress.
-  if (SaveManager* s = SaveManager::m_Instance) s->f_SaveProgress();
+  c.saves.f_SaveProgress();
 }
 
 void MarketSide::f_AddAmount(int p_Amount) { m_Slider->set_value(m_Slider->value + static_cast<float>(p_Amount)); }

@@ -9,6 +9,7 @@
 
 #include "engine/loop/connection.h"
 #include "engine/ui/widget.h"
+#include "game/economy/market_collaborators.h"
 #include "game/items/definitions.h"
 
 namespace engine {
@@ -17,8 +18,8 @@ class Engine;
 
 namespace game {
 
-class Player_Data;
-class World;
+class Market;
+class Market_Systems;
 
 // One card of the buy page.
 struct SideItemCard {
@@ -31,8 +32,10 @@ class MarketSide {
   static MarketSide* m_Instance;
   static constexpr int kMaxAmount = 99;  // the buy slider's range
 
-  // Builds the cards under `p_TabBuy` and the buy panel under `p_Shop`.
-  MarketSide(World& world, Player_Data& p_Player, engine::Widget& p_TabBuy, engine::Widget& p_Shop);
+  // Builds the cards under `p_TabBuy` and the buy panel under `p_Shop`; the page of
+  // `p_Market`, whose open stall decides the cards shown.
+  MarketSide(const MarketCollaborators& c, const Market_Systems& p_Systems, const Market& p_Market,
+             engine::Widget& p_TabBuy, engine::Widget& p_Shop);
   ~MarketSide();
   MarketSide(const MarketSide&) = delete;
   MarketSide& operator=(const MarketSide&) = delete;
@@ -68,8 +71,10 @@ class MarketSide {
   void f_ShowCards();
   // The card of a side item of the open stall's kind, or null.
   engine::Button* f_Card(int32_t p_ItemId) const;
-  // Adds a bought amount to the side inventory (bait comes in packs) and saves.
-  static void f_Deliver(const SideItem_Scriptable& p_Item, e_SideTypeItem p_Type, int p_Amount);
+  // Adds a bought amount to the side inventory (bait comes in packs) and saves. A delivery
+  // may come after the market screen has gone: it reaches the session directly.
+  static void f_Deliver(const MarketCollaborators& c, const Market_Systems& p_Systems, const SideItem_Scriptable& p_Item,
+                        e_SideTypeItem p_Type, int p_Amount);
 
  private:
   void f_Update();
@@ -78,7 +83,9 @@ class MarketSide {
   bool f_Tutorial() const;
   int f_StallKind() const;
 
-  World& world_;
+  MarketCollaborators c_;
+  const Market_Systems& systems_;
+  const Market& market_;
   engine::Engine& engine_;
   Player_Data& player_;
   engine::Widget* m_TabBuy = nullptr;

@@ -4,7 +4,6 @@
 
 #include "engine/engine.h"
 #include "engine/scene/scenes.h"
-#include "game/core/currency.h"
 #include "game/core/game_manager.h"
 #include "game/economy/manage_market.h"
 #include "game/economy/market.h"
@@ -12,7 +11,6 @@
 #include "game/economy/upgrade_home.h"
 #include "game/economy/upgrade_market.h"
 #include "game/economy/upgrade_tool.h"
-#include "game/server/api_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/world.h"
 
@@ -27,35 +25,38 @@ constexpr int kMarketTab = 8;
 // market screen with its buy page. The screen is the interface's tab 8 while it exists.
 class Market_Scene : public engine::SceneContents {
  public:
-  Market_Scene(World& world, Player_Data& player, Inventory& inventory, UpgradeHome& home,
-               UpgradeToolManager& tools, SoundManager& sound, AdScript& ads, std::weak_ptr<bool> systems)
-      : stage_(world.engine().stage()), home_(home), tools_(tools), systems_(std::move(systems)) {
+  Market_Scene(const MarketCollaborators& c, const Market_Systems& systems,
+               std::weak_ptr<Market_Systems::Screens> screens)
+      : c_(c), stage_(c.world.engine().stage()), screens_(std::move(screens)) {
     root_ = &stage_.add<engine::Panel>(kScene);
-    street_ = std::make_unique<ManageMarket>(world, sound, *root_, ads);
-    market_ = std::make_unique<Market>(world, player, *root_, home, tools);
-    home_.f_BuildPage(*market_->m_TabBuildHome);
-    tools_.f_BuildPage(*market_->m_RecUpgrade);
-    side_ = std::make_unique<MarketSide>(world, player, *market_->m_TabBuy, *market_->m_Screen);
-    simple_ = std::make_unique<UpgradeMarket>(world.engine(), player, inventory, tools, *root_);
-    if (UI_Manager* ui = UI_Manager::m_Instance) ui->m_Tabs[kMarketTab] = market_->m_Screen;
+    street_ = std::make_unique<ManageMarket>(c, systems, *root_);
+    market_ = std::make_unique<Market>(c, *root_);
+    c.home.f_BuildPage(*market_->m_TabBuildHome);
+    c.tools.f_BuildPage(*market_->m_RecUpgrade);
+    side_ = std::make_unique<MarketSide>(c, systems, *market_, *market_->m_TabBuy, *market_->m_Screen);
+    simple_ = std::make_unique<UpgradeMarket>(c.world.engine(), c.player, c.inventory, c.tools, *root_);
+    c.ui.m_Tabs[kMarketTab] = market_->m_Screen;
+    if (auto s = screens_.lock()) *s = {street_.get(), market_.get(), side_.get()};
   }
   ~Market_Scene() override {
-    if (UI_Manager* ui = UI_Manager::m_Instance; ui && ui->m_Tabs[kMarketTab] == market_->m_Screen)
-      ui->m_Tabs[kMarketTab] = nullptr;
-    // The back-key list forgets the panels going away.
-    if (Game_Manager* g = Game_Manager::m_Instance)
-      std::erase_if(g->m_Previously, [this](engine::Widget* w) {
+    // A scene still loaded when the session ends goes after the managers: only while the
+    // market's systems live (and with them everything built before) is there more to undo.
+    const auto screens = screens_.lock();
+    if (screens) {
+      *screens = {};
+      if (c_.ui.m_Tabs[kMarketTab] == market_->m_Screen) c_.ui.m_Tabs[kMarketTab] = nullptr;
+      // The back-key list forgets the panels going away.
+      std::erase_if(c_.game.m_Previously, [this](engine::Widget* w) {
         for (const engine::Widget* p = w; p; p = p->parent())
           if (p == root_) return true;
         return false;
       });
+    }
     side_.reset();
     simple_.reset();
-    // The upgrade managers keep the pages while they live (a scene still loaded when the
-    // session ends goes after them).
-    if (systems_.lock()) {
-      home_.f_DropPage(*market_->m_TabBuildHome);
-      tools_.f_DropPage();
+    if (screens) {  // the upgrade managers keep the pages while they live
+      c_.home.f_DropPage(*market_->m_TabBuildHome);
+      c_.tools.f_DropPage();
     }
     market_.reset();
     street_.reset();
@@ -63,10 +64,9 @@ class Market_Scene : public engine::SceneContents {
   }
 
  private:
+  MarketCollaborators c_;
   engine::Widget& stage_;
-  UpgradeHome& home_;
-  UpgradeToolManager& tools_;
-  std::weak_ptr<bool> systems_;
+  std::weak_ptr<Market_Systems::Screens> screens_;
   engine::Widget* root_ = nullptr;
   std::unique_ptr<ManageMarket> street_;
   std::unique_ptr<Market> market_;
@@ -76,22 +76,17 @@ class Market_Scene : public engine::SceneContents {
 
 }  // namespace
 
-Market_Systems::Market_Systems(World& world, Player_Data& player, Inventory& inventory, UpgradeHome& home,
-                               UpgradeToolManager& tools, SoundManager& sound, AdScript& ads) {
-  engine::Engine& e = world.engine();
+Market_Systems::Market_Systems(MarketCollaborators c) : c_(c) {
+  engine::Engine& e = c.world.engine();
   const int index = e.scenes().index_of(kScene);
   e.scenes().register_scene(kScene, index >= 0 ? index : static_cast<int>(e_Activities::Market),
-                            [&world, &player, &inventory, &home, &tools, &sound, &ads, alive = std::weak_ptr<bool>(alive_)]()
-                                -> std::unique_ptr<engine::SceneContents> {
-                              return std::make_unique<Market_Scene>(world, player, inventory, home, tools, sound, ads,
-                                                                    alive);
+                            [this, screens = std::weak_ptr<Screens>(screens_)]() -> std::unique_ptr<engine::SceneContents> {
+                              return std::make_unique<Market_Scene>(c_, *this, screens);
                             });
-  if (Game_Manager* g = Game_Manager::m_Instance)
-    tab_toggled_ = g->tab_toggled.connect([](int p_Index) {
-      if (p_Index == kMarketTab)
-        if (Market* m = Market::m_Instance) m->f_OnOpened();
-    });
-  register_market_console(world);
+  tab_toggled_ = c.game.tab_toggled.connect([this](int p_Index) {
+    if (p_Index == kMarketTab && screens_->market) screens_->market->f_OnOpened();
+  });
+  register_market_console(c.world, *this, c_);
 }
 
 Market_Systems::~Market_Systems() = default;

@@ -1,0 +1,37 @@
+#pragma once
+// The managers of the session that the market's screens use, all built before the market;
+// game/world.cpp wires them in.
+
+namespace game {
+
+class World;
+class Game_Manager;
+class Player_Data;
+class Inventory;
+class Side_Inventory;
+class SaveManager;
+class Currency_Manager;
+class Quest_Manager;
+class UI_Manager;
+class SoundManager;
+class UpgradeHome;
+class UpgradeToolManager;
+class AdScript;
+
+struct MarketCollaborators {
+  World& world;
+  Game_Manager& game;
+  Player_Data& player;
+  Inventory& inventory;
+  Side_Inventory& side;
+  SaveManager& saves;
+  Currency_Manager& currency;
+  Quest_Manager& quests;
+  UI_Manager& ui;
+  SoundManager& sound;
+  UpgradeHome& home;
+  UpgradeToolManager& tools;
+  AdScript& ads;
+};
+
+}  // namespace game
