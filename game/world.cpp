@@ -151,6 +151,15 @@ void connect_ads(AdScript& ads, Game_Manager& gm, Currency_Manager& currency, UI
       [&ads] { ads.f_AddAds(static_cast<int>(Enumerator::e_TypeRewardAds::Progression)); }));
 }
 
+// The interface's event corner opens the global-event window and the campaign panel.
+void connect_event_corner(UI_Manager& ui, GlobalEventsManager& events, CampaignUI_Manager& campaigns, Game_Manager& gm,
+                          std::vector<engine::Connection>& c) {
+  c.push_back(ui.global_event_asked.connect([&events] { events.f_GlobalEvent(); }));
+  c.push_back(ui.campaign_asked.connect([&campaigns, &gm] {
+    if (campaigns.f_Toggle()) gm.f_ESC(campaigns.m_Panel);
+  }));
+}
+
 // The home start opens the interface's event reward preview, offer banner and advertisement dot.
 void connect_home_start(Home_Systems& home, UI_Manager& ui, IAPShop& shop, std::vector<engine::Connection>& c) {
   c.push_back(home.home_started.connect([&ui, &shop] { ui.f_HomeStarted(shop.m_IndexBuy); }));
@@ -287,6 +296,7 @@ void World::build() {
   m.campaigns = std::make_unique<CampaignUI_Manager>(engine_, *m.api_manager, *m.currency_manager, *m.save_manager,
                                                      *m.ui_manager, *m.player_data);
   register_campaign_console(*this, *m.campaigns, *m.api_manager);
+  connect_event_corner(*m.ui_manager, *m.events, *m.campaigns, *m.game_manager, m.connections);
   connect_home_start(*m.home, *m.ui_manager, *m.shop, m.connections);
   m.notifications = std::make_unique<MobileNotif>(engine_, *m.player_data, settings_.notification_sink);
   connect_notifications(*m.notifications, *m.game_manager, *m.home, m.connections);

@@ -153,6 +153,13 @@ void CampaignUI_Manager::f_Build(engine::Widget& p_UI) {
   s.add_button(*m_Panel, "Close", "Labels", "Close", [this] { m_Panel->set_active(false); });
 }
 
+bool CampaignUI_Manager::f_Toggle() {
+  if (!m_Panel) return false;
+  m_Panel->set_active(!m_Panel->active());
+  if (m_Panel->active()) f_CallApi();
+  return m_Panel->active();
+}
+
 void CampaignUI_Manager::f_CallApi() {
   m_Reading = true;
   api_.f_GetCampaignData([this] {

@@ -74,6 +74,8 @@ class CampaignUI_Manager {
 
   // The campaign button: the panel opens (or closes) and the campaign data is asked for.
   void f_CallApi();
+  // Shows or hides the campaign panel; once shown, the campaigns are read again. True when shown.
+  bool f_Toggle();
   void f_UpdateCampaignData();
   // The bar's scale of the campaign at `p_Position` of the server's list with `p_Counter`;
   // 0 when the panel is not refreshed.

@@ -80,6 +80,8 @@ void UI_Manager::f_ClearElements() {
   m_BannerSwitch = nullptr;
   m_AdsDot = m_HideableButtons = nullptr;
   m_GlobalAnimator = nullptr;
+  m_BtnHideGlobal = nullptr;
+  m_GlobalButtons = {};
   m_QuestDot = m_QuestDot2 = m_DailyDot = nullptr;
   m_LanguagePointer = nullptr;
   m_RewardGlobalText = m_RewardGlobalPlace = nullptr;

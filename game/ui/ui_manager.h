@@ -202,8 +202,11 @@ class UI_Manager {
   // The hideable button group "UI/Main/Hideable" and its button.
   engine::Panel* m_HideableButtons = nullptr;
   void f_HideButton();
-  // The global-event corner "UI/Main/Global": slides out ("g2") and back ("g1").
+  // The global-event corner "UI/Main/Global": slides out ("g2"), its event and campaign
+  // buttons going out of sight, and back ("g1").
   engine::Animator* m_GlobalAnimator = nullptr;
+  engine::Button* m_BtnHideGlobal = nullptr;
+  std::array<engine::Button*, 2> m_GlobalButtons{};
   bool m_HideG = false;
   void f_HideGlobal();
   // Opens the double-progress panel (tab 12) and starts the progression advertisement.
@@ -211,6 +214,11 @@ class UI_Manager {
   engine::Signal<> double_progress_asked;
   // Opens the address in the device's browser.
   void f_GoToLink(const std::string& m_Url);
+  // The event corner's buttons: the global-event window and the campaign panel.
+  void f_GlobalEvent();
+  void f_CampaignBtn();
+  engine::Signal<> global_event_asked;
+  engine::Signal<> campaign_asked;
 
   // The small loading sign for a second.
   void f_Loading();

@@ -70,7 +70,9 @@ void UI_Manager::f_BuildShellButtons(engine::Widget& ui, engine::Widget& main) {
                      [this] { f_OpenTabGame(12); });
   auto& global = main.add<engine::Panel>("Global");
   m_GlobalAnimator = &global.add<engine::Animator>("Animator");
-  strings.add_button(global, "Hide", "Labels", "HideGlobal", [this] { f_HideGlobal(); });
+  m_BtnHideGlobal = &strings.add_button(global, "Hide", "Labels", "HideGlobal", [this] { f_HideGlobal(); });
+  m_GlobalButtons = {&strings.add_button(global, "Event", "Labels", "GlobalEvent", [this] { f_GlobalEvent(); }),
+                     &strings.add_button(global, "Campaign", "Labels", "Campaign", [this] { f_CampaignBtn(); })};
   auto& twice = ui.add<engine::Panel>("DoubleProgress");
   twice.set_active(false);
   m_Tabs[12] = &twice;
@@ -87,12 +89,26 @@ void UI_Manager::f_HideButton() {
 
 void UI_Manager::f_HideGlobal() {
   m_HideG = !m_HideG;
-  if (m_GlobalAnimator) m_GlobalAnimator->set_trigger(m_HideG ? "g2" : "g1");
+  if (!m_GlobalAnimator) return;
+  m_GlobalAnimator->set_trigger(m_HideG ? "g2" : "g1");
+  for (auto* b : m_GlobalButtons) b->set_active(!m_HideG);
+  const engine::Strings& strings = world_.engine().strings();
+  strings.bind(*m_BtnHideGlobal->find_as<engine::Text>("Label"), "Labels", m_HideG ? "ShowGlobal" : "HideGlobal");
 }
 
 void UI_Manager::f_BtnDoubleProgress() {
   f_OpenTabGame(12);
   double_progress_asked.emit();
+}
+
+void UI_Manager::f_GlobalEvent() {
+  world_.engine().audio().play("click4");
+  global_event_asked.emit();
+}
+
+void UI_Manager::f_CampaignBtn() {
+  world_.engine().audio().play("click4");
+  campaign_asked.emit();
 }
 
 void UI_Manager::f_GoToLink(const std::string& m_Url) { world_.engine().device().open_url(m_Url); }

@@ -1,10 +1,14 @@
 // What the interface opens when the home starts: the offer banner and its pages, the
-// advertisement dot, and the global-event reward preview with its server-confirmed claim.
+// advertisement dot, and the global-event reward preview with its server-confirmed claim;
+// and the small buttons of the main interface.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "game/core/currency.h"
+#include "game/monetisation/ad_script.h"
+#include "game/progression/campaign_ui_manager.h"
+#include "game/progression/global_events_manager.h"
 #include "game/persistence/save_manager.h"
 #include "game/server/api_manager.h"
 #include "tests/game/server/session_fixture.h"
@@ -192,6 +196,46 @@ TEST(RewardGlobalClaim, GrantedOnlyOnceTheServerRecordedTheClaim) {
     EXPECT_TRUE(t.s.API().m_ClaimData.data.claimable);
     EXPECT_TRUE(ui.m_BtnClaimGlobal->usable);
   }
+}
+
+TEST(MainButtons, HideEventCornerAndDoubleProgress) {
+  test_support::TempFolder data;
+  uitest::UISession s(data.path());
+  auto& ui = *UI_Manager::m_Instance;
+  auto& p = *game::Player_Data::m_Instance;
+  auto tap = [&](const char* path) { return game::verbs::tap(s.engine, ui.m_UIRoot->find(path)); };
+  ui.m_Banner[7]->set_active(false);
+  // The hideable group goes and comes back, and stays during the first-login tutorial.
+  ASSERT_TRUE(tap("Main/HideButton"));
+  EXPECT_FALSE(ui.m_HideableButtons->active());
+  ASSERT_TRUE(tap("Main/HideButton"));
+  EXPECT_TRUE(ui.m_HideableButtons->active());
+  p.m_FirstLogin = true;
+  ASSERT_TRUE(tap("Main/HideButton"));
+  EXPECT_TRUE(ui.m_HideableButtons->active());
+  p.m_FirstLogin = false;
+  // The event corner slides out and back; its buttons open the event window and the campaigns.
+  ASSERT_TRUE(tap("Main/Global/Hide"));
+  ASSERT_TRUE(tap("Main/Global/Hide"));
+  EXPECT_EQ(ui.m_GlobalAnimator->triggers, (std::vector<std::string>{"g2", "g1"}));
+  ASSERT_TRUE(tap("Main/Global/Event"));
+  EXPECT_TRUE(game::GlobalEventsManager::m_Instance->m_Window->active());
+  ASSERT_TRUE(tap("Main/Global/Campaign"));
+  EXPECT_TRUE(game::CampaignUI_Manager::m_Instance->m_Panel->active());
+  game::Game_Manager::m_Instance->f_Back();
+  EXPECT_FALSE(game::CampaignUI_Manager::m_Instance->m_Panel->active());
+  ASSERT_TRUE(tap("Main/Global/Hide"));
+  EXPECT_FALSE(ui.m_GlobalButtons[0]->active());
+  // Double progress: the offer opens as tab 12; watching closes it and, once the
+  // advertisement is earned, crops and creatures get the double progress.
+  ASSERT_TRUE(tap("Main/Hideable/DoubleProgressButton"));
+  ASSERT_TRUE(ui.m_Tabs[12]->active());
+  s.engine.run_for(3);  // the advertisements load
+  ASSERT_TRUE(tap("DoubleProgress/Watch"));
+  EXPECT_FALSE(ui.m_Tabs[12]->active());
+  testing_support::pump_until(s.engine, [&] { return p.m_IsDoubleProgressCrops; });
+  EXPECT_TRUE(p.m_IsDoubleProgressCrops);
+  EXPECT_TRUE(p.m_IsDoubleProgressMobs);
 }
 
 }  // namespace
