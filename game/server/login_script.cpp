@@ -70,6 +70,15 @@ LoginScript::LoginScript(World& world, API_Manager& p_Api, Register& p_Register,
   m_SignIn->ask_account = ask;
   m_Social->ask_account = ask;
   infoText = reg_.m_InfoText;
+  m_OnLaunch = reg_.launch_wait_ended.connect([this] { f_CheckDataLogin(); });
+  m_OnPrivacy = reg_.privacy_accepted.connect([this] { f_AcceptPrivacyPolicy(); });
+  m_OnLogin = reg_.login_chosen.connect([this](Register::LoginKind kind) {
+    switch (kind) {
+      case Register::LoginKind::Google: SignInWithGoogle(); break;
+      case Register::LoginKind::Facebook: SignInWithFacebook(); break;
+      case Register::LoginKind::Guest: f_LoginWithGuest(); break;
+    }
+  });
   auth = &m_Auth;
   auth->check_dependencies([this](bool ok, const std::string& why) {
     if (!ok) AddToInformation("Could not resolve all dependencies: " + why);

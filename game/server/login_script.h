@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/loop/connection.h"
 #include "engine/services/identity.h"
 #include "game/server/rest_api_manager.h"
 
@@ -68,6 +69,7 @@ class LoginScript {
   World& world_;
   API_Manager& api_;
   Register& reg_;
+  engine::Connection m_OnLaunch, m_OnPrivacy, m_OnLogin;  // the register screen's choices
   UI_Manager& ui_;
   engine::services::AuthService m_Auth;
   std::shared_ptr<engine::services::IdentityProvider> m_Identity;

@@ -10,7 +10,6 @@
 #include "game/core/player_data.h"
 #include "game/progression/quest_manager.h"
 #include "game/server/api_manager.h"
-#include "game/server/login_script.h"
 #include "game/ui/ui_manager.h"
 #include "game/world.h"
 
@@ -62,47 +61,58 @@ Register::~Register() {
 void Register::f_Build() {
   auto& root = world_.engine().stage().add<engine::Panel>("Register");
   m_Root = &root;
-
   m_LoadingLogin = &child<engine::Panel>(root, "Loading");
   m_ImageLoadingLogin = &child<engine::Image>(*m_LoadingLogin, "Spinner");
   m_ImageLoadingLogin->sprite = "loading";
+  f_BuildLanguage(root);
+  f_BuildPrivacy(root);
+  f_BuildLoginChoices(root);
+  f_BuildNameTab(root);
+  f_BuildAccountPrompt(root);
+  world_.engine().strings().add_button(root, "Login", "Register", "Login", [this] { f_TabLogin(); });
+  // Sign-in diagnostics (server answers, service messages): kept for the log, never shown.
+  m_InfoText = &child<engine::Text>(root, "Info");
+  m_InfoText->set_active(false);
+  m_TextVersi = &child<engine::Text>(root, "Version");
+  m_LoadingLogin->set_active(false);
+}
 
+void Register::f_BuildLanguage(engine::Widget& root) {
   const engine::Strings& strings = world_.engine().strings();
   m_Lang = &child<engine::Panel>(root, "Lang");
-  add_button(*m_Lang, "English", locale_name(strings, 0, "English"), [this] {
-    game_.f_SetLanguage(0);
-  });
-  add_button(*m_Lang, "Spanish", locale_name(strings, 1, "Español"), [this] {
-    game_.f_SetLanguage(1);
-  });
+  add_button(*m_Lang, "English", locale_name(strings, 0, "English"), [this] { game_.f_SetLanguage(0); });
+  add_button(*m_Lang, "Spanish", locale_name(strings, 1, "Español"), [this] { game_.f_SetLanguage(1); });
   m_RectLocal = &child<engine::Widget>(*m_Lang, "Marker");
   strings.add_button(*m_Lang, "OK", "Register", "OK", [this] { f_YesLang(); });
   m_Lang->set_active(false);
+}
 
+void Register::f_BuildPrivacy(engine::Widget& root) {
+  const engine::Strings& strings = world_.engine().strings();
   m_Register = &child<engine::Panel>(root, "Panel");
   m_AcceptPrivacyPolicy = &child<engine::Toggle>(*m_Register, "Privacy");
   strings.bind(m_AcceptPrivacyPolicy->add<engine::Text>("Label"), "Register", "AcceptPrivacy");
   m_Priv = &strings.add_button(*m_Register, "PrivacyPolicy", "Register", "PrivacyPolicy", [this] { f_Priv(); });
   strings.add_button(*m_Register, "Accept", "Register", "Accept", [this] {
     play_click(world_);
-    if (LoginScript::m_Instance) LoginScript::m_Instance->f_AcceptPrivacyPolicy();
+    privacy_accepted.emit();
   });
+}
 
+void Register::f_BuildLoginChoices(engine::Widget& root) {
+  const engine::Strings& strings = world_.engine().strings();
   m_TabLogin = &child<engine::Panel>(root, "TabLogin");
-  strings.add_button(*m_TabLogin, "Google", "Register", "Google", [this] {
-    play_click(world_);
-    if (LoginScript::m_Instance) LoginScript::m_Instance->SignInWithGoogle();
-  });
-  strings.add_button(*m_TabLogin, "Facebook", "Register", "Facebook", [this] {
-    play_click(world_);
-    if (LoginScript::m_Instance) LoginScript::m_Instance->SignInWithFacebook();
-  });
-  strings.add_button(*m_TabLogin, "Guest", "Register", "Guest", [this] {
-    play_click(world_);
-    if (LoginScript::m_Instance) LoginScript::m_Instance->f_LoginWithGuest();
-  });
+  for (auto [name, kind] : {std::pair{"Google", LoginKind::Google}, std::pair{"Facebook", LoginKind::Facebook},
+                            std::pair{"Guest", LoginKind::Guest}})
+    strings.add_button(*m_TabLogin, name, "Register", name, [this, kind = kind] {
+      play_click(world_);
+      login_chosen.emit(kind);
+    });
   m_TabLogin->set_active(false);
+}
 
+void Register::f_BuildNameTab(engine::Widget& root) {
+  const engine::Strings& strings = world_.engine().strings();
   m_TabUserName = &child<engine::Panel>(root, "TabUserName");
   strings.bind(child<engine::Text>(*m_TabUserName, "Title"), "Register", "ChooseName");
   m_InputName = &child<engine::InputField>(*m_TabUserName, "Name");
@@ -113,7 +123,10 @@ void Register::f_Build() {
   strings.bind(*m_NameTooShortText, "Register", "NameTooShort");
   m_NameTooShort->set_active(false);
   m_TabUserName->set_active(false);
+}
 
+void Register::f_BuildAccountPrompt(engine::Widget& root) {
+  const engine::Strings& strings = world_.engine().strings();
   m_AccountPrompt = &child<engine::Panel>(root, "AccountPrompt");
   strings.bind(child<engine::Text>(*m_AccountPrompt, "Title"), "Register", "AccountName");
   m_AccountName = &child<engine::InputField>(*m_AccountPrompt, "Name");
@@ -131,18 +144,11 @@ void Register::f_Build() {
     if (auto answer = std::exchange(m_AccountAnswer, nullptr)) answer({});
   });
   m_AccountPrompt->set_active(false);
-
-  strings.add_button(root, "Login", "Register", "Login", [this] { f_TabLogin(); });
-  // Sign-in diagnostics (server answers, service messages): kept for the log, never shown.
-  m_InfoText = &child<engine::Text>(root, "Info");
-  m_InfoText->set_active(false);
-  m_TextVersi = &child<engine::Text>(root, "Version");
-  m_LoadingLogin->set_active(false);
 }
 
 engine::Routine Register::f_Launch() {
   co_await engine::wait(kLaunchWait);
-  if (LoginScript::m_Instance) LoginScript::m_Instance->f_CheckDataLogin();
+  launch_wait_ended.emit();
   m_LoadingLogin->set_active(false);
   m_NameInput = m_InputName->text;
   const bool first_login = player_.m_FirstLogin;

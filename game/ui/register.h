@@ -8,6 +8,7 @@
 
 #include "engine/loop/connection.h"
 #include "engine/loop/routine.h"
+#include "engine/loop/signal.h"
 #include "engine/services/identity.h"
 #include "engine/ui/widget.h"
 
@@ -23,6 +24,7 @@ class UI_Manager;
 class Register {
  public:
   static Register* m_Instance;
+  enum class LoginKind { Google, Facebook, Guest };
   static constexpr float kLaunchWait = 5.0f;
   static constexpr float kMoveWait = 3.0f;
   static constexpr size_t kMinNameLength = 6;
@@ -90,8 +92,19 @@ class Register {
   void f_AskAccount(std::function<void(const engine::services::Credentials&)> answer);
   bool f_Launching() const { return m_LoadingLogin && m_LoadingLogin->active(); }
 
+  // The launch spinner's wait is over (the sign-in checks what it holds); the player
+  // accepted the privacy policy; chose a way to log in on the login tab.
+  engine::Signal<> launch_wait_ended;
+  engine::Signal<> privacy_accepted;
+  engine::Signal<LoginKind> login_chosen;
+
  private:
   void f_Build();
+  void f_BuildLanguage(engine::Widget& root);
+  void f_BuildPrivacy(engine::Widget& root);
+  void f_BuildLoginChoices(engine::Widget& root);
+  void f_BuildNameTab(engine::Widget& root);
+  void f_BuildAccountPrompt(engine::Widget& root);
   void f_Update(float dt);
   engine::Routine f_Launch();
   engine::Routine f_MoveWait();
