@@ -106,11 +106,14 @@ void OfferwallManager::f_Resumed() {
   m_Routines.start(f_ReturnWait());
 }
 
+// A failed balance read shows the bad-connection notice (the API manager's shared handler)
+// and leaves the Rupy shown as they were.
 engine::Routine OfferwallManager::f_ReturnWait() {
   co_await engine::wait(0.3f);
-  c_.api.f_GetValidateCurrency();
+  return_read_failed_ = false;
+  c_.api.f_GetValidateCurrency(nullptr, [this] { return_read_failed_ = true; });
   co_await engine::wait(1.0f);
-  if (c_.player.m_RupyCurrency != t_Rupy) {
+  if (!return_read_failed_ && c_.player.m_RupyCurrency != t_Rupy) {
     ++m_RupyChangesShown;
     c_.ui.f_Loading();
     c_.currency.f_GetCurrency();

@@ -65,6 +65,7 @@ class OfferwallManager {
   bool isPushbtn = false;
   int m_RupyChangesShown = 0;
   float connect_wait_ = 0, id_wait_ = 0;
+  bool return_read_failed_ = false;
   engine::RoutineGroup m_Routines;
 };
 

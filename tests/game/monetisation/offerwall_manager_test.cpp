@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/monetisation/offerwall_manager.h"
+#include "game/ui/ui_manager.h"
 #include "tests/game/server/session_fixture.h"
 
 namespace game {
@@ -35,6 +36,31 @@ TEST(Offerwall, ConnectsThenTakesTheAnsweredIdAndShowsOnlyWhenReady) {
   s.engine.run_for(1.5);
   EXPECT_FALSE(o.f_Open());
   EXPECT_EQ(o.f_RupyChangesShown(), 0);  // 7 before and after
+}
+
+// The balance read on return fails: the bad-connection notice shows, the Rupy stay as they
+// were, and new content is asked for all the same.
+TEST(Offerwall, AFailedBalanceReadOnReturnShowsTheBadConnectionNotice) {
+  RecordingServer server;
+  testing_support::route_startup(server);
+  route_id(server);
+  ServerSession s(server);
+  auto& o = *OfferwallManager::m_Instance;
+  s.Login().f_LoginWithGuest();
+  ASSERT_TRUE(testing_support::pump_until(s.engine, [&] { return o.isIDSuccess && o.isContentReady; }));
+  o.f_ShowContent();
+  ASSERT_TRUE(o.f_Open());
+  const int rupy = game::Player_Data::m_Instance->m_RupyCurrency;
+  server.route("GET", "/api/users/validatecurrency", {500, "", {}});
+  UI_Manager& ui = *UI_Manager::m_Instance;
+  ASSERT_FALSE(ui.m_BadConnection->active_in_hierarchy());
+  s.engine.loop().notify_pause(false);
+  testing_support::settle_requests(s.engine);
+  s.engine.run_for(1.5);
+  EXPECT_TRUE(ui.m_BadConnection->active_in_hierarchy());
+  EXPECT_EQ(game::Player_Data::m_Instance->m_RupyCurrency, rupy);
+  EXPECT_EQ(o.f_RupyChangesShown(), 0);
+  EXPECT_TRUE(o.isContentReady);
 }
 
 TEST(Offerwall, AFailingConnectRetriesLessAndLessOften) {
