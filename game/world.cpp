@@ -16,6 +16,7 @@
 #include "game/economy/home_systems.h"
 #include "game/economy/iap_shop.h"
 #include "game/economy/market_systems.h"
+#include "game/economy/rupy_shop.h"
 #include "game/economy/shop_console.h"
 #include "game/economy/upgrade_console.h"
 #include "game/economy/upgrade_home.h"
@@ -88,6 +89,7 @@ struct World::Managers {
   std::unique_ptr<Cookalog> cookalog;
   std::unique_ptr<DailyPanel> daily_panel;
   std::unique_ptr<IAPShop> shop;
+  std::unique_ptr<RupyShopPanel> rupy_shop;
   std::unique_ptr<GlobalEventUI_Manager> event_texts;
   std::unique_ptr<GlobalEventsManager> events;
   std::unique_ptr<CampaignUI_Manager> campaigns;
@@ -289,6 +291,11 @@ void World::build() {
   // After the currencies have read the account's claims (connected above).
   m.connections.push_back(m.api_manager->start_up_received.connect([s = m.shop.get()] { s->f_StartUp(); }));
   register_shop_console(*this, *m.shop, *m.game_manager, *m.player_data);
+  m.rupy_shop = std::make_unique<RupyShopPanel>(
+      RupyShopPanel::Collaborators{engine_, *m.game_manager, *m.player_data, *m.inventory, *m.currency_manager,
+                                   *m.save_manager, *m.api_manager, *m.ui_manager, *m.shop},
+      load_rupy_shop(engine_.content(), *m.inventory));
+  register_rupy_shop_console(*this, *m.rupy_shop, *m.shop, *m.game_manager, *m.player_data);
   m.event_texts = std::make_unique<GlobalEventUI_Manager>(engine_, *m.api_manager);
   m.events = std::make_unique<GlobalEventsManager>(engine_, *m.game_manager, *m.api_manager, *m.ui_manager,
                                                    *m.event_texts);

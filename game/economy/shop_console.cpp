@@ -9,6 +9,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/economy/iap_shop.h"
+#include "game/economy/rupy_shop.h"
 #include "game/verbs.h"
 #include "game/world.h"
 
@@ -100,7 +101,42 @@ VerbResult verb_offer(World& w, IAPShop& shop, Game_Manager& game, Player_Data& 
                                          {"p2", std::to_string(p.m_RecehCurrency())}, {"p3", bottles(p)}});
 }
 
+VerbResult verb_rupy_row(World& w, RupyShopPanel& rows, IAPShop& shop, Game_Manager& game, Player_Data& p, int n) {
+  engine::Engine& e = w.engine();
+  const int count = static_cast<int>(rows.m_Rows.size());
+  if (n < 1 || n > count) return verbs::refuse(e, "NoRupyRow", {{"p", std::to_string(n)}, {"p1", std::to_string(count)}});
+  if (!open_shop(w, shop, game)) return verbs::refuse(e, "ShopClosed");
+  if (rows.f_Waiting()) return verbs::refuse(e, "StillWaiting");
+  RupyShop& row = *rows.m_Rows[static_cast<size_t>(n - 1)];
+  const std::string name = row.m_TittleText->text;
+  const int before = p.m_RupyCurrency;
+  if (!row.m_Btn->usable)
+    return verbs::refuse(e, "RupyRowShort", {{"p", name}, {"p1", std::to_string(row.m_Row.m_Price)}, {"p2", std::to_string(before)}});
+  if (auto r = verbs::tap(e, row.m_Btn, name); !r) return r;
+  for (double t = 0; rows.f_Waiting() && t < kServerWait; t += verbs::kFrame) e.frame(verbs::kFrame);
+  if (rows.f_Waiting()) return verbs::refuse(e, "NotConfirmed");
+  if (rows.m_LastEnd != RupyShopPanel::e_End::Bought)
+    return verbs::refuse(e, "RupyRowRefused", {{"p", name}, {"p1", std::to_string(p.m_RupyCurrency)}});
+  return verbs::said(e, "RupyRowBought", {{"p", name}, {"p1", std::to_string(before)}, {"p2", std::to_string(p.m_RupyCurrency)}});
+}
+
 }  // namespace
+
+void register_rupy_shop_console(World& world, RupyShopPanel& rows, IAPShop& shop, Game_Manager& game,
+                                Player_Data& player) {
+  world.add_verb({"rupy-shop", {{"N", verbs::Type::Int}}, "tap Buy on row N of the shop's Rupy corner",
+                  [&world, &rows, &shop, &game, &player](const verbs::Args& a) {
+                    return verb_rupy_row(world, rows, shop, game, player, a.integer(0));
+                  }});
+  world.add_state([&rows, &player](nlohmann::ordered_json& s) {
+    static constexpr const char* kEnds[] = {"none", "waiting", "bought", "refused"};
+    nlohmann::ordered_json j;
+    j["last"] = kEnds[static_cast<int>(rows.m_LastEnd)];
+    j["luck"] = player.m_LuckIndex;
+    j["luck_seconds"] = player.m_TimerLuck;
+    s["rupy_shop"] = j;
+  });
+}
 
 void register_shop_console(World& world, IAPShop& shop, Game_Manager& game, Player_Data& player) {
   world.add_verb({"shop", {}, "open the shop and list its store products",

@@ -53,6 +53,10 @@ TEST(ContentErrors, DamagedFilesNameTheirFileAndEntry) {
       {"scene_values.json", R"({"m_MaxEnergy": "full"})", "m_MaxEnergy"},
       {"scene_values.json", R"({"m_LevelTool": [1, 9999999999]})", "m_LevelTool"},
       {"master_data.json", R"({"Buyable": {"Seeds": [{"id": "S1", "price": 9999999999}]}})", "Seeds"},
+      {"shop/rupy_shop.json", R"({"rows": [{"kind": "chest", "title": "T", "description": "D", "price": 5}]})", "chest"},
+      {"shop/rupy_shop.json",
+       R"({"rows": [{"kind": "crafting_chest", "title": "T", "description": "D", "price": 5, "items": [{"name": "Gold Bar", "amount": 1}]}]})",
+       "Gold Bar"},
   };
   for (const auto& d : cases) {
     const std::string error = build_error(d);
