@@ -21,7 +21,10 @@
 #include "game/core/game_manager.h"
 #include "game/items/side_inventory.h"
 #include "game/monetisation/ad_script.h"
+#include "game/monetisation/review_manager.h"
+#include "game/progression/dialogue_manager.h"
 #include "game/progression/special_event_manager.h"
+#include "game/progression/tutorial_manager.h"
 #include "game/server/api_manager.h"
 #include "game/ui/ui_manager.h"
 #include "tests/game/activities/session_fixture.h"
@@ -65,6 +68,20 @@ void story_end(game::testing::Session& s) {
   story.m_IndexDialogue = 26;
   story.f_UntoucableEvent();
   s.engine.run_for(1.8);
+}
+
+// A new player in the first-login tutorial, at step `step` in an area, its line typed out.
+void tutorial(game::testing::Session& s, const char* area, e_Activities a, int step) {
+  s.player().m_FirstLogin = true;
+  game::Game_Manager::m_Instance->m_IndexTutorial = 5;  // past the opening scene
+  go(s, area, a);
+  game::UI_Manager::m_Instance->f_ShowSkipTutorial(true);
+  auto& t = *game::Tutorial_Manager::m_Instance;
+  if (t.f_Dialogue().m_Sentence.empty()) t.f_Dialogue().m_Sentence = {"T0"};
+  game::Game_Manager::m_Instance->m_IndexTutorial = step;
+  t.m_Tutorial = true;
+  t.f_Dialogue().f_DialogueStart();
+  s.engine.run_for(3);
 }
 
 // One table over every screen worth looking at.
@@ -218,6 +235,20 @@ const std::vector<Case>& cases() {
       {"ad-offers-street", [](auto& s) {
          go(s, "Market", e_Activities::Market);
          game::AdScript::m_Instance->f_AdsWindows(3);
+         s.engine.run_for(0.2);
+       }},
+      {"tutorial-dialogue", [](auto& s) { tutorial(s, "Home", e_Activities::Home, 6); }},
+      {"tutorial-map-pointer", [](auto& s) { tutorial(s, "Home", e_Activities::Home, 9); }},
+      {"tutorial-task", [](auto& s) {
+         tutorial(s, "Mining", e_Activities::Mining, 10);
+         verb(s, "next", {});  // the guide hands over: a rock to strike
+         s.engine.run_for(1);
+       }},
+      {"tutorial-stall", [](auto& s) { tutorial(s, "Market", e_Activities::Market, 37); }},
+      {"tutorial-popup", [](auto& s) { tutorial(s, "Market", e_Activities::Market, 46); }},
+      {"review-prompt", [](auto& s) {
+         go(s, "Farming", e_Activities::Farming);
+         game::Review_Manager::m_Instance->f_OpenFeedbackView(5, true, true);  // as the play time does
          s.engine.run_for(0.2);
        }},
       {"campaign", [](auto& s) {
