@@ -226,6 +226,8 @@ struct Fields<SavaExtra> {
     PANTRY_FIELD(m_IdTracker);
     PANTRY_FIELD(m_DailyLoginIndex);
     PANTRY_FIELD(m_SaveTime);
+    PANTRY_FIELD(m_IndexTutorial);
+    PANTRY_FIELD(m_TutorialArea);
   }
 };
 

@@ -97,7 +97,7 @@ SaveManager::~SaveManager() {
   if (m_Instance == this) m_Instance = nullptr;
 }
 
-bool SaveManager::f_Blocked() const { return player_.m_FirstLogin; }
+bool SaveManager::f_Blocked() const { return player_.m_FirstLogin && !m_TutorialStepSave; }
 
 void SaveManager::f_Upload(const char* p_Type, const std::string& p_Text, int64_t p_SavedAt) {
   // Kept until the server confirms it: a failed upload is tried again, and a quit or a crash
@@ -232,6 +232,10 @@ SavaExtra SaveManager::f_Extra() {
   r.m_LikeIg = m_Values.m_LikeIg.read();
   r.m_LikeTwitter = m_Values.m_LikeTwitter.read();
   r.m_IdTracker = m_Values.m_IdTracker.read();
+  if (player_.m_FirstLogin) {
+    r.m_IndexTutorial = game_.m_IndexTutorial;
+    r.m_TutorialArea = static_cast<int32_t>(game_.m_GameActivity);
+  }
   return r;
 }
 
@@ -296,6 +300,13 @@ void SaveManager::f_SaveAllSections() {
   f_SaveProgress();
   f_SaveMarket();
   f_SaveExtra();
+}
+
+void SaveManager::f_SaveTutorialStep() {
+  if (!player_.m_FirstLogin) return;
+  m_TutorialStepSave = true;
+  f_SaveAllSections();
+  m_TutorialStepSave = false;
 }
 
 void SaveManager::f_SaveByJSON() {
@@ -441,6 +452,11 @@ void SaveManager::f_LoadExtra(const std::string& data) {
   m_Values.m_LikeIg.write(r.m_LikeIg);
   m_Values.m_LikeTwitter.write(r.m_LikeTwitter);
   m_Values.m_IdTracker.write(r.m_IdTracker);
+  // A tutorial left part way goes on from the last step whose task was done.
+  if (r.m_FirstLogin && r.m_IndexTutorial > 0) {
+    game_.m_IndexTutorial = r.m_IndexTutorial;
+    m_Values.m_TutorialArea.write(r.m_TutorialArea);
+  }
 }
 
 void SaveManager::f_LoadData(const std::string& m_JsonString) {

@@ -59,6 +59,9 @@ class SaveManager {
   void f_SaveExtra();
   // All five sections (the tutorial ends or is skipped).
   void f_SaveAllSections();
+  // All five sections while the first-login tutorial runs: the task of its current step is
+  // done, and a later run (or another device) goes on from this step.
+  void f_SaveTutorialStep();
   // The whole-game record to the local file (pause); nothing during the tutorial.
   void f_SaveByJSON();
   // The whole-game record to the server ("save_data"); type 1 confirms it to the player.
@@ -135,6 +138,7 @@ class SaveManager {
     Slot<std::vector<int32_t>> m_adsIndex{std::vector<int32_t>(2, 0)};           // premium shop
     Slot<int32_t> m_LikeFb, m_LikeIg, m_LikeTwitter;                             // social claims
     Slot<int32_t> m_IdTracker;                                                   // quest tracker
+    Slot<int32_t> m_TutorialArea;  // the area a saved tutorial step was done in (tutorial)
   } m_Values;
 
   // A whole-game save was read from the server: the player is a returning one.
@@ -170,6 +174,7 @@ class SaveManager {
   Player_Data& player_;
   Side_Inventory& side_;
   ReadState m_Reads[6] = {};
+  bool m_TutorialStepSave = false;  // the tutorial's own save lets the sections through
   std::unique_ptr<LocalFileWriter> m_LocalFile;
   std::unique_ptr<PendingUploads> m_Pending;
   std::map<std::string, int64_t> m_ServerTimes;  // save time of the server's copy, by type

@@ -73,6 +73,10 @@ struct SavaExtra {
   int32_t m_IdTracker = 0;
   int32_t m_DailyLoginIndex = 0;
   int64_t m_SaveTime = 0;  // when the game built it, ms since the epoch (0: before it was kept)
+  // The first-login tutorial's last step whose task was done, and the area it was done in
+  // (0: none); a run that starts with the tutorial still on goes on from there.
+  int32_t m_IndexTutorial = 0;
+  int32_t m_TutorialArea = 0;
 };
 
 // The whole-game record ("save_data" and the local file): everything of the five

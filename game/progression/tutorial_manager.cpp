@@ -1,5 +1,6 @@
 #include "game/progression/tutorial_manager.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/engine.h"
@@ -31,6 +32,7 @@ constexpr const char* kSound = "dialogue";
 constexpr int kStoreTab = 8;   // the market's stall screen
 constexpr int kHands = 8;      // pointing hands of the interface
 constexpr int kPopupPages = 5, kPopupExtraPages = 6;
+constexpr float kBottleAnswerWait = 0.5f;  // the bottle's request is on its way by then
 constexpr int kHouseDonePage = 2, kToolDonePage = 4;  // the market's tutorial pop-up pages
 constexpr float kPointerSpeed = 3.0f, kPointerScale = 1.3f;
 
@@ -172,6 +174,18 @@ void Tutorial_Manager::f_RunRewards(const TutorialStep& p_Step) {
   f_Grant(p_Step, total);
   if (p_Step.popup) f_PopUpTutorial(p_Step.popup->first, p_Step.popup->second);
   if (p_Step.popup_index) m_PopupIndex = *p_Step.popup_index;
+  if (p_Step.bottle60 && p_Step.quest) m_Routines.start(f_AwaitBottle(p_Step.step, *p_Step.quest));
+}
+
+// A step that asks the player to use the bottle it granted does not wait for a bottle the
+// server never gave (it refused, or could not be reached): the task counts as done.
+engine::Routine Tutorial_Manager::f_AwaitBottle(int p_Step, std::string p_Quest) {
+  co_await engine::wait(kBottleAnswerWait);
+  co_await engine::until([this] { return c_.api.f_RequestsInFlight() == 0; });
+  if (!c_.player.m_FirstLogin || c_.game.m_IndexTutorial != p_Step || c_.player.m_EnergyBottle[2] > 0) co_return;
+  const bool waiting = std::any_of(c_.quests.m_Quest.begin(), c_.quests.m_Quest.end(),
+                                   [&](const c_Quest& q) { return q.m_Title == p_Quest && q.m_IsActive; });
+  if (waiting) c_.quests.f_CheckQuestIsDone(e_Goaltype::botol, 1, "", Quest_Manager::kPlannerList);
 }
 
 // The rewards of one step, added to `p_Total`. Server-held ones are granted by the server
@@ -200,6 +214,8 @@ void Tutorial_Manager::f_Grant(const TutorialStep& p_Step, Grants& p_Total) {
 
 void Tutorial_Manager::f_RunAreas(const TutorialStep& p_Step) {
   if (p_Step.hide_store && c_.ui.m_Tabs[kStoreTab]) c_.ui.m_Tabs[kStoreTab]->set_active(false);
+  if (p_Step.planner_button && c_.ui.m_InterfaceRoot)
+    if (engine::Widget* planner = c_.ui.m_InterfaceRoot->find("PlannerButton")) planner->set_active(true);
   ManageMarket* market = ManageMarket::m_Instance;
   if (p_Step.stall && market) market->f_Jumto(*p_Step.stall);
   if (p_Step.market_hand) {
@@ -231,6 +247,8 @@ void Tutorial_Manager::f_UpdateChar(int p_Index) {
 
 void Tutorial_Manager::f_ContinueTutorial(float p_Time) {
   m_IsPointer = false;
+  // The task of the step is done: a later run goes on from this step.
+  if (!m_Tutorial && f_TaskDone()) c_.saves.f_SaveTutorialStep();
   m_Routines.start(f_Continue(p_Time));
 }
 
@@ -252,8 +270,28 @@ engine::Routine Tutorial_Manager::f_Continue(float p_Time) {
   dialogue_->f_DialogueStart();
 }
 
+// A step's task is done when its quest is finished, or, for the step that sends the player
+// to sleep, once the energy is full again. An area that starts while a step holds goes on
+// with it, but its task may still be ahead.
+bool Tutorial_Manager::f_TaskDone() const {
+  const TutorialStep* step = content_.f_Step(c_.game.m_IndexTutorial);
+  if (!step || !step->quest) return false;
+  if (step->tap_hint == "home") return c_.player.m_CurrEnergy >= c_.player.m_MaxEnergy;
+  for (const c_Quest& q : c_.quests.m_Quest)
+    if (q.m_Title == *step->quest) return !q.m_IsActive;
+  return false;
+}
+
 void Tutorial_Manager::f_HomeStarted() {
   if (!c_.player.m_FirstLogin) return;
+  // A run that goes on from a saved step goes back to where that step's task was done.
+  const int area = c_.saves.m_Values.m_TutorialArea.read();
+  c_.saves.m_Values.m_TutorialArea.write(0);
+  if (area > 0 && area != static_cast<int>(e_Activities::Home) && area != static_cast<int>(e_Activities::Pier) &&
+      c_.game.m_IndexTutorial > kOpeningLastStep) {
+    c_.game.f_Load(std::string(activity_scene_name(static_cast<e_Activities>(area))), area);
+    return;
+  }
   if (c_.game.m_IndexTutorial <= kOpeningLastStep) {
     m_Routines.start(f_OpeningScene());
     return;
@@ -307,6 +345,8 @@ void Tutorial_Manager::f_PopUpClose() {
 void Tutorial_Manager::f_UpgradeDone(int p_Page) {
   if (!c_.player.m_FirstLogin || m_PopupIndex == 0) return;
   f_PopUpTutorial(p_Page, 0);
+  // Paid with the Rupy the step granted: a later run must not ask for them again.
+  c_.saves.f_SaveTutorialStep();
 }
 
 void Tutorial_Manager::f_OpenFingger(int p_Index) {

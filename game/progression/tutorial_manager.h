@@ -123,6 +123,7 @@ class Tutorial_Manager {
   void f_RunRewards(const TutorialStep& p_Step);
   void f_Grant(const TutorialStep& p_Step, Grants& p_Total);
   void f_Hold();
+  bool f_TaskDone() const;
   void f_End();
   void f_Finish();
   void f_Update(float p_Dt);
@@ -130,6 +131,7 @@ class Tutorial_Manager {
   void f_PlayFigure(engine::Skeleton* p_Figure, const std::vector<std::string>& p_List, int p_Index);
   engine::Routine f_OpeningScene();
   engine::Routine f_Continue(float p_Time);
+  engine::Routine f_AwaitBottle(int p_Step, std::string p_Quest);
 
   Collaborators c_;
   TutorialContent content_;

@@ -42,7 +42,7 @@ TutorialStep read_step(const nlohmann::json& e, const std::string& label) {
   s.tap_hint = maybe<std::string>(e, "tap_hint", label);
   s.stop_sound = engine::optional_field<bool>(e, "stop_sound", false, kFile, label);
   s.hide_store = engine::optional_field<bool>(e, "hide_store", false, kFile, label);
-  s.event_button = engine::optional_field<bool>(e, "event_button", false, kFile, label);
+  s.planner_button = engine::optional_field<bool>(e, "planner_button", false, kFile, label);
   s.wake = engine::optional_field<bool>(e, "wake", false, kFile, label);
   s.pointer_flag = maybe<bool>(e, "pointer_flag", label);
   s.ads_button = maybe<bool>(e, "ads_button", label);

@@ -35,7 +35,8 @@ struct TutorialStep {
   std::optional<std::string> quest;    // the tutorial quest switched on, by title
   int hint = 0;                        // its hint: "ShitQuest" entry "s" + hint
   std::optional<std::string> tap_hint;  // "nodes", "fishing", "home", "home_ads"
-  bool stop_sound = false, hide_store = false, event_button = false, wake = false;
+  bool stop_sound = false, hide_store = false, wake = false;
+  bool planner_button = false;         // the planner button shows (the step asks to open it)
   std::optional<bool> pointer_flag;    // set or clear the map pointer flag
   std::optional<bool> ads_button;      // show or hide the home's advertisement button
   std::optional<int> stall, market_hand, hand, slot_farm, popup_index;

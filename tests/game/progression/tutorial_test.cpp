@@ -163,6 +163,11 @@ TEST(TutorialHandOver, EachActivityGoesOnWithTheStepItHeld) {
       {67, enter("Breeding", e_Activities::Breeding)},
       {95, enter("Home", e_Activities::Home)},
       {11, [](TutorialSession& s) { s.qm().f_CheckQuestIsDone(e_Goaltype::Stone, 1, "", Quest_Manager::kPlannerList); }},
+      {50, [](TutorialSession& s) {  // the planner opened on the way keeps the tutorial quest counting
+         Game_Manager::m_Instance->f_OpenTabGame(9);
+         s.qm().f_CheckQuestIsDone(e_Goaltype::seed, 1, "", Quest_Manager::kPlannerList);
+       }},
+      {101, [](TutorialSession&) {}},  // the server never gave the bottle to use: no wait for it
       {97, [](TutorialSession& s) {  // sleeping fills the energy
          s.player().m_IsSleep = true;
          s.player().m_CurrEnergy = s.player().m_MaxEnergy - 0.01f;
