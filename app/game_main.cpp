@@ -261,7 +261,7 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"ok", "none", "fail", "close"}));
     c->add_option("--offerwall", o.offerwall, "whether the offerwall stand-in connects: ok or fail")
         ->check(CLI::IsMember({"ok", "fail"}));
-    c->add_flag("--developer-keys", o.developer_keys, "the quest tracker's keys H, J, K finish the house, energy and Cookalog quests");
+    c->add_flag("--developer-keys", o.developer_keys, "the quest tracker's keys H, J, K finish the house, energy and Cookalog quests; the console verb finish GROUP a group's");
   };
   auto* play = app.add_subcommand("play", "play the game");
   auto* console = app.add_subcommand("console", "drive the game with text commands on standard input");

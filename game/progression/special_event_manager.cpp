@@ -179,9 +179,9 @@ void SpecialEventManager::f_TriggerUntoucableEvent() {
 
 void SpecialEventManager::f_TriggerRecehComplete() {
   if (!m_IsUntoucableActive || !f_RestaurantQuestFinished()) return;
-  engine::log::info("SpecialEvent2");
   // Part two starts once: a report during it leaves the story at its line.
   if (m_IsUntoucabDone || m_IndexDialogue >= kPartTwoLine) return;
+  engine::log::info("SpecialEvent2");
   f_StartPartTwo();
 }
 
