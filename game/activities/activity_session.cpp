@@ -40,8 +40,9 @@ Activity_Session::Activity_Session(engine::Engine& engine, Game_Manager& game, P
 
 std::vector<Activity_Manager*>& Activity_Session::m_Activities() { return game_.m_Activities; }
 
-void Activity_Session::popup(const std::string& p_Text, float p_Seconds) {
-  game_.f_PopUp(p_Text, "", popup_template_.get(), engine::Color{}, p_Seconds, false, false, false);
+void Activity_Session::popup(const std::string& p_Key, float p_Seconds) {
+  const std::string text = engine_.strings().get("Activities", p_Key);
+  game_.f_PopUp(text, "", popup_template_.get(), engine::Color{}, p_Seconds, false, false, false);
 }
 
 void Activity_Session::load_display() {
@@ -93,10 +94,12 @@ void Activity_Session::f_SkillInfo(int p_Index, engine::Text& p_Text) {
   // A level outside 1..10 would read outside the display arrays: show nothing.
   if (level < 1 || level > 10 || info.size() < 3 || data.size() < 30) return;
   auto d = [&](int i) { return std::to_string(data[static_cast<size_t>(i)]); };
-  std::string t = info[0] + "<br>Cooldown " + d(level - 1) + "sec<br>" + info[1] + "<br>Chance " + d(level + 9) +
-                  "%<br>" + info[2];
-  if (p_Index == 1 || p_Index == 3) t += "<br>Chance ";
-  t += d(level + 19) + "%";
+  const engine::Strings& strings = engine_.strings();
+  auto line = [&](const char* key, int i) { return strings.get("Activities", key, {{"p", d(i)}}); };
+  std::string t = info[0] + "<br>" + line("Cooldown", level - 1) + "<br>" + info[1] + "<br>" + line("Chance", level + 9) +
+                  "<br>" + info[2];
+  // Carpentry and fishing have a third chance; mining and farming a bonus in percent.
+  t += p_Index == 1 || p_Index == 3 ? "<br>" + line("Chance", level + 19) : d(level + 19) + "%";
   p_Text.text = t;
 }
 
@@ -151,7 +154,7 @@ void Activity_Session::f_SetFirstSkillCooldown(int p_Activity, float p_Seconds) 
 }
 
 void Activity_Session::f_LevelUpPopUP() {
-  if (m_LevelUpCounter == 0) popup("Level Up+", 4);
+  if (m_LevelUpCounter == 0) popup("LevelUp", 4);
   m_LevelUpCounter = (m_LevelUpCounter + 1) % 3;
 }
 

@@ -67,8 +67,9 @@ class Activity_Session {
 
   // The manager of an area, by mastery type (nullptr when none).
   Activity_Manager* find(e_MasteryType p_Type);
-  // A transient session pop-up with a plain text.
-  void popup(const std::string& p_Text, float p_Seconds);
+  // A transient session pop-up with the text of `p_Key` in the "Activities" locale table
+  // (a level reached, a skill or attribute that took effect).
+  void popup(const std::string& p_Key, float p_Seconds);
 
   // "00.0": at least two integer digits and one decimal; empty at 0 or less.
   static std::string cooldown_text(float p_Seconds);

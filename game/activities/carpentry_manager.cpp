@@ -19,11 +19,11 @@ void Carpentry_Manager::f_Action(const std::string& p_Name, e_DamageType p_Damag
   if (!drop) return;
   if (node_loot::roll(rnd, a.f_GetFinalAttribute(e_AttributeType::WoodDuplicationChance)) &&
       node_loot::add_to_random_result(rnd, *drop, a.whole(e_AttributeType::WoodDuplicationAmount)))
-    proc("Wood Duplication");
+    proc("WoodDuplication");
   for (Result_Class& r : drop->m_Results) {
     if (!node_loot::roll(rnd, a.f_GetFinalAttribute(e_AttributeType::CHANCELOGPLANK))) continue;
     if (r.m_LootData && r.m_LootData->m_TransformItem) r.m_LootData = r.m_LootData->m_TransformItem;
-    proc("Precisive Cut");
+    proc("PrecisiveCut");
   }
   node_loot::collect(*drop, a.whole(e_AttributeType::AXEPLODE) + 1, drops);
   hand_out(e_Goaltype::Logs);

@@ -318,7 +318,7 @@ engine::Routine Fishing::f_Cast() {
     m_IsIInstantCatch = 0;
     m_TimerGetFish = 100;
     t_UIFishing->IsNoBait = true;
-    if (Activity_Session::m_Instance) Activity_Session::m_Instance->popup("Fresh Fish", 2.3f);
+    if (Activity_Session::m_Instance) Activity_Session::m_Instance->popup("FreshFish", 2.3f);
     f_Effect(0.5f);
   }
 }

@@ -51,7 +51,7 @@ void Fishing_Manager::f_Action(const std::string& p_Name, e_DamageType p_DamageT
     const int c = static_cast<int>(std::floor(a->f_GetFinalAttribute(e_AttributeType::FatFishChance)));
     if (engine_.random().range(0, 101) < c) {
       t_Weight *= a->whole(e_AttributeType::FatFishMultiplier);
-      if (Activity_Session::m_Instance) Activity_Session::m_Instance->popup("Fat Fish", 2.3f);
+      if (Activity_Session::m_Instance) Activity_Session::m_Instance->popup("FatFish", 2.3f);
       if (Fishing::m_Instance) Fishing::m_Instance->f_Effect(0.5f);
     }
     if (Fishing::m_Instance) Fishing::m_Instance->m_NameFish = r.m_LootData->m_LootName;

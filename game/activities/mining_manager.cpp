@@ -25,7 +25,7 @@ void Mining_Manager::f_Action(const std::string& p_Name, e_DamageType p_DamageTy
   auto& rnd = engine_.random();
   if (node_loot::roll(rnd, a.f_GetFinalAttribute(e_AttributeType::OreDuplicationChance)) &&
       node_loot::add_to_random_result(rnd, *drop, a.whole(e_AttributeType::OreDuplicationAmount)))
-    proc("Ore Duplication");
+    proc("OreDuplication");
   node_loot::collect(*drop, a.whole(e_AttributeType::SUPERBREAKER) + 1, drops);
   hand_out(e_Goaltype::Mineral);
 }

@@ -17,8 +17,8 @@ Node_Activity_Manager::Node_Activity_Manager(engine::Engine& engine, const Activ
 
 c_TempItemDrop& Node_Activity_Manager::collector() { return m_Area ? m_Area->m_TempItemDrop : no_area_; }
 
-void Node_Activity_Manager::proc(const std::string& text) {
-  session_.popup(text, 2.3f);
+void Node_Activity_Manager::proc(const std::string& key) {
+  session_.popup(key, 2.3f);
   if (m_Area) m_Area->f_Effect();
 }
 

@@ -36,8 +36,9 @@ class Node_Activity_Manager : public Activity_Manager {
  protected:
   // The area's collector of a break's items (a spare one while no area is shown).
   c_TempItemDrop& collector();
-  // The session pop-up for 2.3 seconds and the area's effect display.
-  void proc(const std::string& text);
+  // The session pop-up of `key` ("Activities" table) for 2.3 seconds and the area's effect
+  // display.
+  void proc(const std::string& key);
   // Hands every collected entry out at the node last made active (else at the anchor)
   // with that goal and weight 1.
   void hand_out(e_Goaltype goal);

@@ -86,25 +86,9 @@ void Market::f_Build(engine::Widget& p_Parent) {
   m_TittleShop = &shop.add<engine::Text>("Title");
   m_NpcName = &shop.add<engine::Text>("NpcName");
   m_LocalizedStringEvent = &shop.add<engine::Text>("Line");
-  auto& chars = shop.add<engine::Panel>("Keepers");
-  for (int i = 0; i < kStalls; ++i) {
-    auto& img = chars.add<engine::Image>("Keeper" + std::to_string(i));
-    img.sprite = "npc_market_" + std::to_string(i);
-    img.set_active(false);
-    m_CharImages.push_back(&img);
-  }
-  auto& tabs = shop.add<engine::Panel>("Tabs");
-  m_Cursor = &tabs.add<engine::Image>("Cursor");
-  engine_.strings().add_button(tabs, "Sell", "Labels", "Sell", [this] { f_TabSell(); });
-  m_BtnUpgrade = &engine_.strings().add_button(tabs, "Upgrade", "Labels", "Tools", [this] { f_TabUpgrade(); });
-  m_TabNode = &engine_.strings().add_button(tabs, "Node", "Labels", "MiningNode", [this] { f_TabNode(); });
-  m_BtnBuy = &engine_.strings().add_button(tabs, "Buy", "Labels", "Buy", [this] { f_TabBuy(); });
-  m_BtnBuild = &engine_.strings().add_button(tabs, "Build", "Labels", "Build", [this] { f_TabBuild(); });
-  m_UpToolBadge = &tabs.add<engine::Image>("UpToolBadge");
-  engine_.strings().add_button(shop, "Close", "Labels", "CloseMarket", [this] {
-    c_.game.f_OpenTabGame(8);
-  });
-
+  f_BuildKeepers(shop);
+  f_BuildTabs(shop);
+  engine_.strings().add_button(shop, "Close", "Labels", "CloseMarket", [this] { c_.game.f_OpenTabGame(8); });
   f_BuildSellPage(shop);
   m_TabUpgrade = &shop.add<engine::Panel>("TabUpgrade");
   m_RecUpgrade = &m_TabUpgrade->add<engine::Panel>("RecUpgrade");
@@ -117,9 +101,46 @@ void Market::f_Build(engine::Widget& p_Parent) {
   f_BuildPrompts(shop);
 }
 
+void Market::f_BuildKeepers(engine::Widget& p_Shop) {
+  auto& chars = p_Shop.add<engine::Panel>("Keepers");
+  for (int i = 0; i < kStalls; ++i) {
+    auto& img = chars.add<engine::Image>("Keeper" + std::to_string(i));
+    img.sprite = "npc_market_" + std::to_string(i);
+    img.set_active(false);
+    m_CharImages.push_back(&img);
+  }
+}
+
+void Market::f_BuildTabs(engine::Widget& p_Shop) {
+  const engine::Strings& strings = engine_.strings();
+  auto& tabs = p_Shop.add<engine::Panel>("Tabs");
+  m_Cursor = &tabs.add<engine::Image>("Cursor");
+  strings.add_button(tabs, "Sell", "Labels", "Sell", [this] { f_TabSell(); });
+  m_BtnUpgrade = &strings.add_button(tabs, "Upgrade", "Labels", "Tools", [this] { f_TabUpgrade(); });
+  m_TabNode = &strings.add_button(tabs, "Node", "Labels", "MiningNode", [this] { f_TabNode(); });
+  m_BtnBuy = &strings.add_button(tabs, "Buy", "Labels", "Buy", [this] { f_TabBuy(); });
+  m_BtnBuild = &strings.add_button(tabs, "Build", "Labels", "Build", [this] { f_TabBuild(); });
+  m_UpToolBadge = &tabs.add<engine::Image>("UpToolBadge");
+}
+
 void Market::f_BuildSellPage(engine::Widget& p_Shop) {
   m_TabSell = &p_Shop.add<engine::Panel>("TabSell");
-  auto& grid = m_TabSell->add<engine::Panel>("Grid");
+  f_BuildSellGrid(*m_TabSell);
+  m_ProfileImage = &m_TabSell->add<engine::Image>("Chosen");
+  const engine::Strings& strings = engine_.strings();
+  btnSellAll = &m_TabSell->add<engine::Panel>("btnSellAll");
+  btnSellAll->set_active(false);
+  m_BtnSellSome = &strings.add_button(*btnSellAll, "SellSome", "Labels", "SellSome", [this] { f_TabSellPopUp(); });
+  m_BtnSellStack = &strings.add_button(*btnSellAll, "SellStack", "Labels", "SellStack",
+                                       [this] { f_ConfirmationWindonws(kConfirmStack); });
+  m_BtnSellKind = &strings.add_button(*btnSellAll, "SellKind", "Labels", "SellKind",
+                                      [this] { f_ConfirmationWindonws(kConfirmKind); });
+  f_BuildSellPopUp(p_Shop);
+  f_BuildSellConfirmation(p_Shop);
+}
+
+void Market::f_BuildSellGrid(engine::Widget& p_TabSell) {
+  auto& grid = p_TabSell.add<engine::Panel>("Grid");
   for (int i = 0; i < kGridCells; ++i) {
     auto cell = std::make_unique<Item>();
     auto& b = grid.add<engine::Button>("Cell" + std::to_string(i));
@@ -133,16 +154,9 @@ void Market::f_BuildSellPage(engine::Widget& p_Shop) {
     cell->f_Clear();
     m_Items.push_back(std::move(cell));
   }
-  m_ProfileImage = &m_TabSell->add<engine::Image>("Chosen");
-  btnSellAll = &m_TabSell->add<engine::Panel>("btnSellAll");
-  btnSellAll->set_active(false);
-  m_BtnSellSome =
-      &engine_.strings().add_button(*btnSellAll, "SellSome", "Labels", "SellSome", [this] { f_TabSellPopUp(); });
-  m_BtnSellStack = &engine_.strings().add_button(*btnSellAll, "SellStack", "Labels", "SellStack",
-                           [this] { f_ConfirmationWindonws(kConfirmStack); });
-  m_BtnSellKind = &engine_.strings().add_button(*btnSellAll, "SellKind", "Labels", "SellKind",
-                          [this] { f_ConfirmationWindonws(kConfirmKind); });
+}
 
+void Market::f_BuildSellPopUp(engine::Widget& p_Shop) {
   m_TabSellPopUp = &p_Shop.add<engine::Panel>("SellPopUp");
   m_TabSellPopUp->set_active(false);
   m_Slider = &m_TabSellPopUp->add<engine::Slider>("Slider");
@@ -156,7 +170,9 @@ void Market::f_BuildSellPage(engine::Widget& p_Shop) {
   m_BtnConfirmSell =
       &engine_.strings().add_button(*m_TabSellPopUp, "Confirm", "Labels", "Sell", [this] { f_SellItem(); });
   engine_.strings().add_button(*m_TabSellPopUp, "Close", "Labels", "CancelSale", [this] { f_TabSellPopUp(); });
+}
 
+void Market::f_BuildSellConfirmation(engine::Widget& p_Shop) {
   m_PopupConfirmation = &p_Shop.add<engine::Panel>("Confirmation");
   m_PopupConfirmation->set_active(false);
   auto close_confirmation = [this] { m_PopupConfirmation->set_active(false); };
@@ -171,7 +187,7 @@ void Market::f_BuildSellPage(engine::Widget& p_Shop) {
     close_confirmation();
     f_AllSellItem();
   }));
-  engine_.strings().add_button(*m_PopupConfirmation, "No", "Labels", "No", [this, close_confirmation] {
+  strings.add_button(*m_PopupConfirmation, "No", "Labels", "No", [this, close_confirmation] {
     f_Click();
     close_confirmation();
   });

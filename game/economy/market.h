@@ -142,7 +142,12 @@ class Market {
 
  private:
   void f_Build(engine::Widget& p_Parent);
+  void f_BuildKeepers(engine::Widget& p_Shop);
+  void f_BuildTabs(engine::Widget& p_Shop);
   void f_BuildSellPage(engine::Widget& p_Shop);
+  void f_BuildSellGrid(engine::Widget& p_TabSell);
+  void f_BuildSellPopUp(engine::Widget& p_Shop);
+  void f_BuildSellConfirmation(engine::Widget& p_Shop);
   void f_BuildPrompts(engine::Widget& p_Shop);
   void f_SetPage(int p_Page, float p_CursorY);
   void f_MoveRecUpgrade();
