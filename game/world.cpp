@@ -175,7 +175,9 @@ void connect_notifications(MobileNotif& n, Game_Manager& gm, Home_Systems& home,
 }
 
 // The offerwall connects after login, takes the id when it arrives, and follows the return.
-void connect_offerwall(OfferwallManager& o, API_Manager& api, Game_Manager& gm, std::vector<engine::Connection>& c) {
+void connect_offerwall(OfferwallManager& o, API_Manager& api, Game_Manager& gm, Home_Systems& home,
+                       std::vector<engine::Connection>& c) {
+  c.push_back(home.home_started.connect([&o] { o.f_OfferwallActive(); }));
   c.push_back(api.start_up_requested.connect([&o] { o.f_Connect(); }));
   c.push_back(api.user_id_received.connect([&o] { o.f_UserIdReceived(); }));
   c.push_back(gm.resumed.connect([&o] { o.f_Resumed(); }));
@@ -311,7 +313,7 @@ void World::build() {
       OfferwallManager::Collaborators{engine_, *m.player_data, *m.api_manager, *m.currency_manager, *m.ui_manager},
       std::make_unique<engine::services::OfferwallService>(engine_, settings_.api_base_url, settings_.offerwall_secret,
                                                            settings_.offerwall_connects));
-  connect_offerwall(*m.offerwall, *m.api_manager, *m.game_manager, m.connections);
+  connect_offerwall(*m.offerwall, *m.api_manager, *m.game_manager, *m.home, m.connections);
   register_monetisation_console(*this, *m.ads, *m.notifications, *m.daily_panel, *m.ui_manager);
   register_offerwall_console(*this, *m.offerwall);
   m.device = std::make_unique<engine::services::DeviceServices>();

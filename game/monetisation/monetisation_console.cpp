@@ -58,7 +58,8 @@ verbs::Result list_notifications(World& world, MobileNotif& n) {
 verbs::Result offerwall_verb(World& world, OfferwallManager& o, const verbs::Args& a) {
   engine::Engine& engine = world.engine();
   if (!a.has(0)) {
-    o.f_ShowContent();
+    if (!o.m_BtnOfferwall || !o.m_BtnOfferwall->active_in_hierarchy()) return verbs::refuse(engine, "OfferwallNotReady");
+    if (auto r = verbs::tap(engine, o.m_BtnOfferwall, "the offerwall button"); !r) return r;
     engine.run_for(3.5);  // the loading overlay and the content wait
     return o.f_Open() ? verbs::said(engine, "OfferwallOpen") : verbs::refuse(engine, "OfferwallNotReady");
   }

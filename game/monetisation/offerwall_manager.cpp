@@ -23,7 +23,10 @@ OfferwallManager::OfferwallManager(Collaborators c, std::unique_ptr<engine::serv
     service_->request_content();
   };
   e.connect_failed = [this] { m_Routines.start(f_ConnectWait(f_NextWait(connect_wait_))); };
-  e.content_ready = [this] { isContentReady = service_->content_ready(); };
+  e.content_ready = [this] {
+    isContentReady = service_->content_ready();
+    f_OfferwallActive();
+  };
   e.id_accepted = [this] {
     isIDSuccess = true;
     id_wait_ = 0;
@@ -32,6 +35,22 @@ OfferwallManager::OfferwallManager(Collaborators c, std::unique_ptr<engine::serv
     isIDSuccess = false;
     m_Routines.start(f_IdRetry(f_NextWait(id_wait_)));
   };
+  c_.ui.f_OnBuilt([this](engine::Widget&) { f_Build(); });
+}
+
+void OfferwallManager::f_Build() {
+  engine::Widget* main = c_.ui.m_InterfaceRoot;
+  if (!main) return;
+  m_BtnOfferwall = &c_.engine.strings().add_button(*main, "Offerwall", "Labels", "Offerwall", [this] {
+    c_.engine.audio().play("click4");
+    f_ShowContent();
+  });
+  m_BtnOfferwall->set_active(false);
+  f_OfferwallActive();
+}
+
+void OfferwallManager::f_OfferwallActive() {
+  if (m_BtnOfferwall) m_BtnOfferwall->set_active(!c_.player.m_FirstLogin && isContentReady);
 }
 
 OfferwallManager::~OfferwallManager() {

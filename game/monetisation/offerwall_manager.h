@@ -8,6 +8,7 @@
 
 #include "engine/loop/routine.h"
 #include "engine/services/offerwall.h"
+#include "engine/ui/widget.h"
 
 namespace engine {
 class Engine;
@@ -38,6 +39,10 @@ class OfferwallManager {
   OfferwallManager& operator=(const OfferwallManager&) = delete;
 
   void f_Connect();
+  // The interface's offerwall button ("UI/Main/Offerwall"): shown once the first login is over
+  // and the placement's content is ready; a tap shows the offerwall.
+  void f_OfferwallActive();
+  engine::Button* m_BtnOfferwall = nullptr;
   void f_ShowContent();
   void f_ShowAds();
   // The player's outside-service id arrived from the server.
@@ -54,6 +59,7 @@ class OfferwallManager {
 
  private:
   void f_SetUserId();
+  void f_Build();
   float f_NextWait(float& p_Wait);
   engine::Routine f_ConnectWait(float p_Seconds);
   engine::Routine f_ContentWait();

@@ -29,7 +29,14 @@ TEST(Offerwall, ConnectsThenTakesTheAnsweredIdAndShowsOnlyWhenReady) {
   s.Login().f_LoginWithGuest();
   ASSERT_TRUE(testing_support::pump_until(s.engine, [&] { return o.isIDSuccess && o.isContentReady; }));
   EXPECT_EQ(o.f_Service().user_id(), "pub-7");
-  o.f_ShowContent();
+  // The interface's button shows with the content ready, once the first login is over.
+  ASSERT_TRUE(o.m_BtnOfferwall->active());
+  game::Player_Data::m_Instance->m_FirstLogin = true;
+  o.f_OfferwallActive();
+  EXPECT_FALSE(o.m_BtnOfferwall->active());
+  game::Player_Data::m_Instance->m_FirstLogin = false;
+  o.f_OfferwallActive();
+  o.m_BtnOfferwall->on_click();
   EXPECT_EQ(o.f_Service().shown(), 1);
   EXPECT_TRUE(o.f_Open());
   s.engine.loop().notify_pause(false);
