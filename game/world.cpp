@@ -28,6 +28,7 @@
 #include "game/items/master_data.h"
 #include "game/items/side_inventory.h"
 #include "game/monetisation/ad_script.h"
+#include "game/monetisation/mediation_manager.h"
 #include "game/monetisation/mobile_notif.h"
 #include "game/monetisation/offerwall_manager.h"
 #include "game/monetisation/review_manager.h"
@@ -98,6 +99,7 @@ struct World::Managers {
   std::unique_ptr<engine::services::DeviceServices> device;
   std::unique_ptr<Review_Manager> review;
   std::unique_ptr<HapticManager> haptics;
+  std::unique_ptr<MediationManager> mediation;
   // What the interface hears from the managers below it; ends first.
   std::vector<engine::Connection> connections;
 };
@@ -185,9 +187,9 @@ void connect_offerwall(OfferwallManager& o, API_Manager& api, Game_Manager& gm, 
 
 // The mediation starts once the server's id for outside services is known; the secret
 // mission's confirmation is the one attribution event.
-void connect_device(engine::services::DeviceServices& d, API_Manager& api, const std::string& key,
+void connect_device(engine::services::DeviceServices& d, MediationManager& mediation, API_Manager& api,
                     std::vector<engine::Connection>& c) {
-  c.push_back(api.user_id_received.connect([&d, &api, key] { d.start_mediation(key, api.m_IdExternal.data.id); }));
+  c.push_back(api.user_id_received.connect([&mediation] { mediation.f_Initialize(); }));
   c.push_back(api.secret_mission_confirmed.connect([&d] { d.attribution_event("Level Complete"); }));
 }
 
@@ -322,7 +324,9 @@ void World::build() {
                                     *m.device, *m.ui_manager},
       settings_.review_cooldown_minutes, settings_.store_page_url);
   m.haptics = std::make_unique<HapticManager>(*m.device);
-  connect_device(*m.device, *m.api_manager, settings_.mediation_sdk_key, m.connections);
+  m.mediation = std::make_unique<MediationManager>(*m.device, m.ads->f_Service(), *m.api_manager,
+                                                   settings_.mediation_sdk_key);
+  connect_device(*m.device, *m.mediation, *m.api_manager, m.connections);
   register_review_console(*this, *m.review);
   register_login_console(*this);
   register_core_console(*this);

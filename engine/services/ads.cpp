@@ -62,6 +62,7 @@ bool AdService::show(int slot) {
   s.earns = outcome_ == AdOutcome::Earned;
   s.due = loop_.time() + (s.earns ? show_seconds_ : show_seconds_ / 3);
   fire(s.events.opened);
+  if (revenue_paid) revenue_paid(s.unit_id);
   return true;
 }
 

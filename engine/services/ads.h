@@ -52,6 +52,9 @@ class AdService {
   bool loaded(int slot) const { return state(slot) == SlotState::Loaded; }
   bool showing() const;
 
+  // The mediation's revenue report of a shown advertisement (its unit id); may be empty.
+  std::function<void(const std::string& unit_id)> revenue_paid;
+
   void set_outcome(AdOutcome outcome) { outcome_ = outcome; }
   AdOutcome outcome() const { return outcome_; }
   double show_seconds() const { return show_seconds_; }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "game/monetisation/ad_script.h"
+#include "game/monetisation/mediation_manager.h"
 #include "game/monetisation/offerwall_manager.h"
 #include "game/ui/ui_manager.h"
 #include "tests/game/server/session_fixture.h"
@@ -68,6 +70,23 @@ TEST(Offerwall, AFailedBalanceReadOnReturnShowsTheBadConnectionNotice) {
   EXPECT_EQ(game::Player_Data::m_Instance->m_RupyCurrency, rupy);
   EXPECT_EQ(o.f_RupyChangesShown(), 0);
   EXPECT_TRUE(o.isContentReady);
+}
+
+// The mediation starts with the id the server answered, not the empty one held before, and
+// logs the revenue of each advertisement shown.
+TEST(Mediation, StartsWithTheAnsweredIdAndCountsTheRevenueOfEachShow) {
+  RecordingServer server;
+  testing_support::route_startup(server);
+  route_id(server);
+  ServerSession s(server);
+  auto& m = *MediationManager::m_Instance;
+  EXPECT_EQ(m.f_UserId(), "");
+  s.Login().f_LoginWithGuest();
+  ASSERT_TRUE(testing_support::pump_until(s.engine, [&] { return !m.f_UserId().empty(); }));
+  EXPECT_EQ(m.f_UserId(), "pub-7");
+  s.engine.run_for(0.5);  // the slots load
+  AdScript::m_Instance->f_BtnEnergyOut();
+  EXPECT_EQ(m.f_RevenueReports(), 1);
 }
 
 TEST(Offerwall, AFailingConnectRetriesLessAndLessOften) {
