@@ -19,6 +19,7 @@
 #include "frontend/window/sprites.h"
 #include <SDL2/SDL.h>
 #include "game/core/game_manager.h"
+#include "game/economy/manage_home.h"
 #include "game/items/side_inventory.h"
 #include "game/monetisation/ad_script.h"
 #include "game/monetisation/review_manager.h"
@@ -251,6 +252,11 @@ const std::vector<Case>& cases() {
          game::Review_Manager::m_Instance->f_OpenFeedbackView(5, true, true);  // as the play time does
          s.engine.run_for(0.2);
        }},
+      {"daily-gifts", [](auto& s) {
+         go(s, "Home", e_Activities::Home);
+         game::Game_Manager::m_Instance->f_OpenTabGame(game::ManageHome::kDailyTab);  // as the first home start does
+         s.engine.run_for(0.2);
+       }},
       {"campaign", [](auto& s) {
          go(s, "Home", e_Activities::Home);
          verb(s, "campaign", {});
@@ -292,7 +298,7 @@ std::vector<const Box*> usable_buttons(const Layout& layout) {
   return out;
 }
 
-// Usable buttons the game shows (active all the way up, not left out by the layout table)
+// Buttons the game shows (active all the way up, not left out by the layout table)
 // that the layout placed nowhere or only partly on screen, outside scrolling panels.
 void expect_on_screen(const Layout& layout, const engine::Widget& w, const Rect& whole, bool scrolled) {
   for (const auto& cp : w.children()) {
@@ -301,7 +307,7 @@ void expect_on_screen(const Layout& layout, const engine::Widget& w, const Rect&
     const Rule* r = layout.match(c.path());
     if (r && r->hidden) continue;
     auto* b = dynamic_cast<const engine::Button*>(&c);
-    if (b && b->usable && !scrolled) {
+    if (b && !scrolled) {
       const Box* box = layout.box_of(&c);
       if (!box) ADD_FAILURE() << c.path() << " is off the screen";
       else EXPECT_TRUE(box->rect.inside(whole)) << c.path() << " at " << box->rect.x << "," << box->rect.y << " "
