@@ -287,7 +287,6 @@ void API_Manager::f_IapValidation(const std::string& p_package_name, const std::
           if (p_SucessCallback) p_SucessCallback();
           return;
         }
-        if (body.empty()) engine::log::info("null");
         purchase_refused.emit();
         if (p_Refused) p_Refused();
       },

@@ -145,7 +145,11 @@ void API_Manager::f_Add(const Form& p_Form, std::function<void()> p_SucessCallba
         f_MirrorIfNewest(a, request);
         if (p_SucessCallback) p_SucessCallback();
       },
-      [this](const std::string&) { f_CurrencyAnswered<Answer>(); });
+      [this, p_Refused](const std::string&) {
+        // An empty answer adds nothing: the caller hears it as a refusal.
+        f_CurrencyAnswered<Answer>();
+        if (p_Refused) p_Refused();
+      });
 }
 
 void API_Manager::f_SubsRupy(int p_amount, std::function<void()> p_SucessCallback, std::function<void()> p_Refused) {

@@ -73,8 +73,19 @@ void RestAPi_Manager::fail_parse() { throw ParseError("the answer is not a JSON 
 
 RestAPi_Manager::SuccessHandler RestAPi_Manager::text_handler(TextCallback cb) {
   return [cb = std::move(cb)](const std::string& body) {
+    if (body.empty()) return Delivery::Nothing;
     if (cb) cb(body);
+    return Delivery::Delivered;
   };
+}
+
+void RestAPi_Manager::hand_over(const SuccessHandler& on_success, const TextCallback& failed, const std::string& body,
+                                const std::string& p_FailureText) {
+  const Delivery d = on_success(body);
+  if (d == Delivery::Delivered) return;
+  engine::log::info(d == Delivery::Nothing ? "the answer is empty" : "the answer is not a JSON record");
+  if (failed) failed(p_FailureText);
+  if (d == Delivery::Unreadable) fail_parse();
 }
 
 RestTask RestAPi_Manager::run(Call call) {
@@ -103,23 +114,27 @@ RestTask RestAPi_Manager::get(float interval, bool log_failure, SuccessHandler o
       if (failed) failed(r.body);
       return;
     }
-    on_success(r.body);
+    hand_over(on_success, failed, r.body, r.body);
   };
   return run(std::move(c));
 }
 
 namespace {
+// What the failed callback of a POST receives for an answer that delivered nothing.
+constexpr const char* kNoRecord = "the answer holds no record";
+}  // namespace
+
 // Failure to the failed callback with the transport's description, success to the handler.
-auto error_text_outcome(std::function<void(const std::string&)> on_success, RestAPi_Manager::TextCallback failed) {
+std::function<void(const Response&)> RestAPi_Manager::error_text_outcome(SuccessHandler on_success,
+                                                                         TextCallback failed) {
   return [on_success = std::move(on_success), failed = std::move(failed)](const Response& r) {
     if (!r.succeeded()) {
       if (failed) failed(r.error);
       return;
     }
-    on_success(r.body);
+    hand_over(on_success, failed, r.body, kNoRecord);
   };
 }
-}  // namespace
 
 RestTask RestAPi_Manager::post_json(std::string json, TextCallback failed, std::string url, std::string token,
                                     SuccessHandler on_success) {
@@ -191,7 +206,9 @@ RestTask RestAPi_Manager::f_SendPostReqWithForm3(const Form& p_Data, TextCallbac
     }
     if (r.body.empty()) {
       engine::log::info("null");
+      // Without a retry callback the empty answer is a failure: the caller does not wait on.
       if (retry) retry(r.body);
+      else if (failed) failed(kNoRecord);
       return;
     }
     if (success) success(r.body);
@@ -232,7 +249,8 @@ RestTask RestAPi_Manager::f_PutReqName(std::string p_Data, TextCallback p_Failed
   c.request = put_request(std::move(p_Data), std::move(p_Url), p_Token);
   c.interval = 0.01f;
   c.on_done = [failed = std::move(p_FailedCallback), suc = std::move(suc)](const Response& r) {
-    if (!r.succeeded()) {
+    // An empty answer confirms nothing: it goes to the failed callback as its body.
+    if (!r.succeeded() || r.body.empty()) {
       if (failed) failed(r.body);
       return;
     }

@@ -158,21 +158,32 @@ class RestAPi_Manager {
                                std::string p_Token, std::function<void()> suc);
 
  private:
+  // What a success handler made of the body: handed over, nothing (an empty body), or an
+  // unreadable one. Both of the last are failures of the exchange.
+  enum class Delivery { Delivered, Nothing, Unreadable };
   // Runs on success with the body; may throw to fault the task.
-  using SuccessHandler = std::function<void(const std::string& body)>;
+  using SuccessHandler = std::function<Delivery(const std::string& body)>;
 
   template <class T>
   static SuccessHandler record_handler(RecordCallback<T> cb) {
     return [cb = std::move(cb)](const std::string& body) {
       T record;
       const RecordRead r = read_record(body, record);
-      if (r == RecordRead::Invalid) fail_parse();
-      if (r == RecordRead::Record && cb) cb(record);
+      if (r == RecordRead::Invalid) return Delivery::Unreadable;
+      if (r != RecordRead::Record) return Delivery::Nothing;
+      if (cb) cb(record);
+      return Delivery::Delivered;
     };
   }
   static SuccessHandler text_handler(TextCallback cb);
   [[noreturn]] static void fail_parse();
+  // Runs the handler; a body that delivered nothing reaches `failed` with `p_FailureText` (an
+  // unreadable one then also faults the task), so no caller waits for an answer that came.
+  static void hand_over(const SuccessHandler& on_success, const TextCallback& failed, const std::string& body,
+                        const std::string& p_FailureText);
 
+  static std::function<void(const engine::net::Response&)> error_text_outcome(SuccessHandler on_success,
+                                                                            TextCallback failed);
   static RestTask get(float interval, bool log_failure, SuccessHandler on_success, TextCallback failed,
                       std::string url, std::string token);
   static RestTask post_json(std::string json, TextCallback failed, std::string url, std::string token,

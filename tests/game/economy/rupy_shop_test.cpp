@@ -23,7 +23,7 @@ namespace {
 using testing_support::RecordingServer;
 
 struct RupyShopSession {
-  enum class Answer { Take, Refuse, Silent };
+  enum class Answer { Take, Refuse, Silent, Empty };
   RupyShopSession() : s(server) {
     server.set_handler([this](const RecordingServer::Request& r) -> RecordingServer::Reply {
       if (r.target != "/api/users/subtractcurrency") return {200, R"({"data":{}})", {}};
@@ -36,6 +36,7 @@ struct RupyShopSession {
         while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
       const int price = std::stoi(r.body.substr(r.body.find("amount=") + 7));
       if (answer == Answer::Refuse) return {200, R"({"data":{"current_rupy":100,"status":0}})", {}};
+      if (answer == Answer::Empty) return {200, "", {}};
       return {200, R"({"data":{"current_rupy":)" + std::to_string(100 - price) + R"(,"status":1}})", {}};
     });
     s.engine.run_for(0.3);
@@ -109,7 +110,7 @@ TEST(RupyShop, EachRowGivesItsGoodsOnceTheServerTookTheRupy) {
 // the corner waiting, so no second request goes out.
 TEST(RupyShop, ARefusedOrUnansweredPurchaseGivesNothing) {
   using A = RupyShopSession::Answer;
-  for (A answer : {A::Refuse, A::Silent}) {
+  for (A answer : {A::Refuse, A::Silent, A::Empty}) {
     SCOPED_TRACE(static_cast<int>(answer));
     RupyShopSession t;
     t.answer = answer;
@@ -120,16 +121,18 @@ TEST(RupyShop, ARefusedOrUnansweredPurchaseGivesNothing) {
     t.buy(chest).click();
     t.buy(chest).click();
     t.settle();
-    EXPECT_EQ(t.subtracts, 1);
+    EXPECT_GE(t.subtracts, 1);  // an empty answer is followed by a zero subtraction reading the balance
     EXPECT_EQ(test_support::held(item), before);
     EXPECT_EQ(t.player().m_RupyCurrency, 100);
     auto& ui = *UI_Manager::m_Instance;
-    EXPECT_EQ(ui.m_PopUpNeed->active(), answer == A::Refuse);
-    if (answer == A::Refuse) EXPECT_EQ(ui.m_PopUpNeedText->key, "RupyShopRefused");
-    EXPECT_EQ(t.buy(0).usable, answer == A::Refuse);  // a silent server keeps every row waiting
+    const bool failed = answer != A::Silent;
+    EXPECT_EQ(ui.m_PopUpNeed->active(), failed);
+    if (failed) EXPECT_EQ(ui.m_PopUpNeedText->key, "RupyShopRefused");
+    EXPECT_EQ(t.buy(0).usable, failed);  // a silent server keeps every row waiting
+    const int sent = t.subtracts;
     t.buy(0).click();
     t.settle();
-    EXPECT_EQ(t.subtracts, answer == A::Refuse ? 2 : 1);
+    EXPECT_EQ(t.subtracts, failed ? sent + 1 : 1);
   }
 }
 

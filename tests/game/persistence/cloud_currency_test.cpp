@@ -479,11 +479,11 @@ TEST(Rewards, GlobalEventRanks) {
 
 }  // namespace
 
-// The daily claim against a server that records, refuses or keeps the client waiting: the
-// reward follows the server's record of the claim, once, and a refusal shows the
-// bad-connection notice and grants nothing.
+// The daily claim against a server that records, refuses, answers nothing or keeps the client
+// waiting: the reward follows the server's record of the claim, once, and a refusal or an
+// empty answer shows the bad-connection notice and grants nothing.
 struct ClaimSession {
-  enum class Answer { Record, Refuse, Silent };
+  enum class Answer { Record, Refuse, Silent, Empty };
   ClaimSession() : s(server) {
     server.set_handler([this](const RecordingServer::Request& r) -> RecordingServer::Reply {
       if (r.target != "/api/users") return {200, R"({"data":{"status":0}})", {}};
@@ -491,6 +491,7 @@ struct ClaimSession {
       if (answer == Answer::Silent)
         while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
       if (answer == Answer::Refuse) return {409, R"({"message":"already claimed"})", {}};
+      if (answer == Answer::Empty) return {200, "", {}};
       return {200, R"({"message":"claimed","status":1})", {}};
     });
     s.engine.run_for(0.3);
@@ -521,7 +522,7 @@ struct ClaimSession {
 
 TEST(Rewards, TheDailyRewardFollowsTheServersRecordOfTheClaimOnce) {
   using A = ClaimSession::Answer;
-  for (A answer : {A::Record, A::Refuse, A::Silent}) {
+  for (A answer : {A::Record, A::Refuse, A::Silent, A::Empty}) {
     SCOPED_TRACE(static_cast<int>(answer));
     ClaimSession t;
     t.answer = answer;
@@ -536,9 +537,11 @@ TEST(Rewards, TheDailyRewardFollowsTheServersRecordOfTheClaimOnce) {
     EXPECT_EQ(t.claims, 1);
     EXPECT_EQ(t.bait(), before + (answer == A::Record ? 10 : 0));
     EXPECT_EQ(Player_Data::m_Instance->m_IsDailyReward, answer != A::Record);
-    EXPECT_EQ(t.notice(), answer == A::Refuse);
+    // An empty answer is no record of the claim: a failure like a refusal, not a wait.
+    const bool failed = answer == A::Refuse || answer == A::Empty;
+    EXPECT_EQ(t.notice(), failed);
     EXPECT_EQ(cur.f_DailyClaimPending(), answer == A::Silent);
-    if (answer != A::Refuse) continue;
+    if (!failed) continue;
     t.answer = A::Record;  // a refused claim may be tried again
     cur.f_ClaimDailyButton();
     t.settle();

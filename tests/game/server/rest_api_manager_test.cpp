@@ -152,12 +152,14 @@ TEST_F(RestApiTest, Form3EmptyBodyGoesOnlyToTheRetryCallback) {
   EXPECT_EQ(success + failed, 0);
   EXPECT_TRUE(log.has("null"));
 
-  // No retry callback: nothing happens after the log line.
+  // No retry callback: the empty answer is a failure, so the caller does not wait on.
   auto t = R::f_SendPostReqWithForm3(two_fields(), [&](const std::string&) { ++failed; }, server.base() + "x", "t",
                                      [&](const std::string&) { ++success; }, nullptr);
   finish(t);
   EXPECT_FALSE(t.faulted());
-  EXPECT_EQ(success + failed, 0);
+  EXPECT_EQ(success, 0);
+  EXPECT_EQ(failed, 1);
+  failed = 0;
 
   server.route("POST", "/y", {200, R"({"data":{"status":1}})", {}});
   std::string body;
@@ -166,19 +168,58 @@ TEST_F(RestApiTest, Form3EmptyBodyGoesOnlyToTheRetryCallback) {
   EXPECT_EQ(body, R"({"data":{"status":1}})");
 }
 
-TEST_F(RestApiTest, RecordResultsEmptyBodyDeliversNothingAndBadJsonFaults) {
+// A 200 answer that delivers nothing (an empty body) reaches the failed callback of every
+// operation that has one, never the success callback; an unreadable record does too, and
+// faults the task.
+TEST_F(RestApiTest, AnEmptyOrUnreadableAnswerReachesTheFailedCallback) {
   using R = RestAPi_Manager;
-  int calls = 0;
-  auto empty = R::f_GetReq<RupyClaim>([&](const RupyClaim&) { ++calls; }, nullptr, server.base() + "empty", "t");
-  finish(empty);
-  EXPECT_EQ(calls, 0);
-  EXPECT_FALSE(empty.faulted());
+  int success = 0, failed = 0;
+  auto ok_text = [&](const std::string&) { ++success; };
+  auto fail = [&](const std::string&) { ++failed; };
+  auto ok_claim = [&](const RupyClaim&) { ++success; };
+  auto ok_empty = [&](const EmptyJson&) { ++success; };
+  struct Case {
+    const char* name;
+    std::function<RestTask(const std::string& url)> call;
+  };
+  const Case cases[] = {
+      {"GetReq", [&](auto& u) { return R::f_GetReq<RupyClaim>(ok_claim, fail, u, "t"); }},
+      {"GetReq2", [&](auto& u) { return R::f_GetReq2<RupyClaim>(ok_claim, fail, u, "t"); }},
+      {"SendPostReq", [&](auto& u) { return R::f_SendPostReq<EmptyJson>(EmptyJson{}, fail, u, "t", ok_empty); }},
+      {"SendPostReq2 text",
+       [&](auto& u) { return R::f_SendPostReq2<EmptyJson>(EmptyJson{}, fail, u, "t", R::TextCallback(ok_text)); }},
+      {"SendPostReq2 record",
+       [&](auto& u) {
+         return R::f_SendPostReq2<EmptyJson>(EmptyJson{}, fail, u, "t", R::RecordCallback<EmptyJson>(ok_empty));
+       }},
+      {"SendPostReq<T1,T2>",
+       [&](auto& u) { return R::f_SendPostReq<EmptyJson, RupyClaim>(EmptyJson{}, fail, u, "t", ok_claim); }},
+      {"SendPostReqWithStringCallback",
+       [&](auto& u) { return R::f_SendPostReqWithStringCallback<EmptyJson>(EmptyJson{}, fail, u, "t", ok_text); }},
+      {"SendPostReqWithForm", [&](auto& u) { return R::f_SendPostReqWithForm(two_fields(), fail, u, "t", ok_text); }},
+      {"SendPostReqWithForm2", [&](auto& u) { return R::f_SendPostReqWithForm2(two_fields(), fail, u, "t", ok_text); }},
+      {"SendPostReqWithForm3",
+       [&](auto& u) { return R::f_SendPostReqWithForm3(two_fields(), fail, u, "t", ok_text, nullptr); }},
+      {"PutReqName", [&](auto& u) { return R::f_PutReqName("{}", fail, u, "t", [&] { ++success; }); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    success = failed = 0;
+    auto t = c.call(server.base() + "empty");
+    finish(t);
+    EXPECT_EQ(success, 0);
+    EXPECT_EQ(failed, 1);
+    EXPECT_FALSE(t.faulted());
+  }
 
+  int calls = 0;
   server.route("GET", "/bad", {200, "not json", {}});
-  auto bad = R::f_GetReq<RupyClaim>([&](const RupyClaim&) { ++calls; }, [&](const std::string&) { ++calls; },
+  std::optional<std::string> bad_text;
+  auto bad = R::f_GetReq<RupyClaim>([&](const RupyClaim&) { ++calls; }, [&](const std::string& b) { bad_text = b; },
                                     server.base() + "bad", "t");
   finish(bad);
   EXPECT_EQ(calls, 0);
+  EXPECT_EQ(bad_text, "not json");  // a read's failure receives the body
   EXPECT_TRUE(bad.faulted());
 
   server.route("GET", "/ok", {200, R"({"data":{"rate_us":1,"extra":5}})", {}});

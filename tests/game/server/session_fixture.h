@@ -45,6 +45,9 @@ inline void route_startup(RecordingServer& server, const std::string& username =
                         "/api/users/save/progress", "/api/users/save/market", "/api/users/save/extra"})
     server.route("GET", p, {200, save, {}});
   server.route("GET", "/api/items", {200, R"({"data":{"rate_us":1,"fb_rupy":1}})", {}});
+  for (const char* p : {"/api/events", "/api/leaderboard", "/api/leaderboard/user", "/api/users", "/api/campaign",
+                        "/api/events/reward"})
+    server.route("GET", p, {200, R"({"data":{}})", {}});
   server.route("GET", "/api/masterdata",
                {200,
                 R"({"Buyable":{"Breeding_Lots":[{"id":"BL1","lot":1,"price":50,"price_type":1}],)"
