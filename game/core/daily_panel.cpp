@@ -21,15 +21,7 @@ void DailyPanel::f_Build(engine::Widget& p_UI) {
   s.add_text(*m_Panel, "Title", "Daily", "Title");
   auto& days = m_Panel->add<engine::Panel>("Days");
   m_Cells.clear();
-  for (int d = 0; d < kDays; ++d) {
-    Cell c;
-    c.root = &days.add<engine::Panel>("Day" + std::to_string(d + 1));
-    s.add_text(*c.root, "Reward", "Daily", "Day" + std::to_string(d + 1));
-    c.check = &c.root->add<engine::Image>("Check");
-    c.check->sprite = "icon_check";
-    c.today = &s.add_text(*c.root, "Today", "Daily", "Today");
-    m_Cells.push_back(c);
-  }
+  for (int d = 0; d < kDays; ++d) f_BuildCell(days, d);
   m_Claim = &s.add_button(*m_Panel, "Claim", "Daily", "Claim", [this] { currency_.f_ClaimDailyButton(); });
   m_ClaimAds = &s.add_button(*m_Panel, "ClaimAds", "Daily", "ClaimAds", [this] { currency_.f_ClaimDailyAds(); });
   s.add_button(*m_Panel, "Close", "Daily", "Close", [this] { m_Panel->set_active(false); });
@@ -37,12 +29,24 @@ void DailyPanel::f_Build(engine::Widget& p_UI) {
   f_Refresh();
 }
 
+void DailyPanel::f_BuildCell(engine::Widget& p_Days, int p_Day) {
+  const engine::Strings& s = engine_.strings();
+  auto& root = p_Days.add<engine::Panel>("Day" + std::to_string(p_Day + 1));
+  s.add_text(root, "Reward", "Daily", "Day" + std::to_string(p_Day + 1));
+  auto& check = root.add<engine::Image>("Check");
+  check.sprite = "icon_check";
+  auto& today = s.add_text(root, "Today", "Daily", "Today");
+  m_Cells.emplace_back(root, today, check);
+}
+
+void DailyGameobject::f_Show(int p_Day, int p_Highlight, int p_Checked) {
+  m_Daily.set_active(p_Day == p_Highlight);
+  m_Ceklist.set_active(p_Day < p_Checked);
+}
+
 void DailyPanel::f_Refresh() {
   const auto& d = currency_.m_DailyPanel;
-  for (int i = 0; i < static_cast<int>(m_Cells.size()); ++i) {
-    m_Cells[static_cast<size_t>(i)].check->set_active(i < d.checked);
-    m_Cells[static_cast<size_t>(i)].today->set_active(i == d.highlight);
-  }
+  for (size_t i = 0; i < m_Cells.size(); ++i) m_Cells[i].f_Show(static_cast<int>(i), d.highlight, d.checked);
   m_Claim->set_active(d.claim_button);
   m_ClaimAds->set_active(d.claim_button && d.ads_button);
 }

@@ -17,6 +17,20 @@ namespace game {
 class Currency_Manager;
 class UI_Manager;
 
+// One day cell of the panel: `m_Daily` the cell's "today" mark, `m_Ceklist` its check mark
+// (a day already claimed in this round).
+class DailyGameobject {
+ public:
+  DailyGameobject(engine::Widget& p_Root, engine::Widget& p_Daily, engine::Image& p_Ceklist)
+      : m_Root(p_Root), m_Daily(p_Daily), m_Ceklist(p_Ceklist) {}
+  // Day `p_Day` (from 0) of the panel as drawn for highlight `p_Highlight` (-1: none) and
+  // `p_Checked` days checked.
+  void f_Show(int p_Day, int p_Highlight, int p_Checked);
+  engine::Widget& m_Root;
+  engine::Widget& m_Daily;
+  engine::Image& m_Ceklist;
+};
+
 class DailyPanel {
  public:
   static constexpr int kTab = 11;
@@ -27,12 +41,7 @@ class DailyPanel {
   DailyPanel& operator=(const DailyPanel&) = delete;
 
   engine::Panel* m_Panel = nullptr;
-  struct Cell {
-    engine::Widget* root = nullptr;
-    engine::Image* check = nullptr;
-    engine::Text* today = nullptr;
-  };
-  std::vector<Cell> m_Cells;
+  std::vector<DailyGameobject> m_Cells;
   engine::Button *m_Claim = nullptr, *m_ClaimAds = nullptr;
 
   // Draws the currencies' daily state.
@@ -40,6 +49,7 @@ class DailyPanel {
 
  private:
   void f_Build(engine::Widget& p_UI);
+  void f_BuildCell(engine::Widget& p_Days, int p_Day);
   engine::Engine& engine_;
   Currency_Manager& currency_;
   UI_Manager& ui_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../activities/session_fixture.h"
+#include "game/core/currency.h"
 #include "game/economy/manage_home.h"
 #include "game/economy/upgrade_home.h"
 #include "game/items/cookalog.h"
@@ -169,6 +170,32 @@ TEST(Home, TheDailyPanelOpensOnceAndItsRewardIsClaimedOnce) {
   t.enter("Market", e_Activities::Market);
   t.go_home();
   EXPECT_FALSE(panel->active());  // not again in this run
+}
+
+// The day cells: today's mark on the highlighted day only when the panel shows a login, the
+// check marks on the days before the one drawn.
+TEST(Home, TheDailyCellsMarkTodayAndTheDaysClaimed) {
+  Home t;
+  t.engine.run_for(0.3);  // the interface is built
+  auto& cur = *Currency_Manager::m_Instance;
+  engine::Widget* panel = UI_Manager::m_Instance->m_Tabs[11];
+  ASSERT_NE(panel, nullptr);
+  struct Case {
+    int index, login;
+    int today;    // the marked day, -1: none
+    int checked;  // days 1 .. checked carry the check mark
+  } cases[] = {{0, 1, 0, 0}, {3, 1, 3, 3}, {3, 0, -1, 3}, {6, 1, 6, 6}, {7, 0, -1, 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    cur.f_DailyLoginReward(c.index, c.login);
+    panel->set_active(true);
+    t.engine.frame(1.0f / 60);
+    for (int d = 0; d < 7; ++d) {
+      const std::string cell = "Days/Day" + std::to_string(d + 1);
+      EXPECT_EQ(panel->find(cell + "/Today")->active(), d == c.today) << d;
+      EXPECT_EQ(panel->find(cell + "/Check")->active(), d < c.checked) << d;
+    }
+  }
 }
 
 // The home's build button opens the house upgrade panel on the next step.
