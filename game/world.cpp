@@ -216,7 +216,7 @@ void World::build() {
   m.inventory = std::make_unique<Inventory>(*this, std::move(catalogue.m_Items));
   // Until the server's master data is bound, items are priced from the authored record.
   fill_price_table_from_content(engine_.content(), m.inventory->f_LocalPrices());
-  m.player_data = std::make_unique<Player_Data>(*this, std::move(catalogue.m_SideItem),
+  m.player_data = std::make_unique<Player_Data>(*this, *m.game_manager, std::move(catalogue.m_SideItem),
                                                 std::move(catalogue.m_DataPlants), catalogue.m_Bug1);
   m.side_inventory = std::make_unique<Side_Inventory>(*this);
   m.save_manager =
@@ -274,7 +274,7 @@ void World::build() {
   m.market = std::make_unique<Market_Systems>(MarketCollaborators{
       *this, *m.game_manager, *m.player_data, *m.inventory, *m.side_inventory, *m.save_manager, *m.currency_manager,
       *m.quest_manager, *m.ui_manager, *m.sound_manager, *m.upgrade_home, *m.upgrade_tools, *m.ads});
-  register_upgrade_console(*this, *m.upgrade_home, *m.upgrade_tools, *m.player_data);
+  register_upgrade_console(*this, *m.upgrade_home, *m.upgrade_tools, *m.player_data, *m.market);
   m.home = std::make_unique<Home_Systems>(
       *this, ManageHome::Collaborators{*m.game_manager, *m.player_data, *m.inventory, *m.currency_manager,
                                        *m.quest_manager, *m.ui_manager, *m.sound_manager, *m.upgrade_home, *m.ads});
@@ -329,7 +329,7 @@ void World::build() {
   connect_device(*m.device, *m.mediation, *m.api_manager, m.connections);
   register_review_console(*this, *m.review);
   register_login_console(*this);
-  register_core_console(*this);
+  register_core_console(*this, {*m.game_manager, *m.player_data, *m.inventory, *m.side_inventory, *m.ui_manager});
   register_settings_console(*this, *m.game_setting, *m.ui_manager);
   register_account_console(*this, *m.account, *m.ui_manager);
   register_farming(*this, *m.sound_manager, *m.tutorial, *m.ads);

@@ -14,57 +14,48 @@ namespace game {
 
 namespace {
 
-void write_state(nlohmann::ordered_json& s) {
-  auto* gm = Game_Manager::m_Instance;
-  auto* p = Player_Data::m_Instance;
-  if (gm) {
-    auto name = activity_scene_name(gm->m_GameActivity);
-    s["area"] = name.empty() ? std::string("Register") : std::string(name);
-  }
-  if (p) {
-    s["m_CurrEnergy"] = p->m_CurrEnergy;
-    s["m_MaxEnergy"] = p->m_MaxEnergy;
-    s["m_IsunlimitedTime"] = p->m_IsunlimitedTime;
-    s["m_UnlimitedTime"] = p->m_UnlimitedTime();
-    s["m_Receh"] = p->m_RecehCurrency();
-    s["m_RupyCurrency"] = p->m_RupyCurrency;
-    s["m_AnanasToken"] = p->m_AnanasToken;
-    s["m_EnergyBottle"] = p->m_EnergyBottle;
-    s["m_Homelevel"] = p->m_Homelevel;
-    s["m_LevelTool"] = p->m_LevelTool;
-    s["m_PlayerLevelMastery"] = p->m_PlayerLevelMastery;
-    s["m_CurrExpPlayer"] = p->m_CurrExpPlayer;
-    s["m_CurrTime"] = p->m_CurrTime;
-    s["m_IsSleep"] = p->m_IsSleep;
-    s["m_FirstLogin"] = p->m_FirstLogin;
-  }
-  if (auto* inv = Inventory::m_Instance) {
-    auto list = nlohmann::ordered_json::array();
-    for (const auto& st : inv->m_ItemInventory.m_Inventorys)
-      list.push_back({{"m_ItemName", st->m_ItemName}, {"m_Amount", st->m_Amount}, {"m_Weight", st->m_Weight},
+void write_state(const CoreConsole& c, nlohmann::ordered_json& s) {
+  const Player_Data& p = c.player;
+  auto name = activity_scene_name(c.game.m_GameActivity);
+  s["area"] = name.empty() ? std::string("Register") : std::string(name);
+  s["m_CurrEnergy"] = p.m_CurrEnergy;
+  s["m_MaxEnergy"] = p.m_MaxEnergy;
+  s["m_IsunlimitedTime"] = p.m_IsunlimitedTime;
+  s["m_UnlimitedTime"] = p.m_UnlimitedTime();
+  s["m_Receh"] = p.m_RecehCurrency();
+  s["m_RupyCurrency"] = p.m_RupyCurrency;
+  s["m_AnanasToken"] = p.m_AnanasToken;
+  s["m_EnergyBottle"] = p.m_EnergyBottle;
+  s["m_Homelevel"] = p.m_Homelevel;
+  s["m_LevelTool"] = p.m_LevelTool;
+  s["m_PlayerLevelMastery"] = p.m_PlayerLevelMastery;
+  s["m_CurrExpPlayer"] = p.m_CurrExpPlayer;
+  s["m_CurrTime"] = p.m_CurrTime;
+  s["m_IsSleep"] = p.m_IsSleep;
+  s["m_FirstLogin"] = p.m_FirstLogin;
+  auto stacks = nlohmann::ordered_json::array();
+  for (const auto& st : c.inventory.m_ItemInventory.m_Inventorys)
+    stacks.push_back({{"m_ItemName", st->m_ItemName}, {"m_Amount", st->m_Amount}, {"m_Weight", st->m_Weight},
                       {"m_Price", st->m_Price}, {"m_Type", static_cast<int>(st->m_Type)}});
-    s["inventory"] = std::move(list);
-  }
-  if (auto* side = Side_Inventory::m_Insatnce) {
-    auto list = nlohmann::ordered_json::array();
-    for (const auto& st : side->m_SideItem)
-      list.push_back({{"m_NameId", st.m_NameId}, {"m_ItemId", st.m_ItemId}, {"m_Type", static_cast<int>(st.m_Type)},
-                      {"m_Amount", st.m_Amount}});
-    s["side_inventory"] = std::move(list);
-  }
-  if (auto* inv = Inventory::m_Instance) s["m_CookalogCollect"] = inv->m_CookalogCollect;
+  s["inventory"] = std::move(stacks);
+  auto side = nlohmann::ordered_json::array();
+  for (const auto& st : c.side.m_SideItem)
+    side.push_back({{"m_NameId", st.m_NameId}, {"m_ItemId", st.m_ItemId}, {"m_Type", static_cast<int>(st.m_Type)},
+                    {"m_Amount", st.m_Amount}});
+  s["side_inventory"] = std::move(side);
+  s["m_CookalogCollect"] = c.inventory.m_CookalogCollect;
 }
 
 // The map's area button, reached as a player does: through the map button when the map
 // is closed. Only what is on screen can be tapped, so the login screen and the tutorial's
 // hidden map refuse.
-verbs::Result go(World& world, const verbs::Args& args) {
+verbs::Result go(World& world, UI_Manager& interface, const verbs::Args& args) {
   engine::Engine& engine = world.engine();
   const std::string& area = args.text(0);
-  auto* ui = UI_Manager::m_Instance;
+  UI_Manager* ui = &interface;
   // Right after start the interface scene may still be loading.
-  for (int i = 0; i < 60 && ui && !ui->f_Built(); ++i) engine.frame(verbs::kFrame);
-  if (!ui || !ui->m_Map || !ui->m_InterfaceRoot) return verbs::refuse(engine, "NoMap");
+  for (int i = 0; i < 60 && !ui->f_Built(); ++i) engine.frame(verbs::kFrame);
+  if (!ui->m_Map || !ui->m_InterfaceRoot) return verbs::refuse(engine, "NoMap");
   if (!ui->m_Map->active_in_hierarchy() && !verbs::tap(engine, ui->m_InterfaceRoot->find("MapButton")))
     return verbs::refuse(engine, "NoMap");
   if (!verbs::tap(engine, ui->m_Map->find(area))) return verbs::refuse(engine, "AreaClosed", {{"p", area}});
@@ -75,14 +66,14 @@ verbs::Result go(World& world, const verbs::Args& args) {
 
 }  // namespace
 
-void register_core_console(World& world) {
+void register_core_console(World& world, CoreConsole c) {
   std::vector<std::string> areas;
   for (int i = 1; i <= 8; ++i) areas.emplace_back(activity_scene_name(static_cast<e_Activities>(i)));
   world.add_verb({"go",
                   {verbs::Param::choice("AREA", areas)},
                   "travel by the map to an area",
-                  [&world](const verbs::Args& a) { return go(world, a); }});
-  world.add_state(write_state);
+                  [&world, &ui = c.ui](const verbs::Args& a) { return go(world, ui, a); }});
+  world.add_state([c](nlohmann::ordered_json& s) { write_state(c, s); });
 }
 
 }  // namespace game

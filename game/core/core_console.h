@@ -3,7 +3,21 @@
 namespace game {
 
 class World;
+class Game_Manager;
+class Player_Data;
+class Inventory;
+class Side_Inventory;
+class UI_Manager;
 
-void register_core_console(World& world);
+// What the verbs and state fields read.
+struct CoreConsole {
+  Game_Manager& game;
+  Player_Data& player;
+  Inventory& inventory;
+  Side_Inventory& side;
+  UI_Manager& ui;
+};
+
+void register_core_console(World& world, CoreConsole c);
 
 }  // namespace game

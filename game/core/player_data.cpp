@@ -35,9 +35,13 @@ void read(const nlohmann::json& j, const char* key, std::vector<std::pair<float,
 
 }  // namespace
 
-Player_Data::Player_Data(World& world, std::vector<SideItem_Scriptable> p_SideItem,
+Player_Data::Player_Data(World& world, Game_Manager& p_Game, std::vector<SideItem_Scriptable> p_SideItem,
                          std::vector<Plants_Scriptable> p_DataPlants, const LootDatabase_Scriptable* p_Bug1)
-    : m_DataPlants(std::move(p_DataPlants)), m_SideItem(std::move(p_SideItem)), m_Bug1(p_Bug1), world_(world) {
+    : m_DataPlants(std::move(p_DataPlants)),
+      m_SideItem(std::move(p_SideItem)),
+      m_Bug1(p_Bug1),
+      world_(world),
+      game_(p_Game) {
   auto& content = world.engine().content();
   if (content.exists(kSceneValuesFile)) f_ApplySceneValues(content.load(kSceneValuesFile), kSceneValuesFile);
   m_Language = world.engine().prefs().get_int("lang", 0);
@@ -133,10 +137,7 @@ float Player_Data::f_RegenRate() const {
 
 void Player_Data::f_ComeBack() {
   if (!m_IsRecharge) return;
-  auto* gm = Game_Manager::m_Instance;
-  float last = gm ? gm->m_LastTime : 0;
-  float now = gm ? gm->f_CurrTime() : 0;
-  float t = now - last;
+  float t = game_.f_CurrTime() - game_.m_LastTime;
   if (t < 0) t = 100000;
   float e = m_CurrEnergy + t * f_RegenRate();
   if (e < 0) e = 100;
@@ -152,22 +153,20 @@ void Player_Data::f_SetLevelToolPlayer(int p_IndexTool, int p_Amount, int p_Inde
 }
 
 void Player_Data::f_WakeUp() {
-  auto* gm = Game_Manager::m_Instance;
-  if (gm) gm->f_FadeOutin(0.5f);
+  game_.f_FadeOutin(0.5f);
   m_IsSleep = false;
   m_IsRecharge = false;
   m_Weather = Enumerator::e_Weather::day;
   // Regeneration stops at the maximum rather than a fraction of a frame past it.
   m_CurrEnergy = std::min(m_CurrEnergy, m_MaxEnergy);
   f_EnergyFace();
-  if (m_FirstLogin && gm && gm->m_Hooks.tutorial_continue) gm->f_ContinueTutorialAfter(1.0f);
+  if (m_FirstLogin && game_.m_Hooks.tutorial_continue) game_.f_ContinueTutorialAfter(1.0f);
 }
 
 void Player_Data::f_Update(float dt) {
   m_CurrTime += dt;
   if (m_IsSleep && m_MaxEnergy >= m_CurrEnergy) {
-    auto* gm = Game_Manager::m_Instance;
-    bool tutorial_step = gm && gm->m_Hooks.tutorial_step_shown && gm->m_Hooks.tutorial_step_shown();
+    const bool tutorial_step = game_.m_Hooks.tutorial_step_shown && game_.m_Hooks.tutorial_step_shown();
     if (!tutorial_step) m_CurrEnergy += f_RegenRate() * dt;
     if (m_CurrEnergy >= m_MaxEnergy) f_WakeUp();
   }

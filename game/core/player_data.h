@@ -16,6 +16,7 @@
 namespace game {
 
 class World;
+class Game_Manager;
 
 class Player_Data {
  public:
@@ -26,7 +27,7 @@ class Player_Data {
   // Reads the scene values (content/scene_values.json) and the preference "lang".
   // `p_SideItem`, `p_DataPlants` and `p_Bug1` are the catalogues (p_Bug1 points into the
   // inventory's catalogue).
-  Player_Data(World& world, std::vector<SideItem_Scriptable> p_SideItem = {},
+  Player_Data(World& world, Game_Manager& p_Game, std::vector<SideItem_Scriptable> p_SideItem = {},
               std::vector<Plants_Scriptable> p_DataPlants = {}, const LootDatabase_Scriptable* p_Bug1 = nullptr);
   ~Player_Data();
   Player_Data(const Player_Data&) = delete;
@@ -138,6 +139,7 @@ class Player_Data {
   void f_WakeUp();
   int32_t m_Receh = 0;
   World& world_;
+  Game_Manager& game_;
   engine::Connection m_UpdateConn;
 };
 

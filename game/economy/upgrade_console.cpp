@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "game/core/player_data.h"
 #include "game/economy/market.h"
+#include "game/economy/market_systems.h"
 #include "game/economy/upgrade_home.h"
 #include "game/economy/upgrade_tool.h"
 #include "game/verbs.h"
@@ -33,13 +34,14 @@ void await(engine::Engine& e, const Pending& p_Pending) {
 }
 
 // Opens stall `p_Stall` at the market and then its page tab; null with the refusal set.
-Market* open_page(World& w, int p_Stall, const char* p_Tab, int p_Page, VerbResult& error) {
+Market* open_page(World& w, const Market_Systems& market, int p_Stall, const char* p_Tab, int p_Page,
+                  VerbResult& error) {
   engine::Engine& e = w.engine();
-  if (!Market::m_Instance) {
+  if (!market.screens().market) {
     error = verbs::refuse(e, "MarketFirst");
     return nullptr;
   }
-  Market& m = *Market::m_Instance;
+  Market& m = *market.screens().market;
   if (!m.m_Screen->active() || m.m_IDMarket != p_Stall) {
     if (auto r = w.verbs().run("stall", {std::to_string(p_Stall)}); !r) {
       error = r;
@@ -55,34 +57,37 @@ Market* open_page(World& w, int p_Stall, const char* p_Tab, int p_Page, VerbResu
 
 std::string receh(const Player_Data& p) { return std::to_string(p.m_RecehCurrency()); }
 
-VerbResult verb_build(World& w, UpgradeHome& home, Player_Data& p) {
+VerbResult verb_build(World& w, const Market_Systems& market, UpgradeHome& home, Player_Data& p) {
   engine::Engine& e = w.engine();
   VerbResult error;
-  if (!open_page(w, 1, "Build", 4, error)) return error;
+  Market* m = open_page(w, market, 1, "Build", 4, error);
+  if (!m) return error;
   const int before = p.m_Homelevel;
   if (before >= UpgradeHome::kMaxLevel) return verbs::refuse(e, "HouseFinished");
   const UpgradeHome::Path path = home.m_Path;
   if (home.f_Pending()) return verbs::refuse(e, "StillWaiting");
-  verbs::tap(e, home.f_BuildButton(*Market::m_Instance->m_TabBuildHome));
+  verbs::tap(e, home.f_BuildButton(*m->m_TabBuildHome));
   if (path == UpgradeHome::Path::NeedAnanas)
     return verbs::refuse(e, "NeedsAnanas", {{"p", std::to_string(home.m_Home.m_Upgrades[static_cast<size_t>(before)].m_AnanasRequired)},
                                             {"p1", std::to_string(p.m_AnanasToken)}});
   if (path == UpgradeHome::Path::RupyPrompt)
-    return verbs::refuse(e, "RupyPrompt", {{"p", std::to_string(Market::m_Instance->m_UpgradeRupyAmount)}});
+    return verbs::refuse(e, "RupyPrompt", {{"p", std::to_string(m->m_UpgradeRupyAmount)}});
   await(e, home);
   if (p.m_Homelevel == before) return verbs::refuse(e, "NotConfirmed");
   return verbs::said(e, "Built", {{"p", e.strings().get("Etc", "House" + std::to_string(p.m_Homelevel))},
                                   {"p1", std::to_string(p.m_Homelevel)}, {"p2", receh(p)}});
 }
 
-VerbResult verb_upgrade(World& w, UpgradeToolManager& tools, Player_Data& p, const std::string& p_Name) {
+VerbResult verb_upgrade(World& w, const Market_Systems& market, UpgradeToolManager& tools, Player_Data& p,
+                        const std::string& p_Name) {
   engine::Engine& e = w.engine();
   const ToolName* tool = nullptr;
   for (const auto& t : kTools)
     if (verbs::same_word(t.name, p_Name)) tool = &t;
   if (!tool) return verbs::refuse(e, "NoTool", {{"p", p_Name}});
   VerbResult error;
-  if (!open_page(w, tool->stall, tool->page == 1 ? "Node" : "Upgrade", 2, error)) return error;
+  Market* m = open_page(w, market, tool->stall, tool->page == 1 ? "Node" : "Upgrade", 2, error);
+  if (!m) return error;
   const int before = tools.f_Level(tool->stall, tool->page);
   if (before >= UpgradeToolManager::kMaxLevel) return verbs::refuse(e, "ToolAtTop", {{"p", tool->name}});
   if (tools.f_Pending()) return verbs::refuse(e, "StillWaiting");
@@ -92,7 +97,7 @@ VerbResult verb_upgrade(World& w, UpgradeToolManager& tools, Player_Data& p, con
     return verbs::refuse(e, "NeedsAnanas", {{"p", std::to_string(tools.f_Step(tool->stall, tool->page)->m_AnanasRequired)},
                                             {"p1", std::to_string(p.m_AnanasToken)}});
   if (path == UpgradeToolManager::Path::RupyPrompt)
-    return verbs::refuse(e, "RupyPrompt", {{"p", std::to_string(Market::m_Instance->m_UpgradeRupyAmount)}});
+    return verbs::refuse(e, "RupyPrompt", {{"p", std::to_string(m->m_UpgradeRupyAmount)}});
   await(e, tools);
   const int after = tools.f_Level(tool->stall, tool->page);
   if (after == before) return verbs::refuse(e, "NotConfirmed");
@@ -101,14 +106,17 @@ VerbResult verb_upgrade(World& w, UpgradeToolManager& tools, Player_Data& p, con
 
 }  // namespace
 
-void register_upgrade_console(World& world, UpgradeHome& home, UpgradeToolManager& tools, Player_Data& player) {
+void register_upgrade_console(World& world, UpgradeHome& home, UpgradeToolManager& tools, Player_Data& player,
+                              const Market_Systems& market) {
   world.add_verb({"build", {}, "open the carpentry stall's build page and tap build (at the market)",
-                  [&world, &home, &player](const verbs::Args&) { return verb_build(world, home, player); }});
+                  [&world, &market, &home, &player](const verbs::Args&) { return verb_build(world, market, home, player); }});
   std::vector<std::string> names;
   for (const auto& t : kTools) names.emplace_back(t.name);
   world.add_verb({"upgrade", {verbs::Param::choice("TOOL", names)},
                   "open the stall's upgrade page and tap upgrade: pickaxe, node, axe, rod, sickle or pen (at the market)",
-                  [&world, &tools, &player](const verbs::Args& a) { return verb_upgrade(world, tools, player, a.text(0)); }});
+                  [&world, &market, &tools, &player](const verbs::Args& a) {
+                    return verb_upgrade(world, market, tools, player, a.text(0));
+                  }});
   world.add_state([&player](nlohmann::ordered_json& s) {
     nlohmann::ordered_json t = nlohmann::ordered_json::object();
     for (const auto& tool : kTools) {

@@ -9,7 +9,9 @@ class World;
 class UpgradeHome;
 class UpgradeToolManager;
 class Player_Data;
+class Market_Systems;
 
-void register_upgrade_console(World& world, UpgradeHome& home, UpgradeToolManager& tools, Player_Data& player);
+void register_upgrade_console(World& world, UpgradeHome& home, UpgradeToolManager& tools, Player_Data& player,
+                              const Market_Systems& market);
 
 }  // namespace game
