@@ -83,10 +83,10 @@ struct World::Managers {
   std::unique_ptr<Activity_Systems> activities;
   std::unique_ptr<UpgradeHome> upgrade_home;
   std::unique_ptr<UpgradeToolManager> upgrade_tools;
+  std::unique_ptr<Tutorial_Manager> tutorial;
   std::unique_ptr<Market_Systems> market;
   std::unique_ptr<Home_Systems> home;
   std::unique_ptr<Pier_Systems> pier;
-  std::unique_ptr<Tutorial_Manager> tutorial;
   std::unique_ptr<Cookalog> cookalog;
   std::unique_ptr<DailyPanel> daily_panel;
   std::unique_ptr<IAPShop> shop;
@@ -193,6 +193,14 @@ void connect_device(engine::services::DeviceServices& d, MediationManager& media
   c.push_back(api.secret_mission_confirmed.connect([&d] { d.attribution_event("Level Complete"); }));
 }
 
+// The tutorial goes on when the home starts and tells when an upgrade it asked for is paid.
+void connect_tutorial(Tutorial_Manager& t, Home_Systems& home, UpgradeHome& house, UpgradeToolManager& tools,
+                      std::vector<engine::Connection>& c) {
+  c.push_back(home.home_started.connect([&t] { t.f_HomeStarted(); }));
+  c.push_back(house.house_built.connect([&t](int) { t.f_UpgradeDone(Tutorial_Manager::kHouseDonePage); }));
+  c.push_back(tools.tool_upgraded.connect([&t](int, int) { t.f_UpgradeDone(Tutorial_Manager::kToolDonePage); }));
+}
+
 }  // namespace
 
 World::World(engine::Engine& engine, Settings settings) : engine_(engine), settings_(std::move(settings)) {
@@ -271,21 +279,22 @@ void World::build() {
                                                          *m.quest_manager, *m.save_manager, *m.api_manager,
                                                          *m.ui_manager, std::move(upgrades.m_Tools),
                                                          std::move(upgrades.m_Node));
+  m.tutorial = std::make_unique<Tutorial_Manager>(
+      Tutorial_Manager::Collaborators{engine_, *m.game_manager, *m.player_data, *m.save_manager, *m.api_manager,
+                                      *m.currency_manager, *m.quest_manager, *m.ui_manager},
+      TutorialContent::load(engine_.content()));
+  register_tutorial_console(*this, *m.tutorial);
   m.market = std::make_unique<Market_Systems>(MarketCollaborators{
       *this, *m.game_manager, *m.player_data, *m.inventory, *m.side_inventory, *m.save_manager, *m.currency_manager,
-      *m.quest_manager, *m.ui_manager, *m.sound_manager, *m.upgrade_home, *m.upgrade_tools, *m.ads});
+      *m.quest_manager, *m.ui_manager, *m.sound_manager, *m.upgrade_home, *m.upgrade_tools, *m.ads, *m.tutorial});
   register_upgrade_console(*this, *m.upgrade_home, *m.upgrade_tools, *m.player_data, *m.market);
   m.home = std::make_unique<Home_Systems>(
       *this, ManageHome::Collaborators{*m.game_manager, *m.player_data, *m.inventory, *m.currency_manager,
-                                       *m.quest_manager, *m.ui_manager, *m.sound_manager, *m.upgrade_home, *m.ads});
+                                       *m.quest_manager, *m.ui_manager, *m.sound_manager, *m.upgrade_home, *m.ads,
+                                       *m.tutorial});
   m.pier = std::make_unique<Pier_Systems>(*this, Pier::Collaborators{*m.game_manager, *m.player_data, *m.ui_manager,
                                                                      *m.sound_manager, *m.special_event});
-  m.tutorial = std::make_unique<Tutorial_Manager>(
-      Tutorial_Manager::Collaborators{engine_, *m.game_manager, *m.player_data, *m.save_manager, *m.api_manager,
-                                      *m.currency_manager, *m.quest_manager, *m.ui_manager, *m.home, *m.upgrade_home,
-                                      *m.upgrade_tools},
-      TutorialContent::load(engine_.content()));
-  register_tutorial_console(*this, *m.tutorial);
+  connect_tutorial(*m.tutorial, *m.home, *m.upgrade_home, *m.upgrade_tools, m.connections);
   m.cookalog = std::make_unique<Cookalog>(engine_, *m.game_manager, *m.inventory, *m.ui_manager);
   m.daily_panel = std::make_unique<DailyPanel>(engine_, *m.currency_manager, *m.ui_manager);
   register_cookalog_console(*this, *m.cookalog, *m.game_manager);

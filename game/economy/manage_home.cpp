@@ -11,6 +11,7 @@
 #include "game/items/inventory.h"
 #include "game/monetisation/ad_script.h"
 #include "game/progression/quest_manager.h"
+#include "game/progression/tutorial_manager.h"
 #include "game/ui/sound_manager.h"
 #include "game/ui/ui_manager.h"
 
@@ -53,6 +54,8 @@ ManageHome::ManageHome(engine::Engine& engine, Collaborators c, engine::Widget& 
   ads_granted_ = c_.ads.reward_granted.connect([this](int slot) {
     if (slot == kAdSlot) f_OnPopOut();
   });
+  tutorial_step_ = c_.tutorial.step_started.connect([this](const TutorialStep& s) { f_TutorialStep(s); });
+  opening_ = c_.tutorial.opening_moved.connect([this](int p_Phase) { f_Opening(p_Phase); });
   if (c_.ui.m_LoadingScreen) c_.ui.m_LoadingScreen->set_active(false);
   c_.sound.f_PlayBGM("Respite");
   c_.ui.m_PreBGM = "Respite";
@@ -233,6 +236,23 @@ void ManageHome::f_ShowTutorialHint(const std::string& p_Hint) {
 void ManageHome::f_ShowTutorialAds(bool p_Show) { m_BtnAds->set_active(p_Show); }
 
 void ManageHome::f_ShowArrival(bool p_Show) { m_Arrival->set_active(p_Show); }
+
+void ManageHome::f_TutorialStep(const TutorialStep& p_Step) {
+  if (p_Step.ads_button) f_ShowTutorialAds(*p_Step.ads_button);
+  if (p_Step.tap_hint) f_ShowTutorialHint(*p_Step.tap_hint);
+}
+
+void ManageHome::f_Opening(int p_Phase) {
+  switch (p_Phase) {
+    case Tutorial_Manager::kOpeningWalk: f_ShowArrival(true); break;
+    case Tutorial_Manager::kOpeningDay: f_Weather(Enumerator::e_Weather::day); break;
+    case Tutorial_Manager::kOpeningEnd:
+      f_ShowArrival(false);
+      f_ShowTutorialAds(false);
+      break;
+    default: break;
+  }
+}
 
 void ManageHome::onClickTutorialQuest() {
   engine_.audio().play("click4");

@@ -25,6 +25,8 @@ class Inventory;
 class Currency_Manager;
 class Quest_Manager;
 class UI_Manager;
+class Tutorial_Manager;
+struct TutorialStep;
 class SoundManager;
 class UpgradeHome;
 class AdScript;
@@ -45,6 +47,7 @@ class ManageHome {
     SoundManager& sound;
     UpgradeHome& upgrades;
     AdScript& ads;
+    Tutorial_Manager& tutorial;
   };
   // Builds the screen under `p_Parent` and runs the home start.
   ManageHome(engine::Engine& engine, Collaborators c, engine::Widget& p_Parent);
@@ -88,6 +91,9 @@ class ManageHome {
   void f_ShowTutorialHint(const std::string& p_Hint);
   void f_ShowTutorialAds(bool p_Show);
   void f_ShowArrival(bool p_Show);
+  // What the home shows of a tutorial step, and of its opening scene.
+  void f_TutorialStep(const TutorialStep& p_Step);
+  void f_Opening(int p_Phase);
   void onClickTutorialQuest();
 
  private:
@@ -106,6 +112,7 @@ class ManageHome {
   engine::Connection claimed_;
   engine::Connection built_;  // a house built while the home shows: its picture follows
   engine::Connection ads_loaded_, ads_granted_;
+  engine::Connection tutorial_step_, opening_;  // the tutorial's hints, buttons and opening scene
   bool popping_out_ = false;
 };
 

@@ -8,6 +8,7 @@
 #include "game/items/inventory.h"
 #include "game/ui/sound_manager.h"
 #include "game/monetisation/ad_script.h"
+#include "game/progression/tutorial_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/world.h"
 
@@ -49,7 +50,13 @@ ManageMarket::ManageMarket(const MarketCollaborators& c, const Market_Systems& p
   if (ui.m_LoadingScreen) ui.m_LoadingScreen->set_active(false);
   sound_.f_PlayBGM("Hustle");
   ui.m_PreBGM = "Hustle";
-  if (c_.player.m_FirstLogin) c_.game.f_ContinueTutorialAfter(0.5f);
+  if (c_.player.m_FirstLogin) c_.tutorial.f_ContinueTutorial(kTutorialContinue);
+  tutorial_step_ = c_.tutorial.step_started.connect([this](const TutorialStep& s) {
+    if (s.stall) f_Jumto(*s.stall);
+  });
+  tutorial_pointer_ = c_.tutorial.market_pointer_shown.connect([this](int p_Index) {
+    for (size_t i = 0; i < m_Fingger.size(); ++i) m_Fingger[i]->set_active(static_cast<int>(i) == p_Index);
+  });
   if (c_.world.settings().developer_keys)
     keys_ = engine_.loop().on_update([this](float) {
       if (engine_.input().key_down("D")) f_Jumto(4);

@@ -31,6 +31,7 @@ class ManageMarket {
   ManageMarket& operator=(const ManageMarket&) = delete;
 
   static constexpr int kShopTab = 4;
+  static constexpr float kTutorialContinue = 0.5f;  // the first-login tutorial goes on this long after the start
   static constexpr int kAdSlot = 3, kStreetAdWindow = 3, kRareAdWindow = 4;
   static constexpr int kRareAdFrom = 90;  // a draw of 1..100 from here opens the rarer window
 
@@ -69,6 +70,7 @@ class ManageMarket {
   AdScript& ads_;
   engine::RoutineGroup routines_;
   engine::Connection keys_, ads_loaded_, ads_granted_;
+  engine::Connection tutorial_step_, tutorial_pointer_;
   bool character_in_ = false;  // coming in, in, or leaving
 };
 

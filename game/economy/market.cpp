@@ -205,8 +205,7 @@ void Market::f_BuildPrompts(engine::Widget& p_Shop) {
 
 // The stall pages point the tutorial's player on through the tutorial's hands and pop-up.
 void Market::f_HookTutorial() {
-  Tutorial_Manager* t = Tutorial_Manager::m_Instance;
-  if (!t) return;
+  Tutorial_Manager* t = &c_.tutorial;
   m_Hooks.close_pointer = [t] { t->f_MarketPointer(-1); };
   m_Hooks.open_pointer = [t](int p_Pointer) { t->f_MarketPointer(p_Pointer); };
   m_Hooks.tutorial_popup = [t](int p_Popup, int p_Pointer) {

@@ -17,6 +17,7 @@ class SoundManager;
 class UpgradeHome;
 class UpgradeToolManager;
 class AdScript;
+class Tutorial_Manager;
 
 struct MarketCollaborators {
   World& world;
@@ -32,6 +33,7 @@ struct MarketCollaborators {
   UpgradeHome& home;
   UpgradeToolManager& tools;
   AdScript& ads;
+  Tutorial_Manager& tutorial;
 };
 
 }  // namespace game

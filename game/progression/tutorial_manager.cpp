@@ -9,17 +9,13 @@
 #include "game/core/currency.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
-#include "game/economy/home_systems.h"
-#include "game/economy/manage_home.h"
-#include "game/economy/manage_market.h"
-#include "game/economy/upgrade_home.h"
-#include "game/economy/upgrade_tool.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/dialogue_manager.h"
 #include "game/progression/dialogue_trigger.h"
 #include "game/progression/quest_manager.h"
 #include "game/server/api_manager.h"
 #include "game/ui/ui_manager.h"
+#include "game/world.h"
 
 namespace game {
 
@@ -33,7 +29,6 @@ constexpr int kStoreTab = 8;   // the market's stall screen
 constexpr int kHands = 8;      // pointing hands of the interface
 constexpr int kPopupPages = 5, kPopupExtraPages = 6;
 constexpr float kBottleAnswerWait = 0.5f;  // the bottle's request is on its way by then
-constexpr int kHouseDonePage = 2, kToolDonePage = 4;  // the market's tutorial pop-up pages
 constexpr float kPointerSpeed = 3.0f, kPointerScale = 1.3f;
 
 }  // namespace
@@ -41,6 +36,7 @@ constexpr float kPointerSpeed = 3.0f, kPointerScale = 1.3f;
 Tutorial_Manager::Tutorial_Manager(Collaborators c, TutorialContent p_Content)
     : c_(c), content_(std::move(p_Content)), m_Routines(c.engine.loop()) {
   m_Instance = this;
+  m_DeveloperKeys = c_.game.f_World().settings().developer_keys;
   dialogue_ = std::make_unique<Dialogue_Manager>(c_.engine, c_.game, *this);
   trigger_ = std::make_unique<Dialogue_Trigger>(*dialogue_, content_.m_Dialogues);
   c_.game.m_Hooks.tutorial_step_shown = [this] { return m_Tutorial; };
@@ -48,10 +44,7 @@ Tutorial_Manager::Tutorial_Manager(Collaborators c, TutorialContent p_Content)
   c_.game.m_Hooks.tutorial_bottle_used = [this] { f_CloseFingger(); };
   c_.ui.f_OnBuilt([this](engine::Widget& ui) { f_Build(ui); });
   update_ = c_.engine.loop().on_update([this](float dt) { f_Update(dt); });
-  home_ = c_.home.home_started.connect([this] { f_HomeStarted(); });
   skip_ = c_.ui.tutorial_skip_pressed.connect([this] { f_Skip(); });
-  house_built_ = c_.house.house_built.connect([this](int) { f_UpgradeDone(kHouseDonePage); });
-  tool_upgraded_ = c_.tools.tool_upgraded.connect([this](int, int) { f_UpgradeDone(kToolDonePage); });
 }
 
 Tutorial_Manager::~Tutorial_Manager() {
@@ -216,8 +209,6 @@ void Tutorial_Manager::f_RunAreas(const TutorialStep& p_Step) {
   if (p_Step.hide_store && c_.ui.m_Tabs[kStoreTab]) c_.ui.m_Tabs[kStoreTab]->set_active(false);
   if (p_Step.planner_button && c_.ui.m_InterfaceRoot)
     if (engine::Widget* planner = c_.ui.m_InterfaceRoot->find("PlannerButton")) planner->set_active(true);
-  ManageMarket* market = ManageMarket::m_Instance;
-  if (p_Step.stall && market) market->f_Jumto(*p_Step.stall);
   if (p_Step.market_hand) {
     dialogue_->f_Stop();
     f_MarketPointer(*p_Step.market_hand);
@@ -227,9 +218,7 @@ void Tutorial_Manager::f_RunAreas(const TutorialStep& p_Step) {
   if (p_Step.breeding_mode) m_BreedingTutorial = true;
   if (p_Step.hand) f_OpenFingger(*p_Step.hand);
   if (p_Step.refresh_bottles) c_.ui.f_HideBtnEnergy();
-  ManageHome* home = ManageHome::m_Instance;
-  if (p_Step.ads_button && home) home->f_ShowTutorialAds(*p_Step.ads_button);
-  if (p_Step.tap_hint && home) home->f_ShowTutorialHint(*p_Step.tap_hint);
+  step_started.emit(p_Step);
 }
 
 void Tutorial_Manager::f_Hold() { m_Tutorial = false; }
@@ -306,17 +295,14 @@ engine::Routine Tutorial_Manager::f_OpeningScene() {
   if (ui.m_Fade) ui.m_Fade->set_active(true);
   if (ui.m_FadeAnimator) ui.m_FadeAnimator->set_trigger("out");
   co_await engine::wait(0.3f);
-  if (ManageHome* home = ManageHome::m_Instance) home->f_ShowArrival(true);
+  opening_moved.emit(kOpeningWalk);
   co_await engine::wait(3.0f);  // the player walks in, then stands
   if (ui.m_FadeAnimator) ui.m_FadeAnimator->set_trigger("in");
   co_await engine::wait(2.0f);
   if (ui.m_FadeAnimator) ui.m_FadeAnimator->set_trigger("out");
-  if (ManageHome* home = ManageHome::m_Instance) home->f_Weather(Enumerator::e_Weather::day);
+  opening_moved.emit(kOpeningDay);
   co_await engine::wait(2.0f);
-  if (ManageHome* home = ManageHome::m_Instance) {
-    home->f_ShowArrival(false);
-    home->f_ShowTutorialAds(false);
-  }
+  opening_moved.emit(kOpeningEnd);
   if (ui.m_Fade) ui.m_Fade->set_active(false);
   m_Tutorial = true;
   trigger_->f_DialogueTrigger(kDialogue);
@@ -358,11 +344,7 @@ void Tutorial_Manager::f_CloseFingger() {
   for (auto* f : m_Fingger) f->set_active(false);
 }
 
-void Tutorial_Manager::f_MarketPointer(int p_Index) {
-  ManageMarket* market = ManageMarket::m_Instance;
-  if (!market) return;
-  for (size_t i = 0; i < market->m_Fingger.size(); ++i) market->m_Fingger[i]->set_active(static_cast<int>(i) == p_Index);
-}
+void Tutorial_Manager::f_MarketPointer(int p_Index) { market_pointer_shown.emit(p_Index); }
 
 void Tutorial_Manager::f_BtnNormal() {
   if (!c_.ui.m_Map) return;
@@ -381,7 +363,9 @@ void Tutorial_Manager::f_Update(float p_Dt) {
   if (c_.game.m_GameActivity == e_Activities::Register) return;
   if (m_TutorialGameObject) m_TutorialGameObject->set_active(m_Tutorial);
   if (!m_Tutorial) dialogue_->f_Stop();
-  if (c_.player.m_FirstLogin) f_UpdatePointer();
+  if (!c_.player.m_FirstLogin) return;
+  f_UpdatePointer();
+  if (m_DeveloperKeys && c_.engine.input().key_down("O")) c_.game.m_IndexTutorial = kDeveloperStep;
 }
 
 // While the pointer shows only the map button and the area it points at can be tapped;

@@ -12,6 +12,7 @@
 
 #include "engine/loop/connection.h"
 #include "engine/loop/routine.h"
+#include "engine/loop/signal.h"
 #include "game/progression/tutorial_steps.h"
 
 namespace engine {
@@ -32,9 +33,6 @@ class API_Manager;
 class Currency_Manager;
 class Quest_Manager;
 class UI_Manager;
-class Home_Systems;
-class UpgradeHome;
-class UpgradeToolManager;
 class Dialogue_Manager;
 class Dialogue_Trigger;
 
@@ -47,6 +45,9 @@ class Tutorial_Manager {
   static constexpr int kOpeningLastStep = 4;
   // Map pointer k points at area k + 1 (1 mining ... 7 home).
   static constexpr int kFirstPointerArea = 1;
+  static constexpr int kDeveloperStep = 95;
+  // The market's tutorial pop-up pages that tell an upgrade was paid.
+  static constexpr int kHouseDonePage = 2, kToolDonePage = 4;
 
   struct Collaborators {
     engine::Engine& engine;
@@ -57,14 +58,20 @@ class Tutorial_Manager {
     Currency_Manager& currency;
     Quest_Manager& quests;
     UI_Manager& ui;
-    Home_Systems& home;
-    UpgradeHome& house;
-    UpgradeToolManager& tools;
   };
   Tutorial_Manager(Collaborators c, TutorialContent p_Content);
   ~Tutorial_Manager();
   Tutorial_Manager(const Tutorial_Manager&) = delete;
   Tutorial_Manager& operator=(const Tutorial_Manager&) = delete;
+
+  // --- what the areas on screen show of the tutorial
+  // A step ran: its stall, pointing hand, hints and buttons for the area that has them.
+  engine::Signal<const TutorialStep&> step_started;
+  // The market's pointing hand `k` only (-1: none).
+  engine::Signal<int> market_pointer_shown;
+  // The opening scene at home moved on: the player walks in, the day breaks, it ends.
+  static constexpr int kOpeningWalk = 1, kOpeningDay = 2, kOpeningEnd = 3;
+  engine::Signal<int> opening_moved;
 
   // --- state
   bool m_Tutorial = false;
@@ -139,7 +146,8 @@ class Tutorial_Manager {
   std::unique_ptr<Dialogue_Trigger> trigger_;
   engine::RoutineGroup m_Routines;
   float m_Clock = 0;
-  engine::Connection update_, home_, skip_, house_built_, tool_upgraded_;
+  bool m_DeveloperKeys = false;  // key O moves the tutorial on to the home's steps
+  engine::Connection update_, skip_;
 };
 
 }  // namespace game

@@ -86,7 +86,8 @@ TEST_F(TutorialEndToEnd, AnInterruptedTutorialGoesOnFromTheLastTaskDone) {
       receh = c.player().m_RecehCurrency();
       session().m_IndexTutorial = r.interrupted_at;  // on, but nothing saved since
       c.player().m_RecehCurrency(99);
-    }  // the game quits
+      c.world.shutdown();  // the game quits
+    }
     const std::string device = r.other_device ? std::string(r.account) + "-tablet" : r.account;
     Client c(dir / device, settings(device, r.account));
     sign_in(c, "google", "unused");
@@ -98,6 +99,7 @@ TEST_F(TutorialEndToEnd, AnInterruptedTutorialGoesOnFromTheLastTaskDone) {
     c.engine.run_for(3);
     ASSERT_TRUE(c.verb("next", {}).ok);
     EXPECT_EQ(session().m_IndexTutorial, r.step + 1) << "the player goes on";
+    c.world.shutdown();
   }
 }
 
@@ -114,6 +116,7 @@ TEST_F(TutorialEndToEnd, EachRewardIsGrantedOncePerAccountAndTheEndIsTold) {
     settle(c);
     rupy = c.player().m_RupyCurrency;
     EXPECT_EQ(rupy, 10);
+    c.world.shutdown();
   }
   {
     Client c(dir / "phone", settings("phone", "once"));
@@ -131,7 +134,8 @@ TEST_F(TutorialEndToEnd, EachRewardIsGrantedOncePerAccountAndTheEndIsTold) {
     ASSERT_TRUE(c.verb("next", {}).ok);  // the end
     EXPECT_FALSE(c.player().m_FirstLogin);
     settle(c);
-  }  // the game quits
+    c.world.shutdown();  // the game quits
+  }
 
   Client other(dir / "tablet", settings("tablet", "once"));
   sign_in(other, "google", "unused");

@@ -29,6 +29,8 @@ struct TutorialSession : testing::QuestSession {
     enter("Mining", e_Activities::Mining);
     UI_Manager::m_Instance->f_ShowSkipTutorial(true);
   }
+  // The area on screen is left before the session goes, as a quitting player leaves it.
+  ~TutorialSession() { world.shutdown(); }
   Tutorial_Manager& t() { return *Tutorial_Manager::m_Instance; }
   Dialogue_Manager& d() { return t().f_Dialogue(); }
   int& step() { return Game_Manager::m_Instance->m_IndexTutorial; }
@@ -90,8 +92,18 @@ TEST(TutorialSteps, EachKindOfStepDoesWhatItsRowSays) {
     int step;
     const char* what;
     std::function<void(TutorialSession&)> check;
+    const char* area = nullptr;  // where the step is played (else the quarry)
+    e_Activities activity = e_Activities::Mining;
   };
   const Case cases[] = {
+      {39, "market hand", [](TutorialSession& s) {
+         EXPECT_TRUE(s.find("Market/Street/Pointer2")->active());
+         EXPECT_FALSE(s.find("Market/Street/Pointer0")->active());
+       }, "Market", e_Activities::Market},
+      {97, "home hint", [](TutorialSession& s) {
+         EXPECT_TRUE(s.find("Home/Buttons/SleepHint")->active());
+         EXPECT_FALSE(s.find("Home/Buttons/Ads")->active());
+       }, "Home", e_Activities::Home},
       {1, "guide animation", [](TutorialSession& s) {
          auto* guide = s.engine.stage().find_as<engine::Skeleton>("UI/Guide");
          ASSERT_TRUE(guide && guide->active() && guide->track(0));
@@ -140,6 +152,7 @@ TEST(TutorialSteps, EachKindOfStepDoesWhatItsRowSays) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TutorialSession s;
+    if (c.area) s.enter(c.area, c.activity);
     s.show(c.step - 1);
     ASSERT_TRUE(s.verb("next").ok);
     ASSERT_EQ(s.step(), c.step);
@@ -187,8 +200,8 @@ TEST(TutorialHandOver, EachActivityGoesOnWithTheStepItHeld) {
 }
 
 TEST(TutorialEnd, TheLastStepClearsTheFlagAndSavesEverySectionOnce) {
+  std::set<std::string> uploads;  // outlives the session, which saves as it goes
   TutorialSession s;
-  std::set<std::string> uploads;
   SaveManager::m_Instance->m_OnUpload = [&](const std::string& type, const std::string&) { uploads.insert(type); };
   s.show(103);
   s.t().m_Tutorial = true;
