@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/engine.h"
+#include "engine/media/skeleton.h"
 #include "engine/log/log.h"
 #include "game/activities/activity_manager.h"
 #include "game/activities/activity_session.h"
@@ -101,7 +102,8 @@ void Breeding_Station::f_Build() {
   m_AccBtn = c.accept;
 
   engine_.strings().add_button(root, "ChangeMode", "Labels", "ChangeParents", [this] { f_ActivedChange(); });
-  m_BtnAds = &area_.build_speed_up(ads_, {Enumerator::e_TypeRewardAds::Mob, kAdWindow, nullptr},
+  m_Mascot = &root.add<engine::Skeleton>("Mascot");
+  m_BtnAds = &area_.build_speed_up(ads_, {Enumerator::e_TypeRewardAds::Mob, kAdWindow, m_Mascot},
                                    [this] { return f_FirstLogin(); }, [this] { f_AdsCallBack(); });
 }
 

@@ -19,6 +19,7 @@
 
 namespace engine {
 class Engine;
+class Skeleton;
 }
 
 namespace game {
@@ -72,6 +73,7 @@ class Breeding_Station : public BreedingHost {
   engine::Image* m_CurrencyImage = nullptr;
   engine::Panel* m_TabSelectTypeMob = nullptr;
   engine::Button* m_BtnAds = nullptr;
+  engine::Skeleton* m_Mascot = nullptr;  // the speed-up advertisement's mascot
 
   void f_Accept();
   void f_Decline();

@@ -88,6 +88,7 @@ TEST(SpeedUpAd, WatchedAdvertisementSpeedsTheAreaUpOnce) {
       const std::string button = std::string(area.scene) + "/Ads";
       ASSERT_NE(w.widget(button), nullptr) << name;
       EXPECT_EQ(w.widget(button)->active_in_hierarchy(), o.button) << name;
+      EXPECT_EQ(w.widget(std::string(area.scene) + "/Mascot")->active_in_hierarchy(), o.button) << name;
       if (!o.button) {
         EXPECT_FALSE(verbs::tap(w.engine, w.widget(button)).ok) << name;
         continue;
