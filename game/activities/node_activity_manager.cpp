@@ -15,6 +15,11 @@ Node_Activity_Manager::Node_Activity_Manager(engine::Engine& engine, const Activ
       attributes_(with.attributes),
       session_(with.session) {}
 
+Node_Activity_Manager::~Node_Activity_Manager() {
+  // An area still loaded when the session ends goes after its manager.
+  if (m_Area) m_Area->f_ForgetManager();
+}
+
 c_TempItemDrop& Node_Activity_Manager::collector() { return m_Area ? m_Area->m_TempItemDrop : no_area_; }
 
 void Node_Activity_Manager::proc(const std::string& key) {

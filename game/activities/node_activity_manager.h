@@ -29,6 +29,7 @@ class Node_Activity_Manager : public Activity_Manager {
   Node_Activity_Manager(engine::Engine& engine, const Activity_Definitions& defs, const std::string& activity,
                         const std::string& loot_file, const std::vector<LootDatabase_Scriptable>& items,
                         Collaborators with);
+  ~Node_Activity_Manager() override;
 
   // The node area on screen (its spawner sets it while it lives; null elsewhere).
   Spawn_Node* m_Area = nullptr;

@@ -124,7 +124,7 @@ Spawn_Node::Spawn_Node(engine::Engine& engine, Collaborators with, e_Activities 
 Spawn_Node::~Spawn_Node() {
   latest_ = nullptr;
   nodes_.clear();
-  if (with_.manager.m_Area == this) with_.manager.m_Area = nullptr;
+  if (!manager_gone_ && with_.manager.m_Area == this) with_.manager.m_Area = nullptr;
   if (m_Instance == this) m_Instance = nullptr;
 }
 

@@ -113,6 +113,8 @@ class Spawn_Node {
   // The node most recently made active (null before the first).
   GameObject_Node* latest() const { return latest_; }
   const Collaborators& with() const { return with_; }
+  // The manager is going before the area: the area no longer reaches it.
+  void f_ForgetManager() { manager_gone_ = true; }
   bool mining() const { return m_Activities == e_Activities::Mining; }
   // The effect display of skill use and procs.
   void f_Effect();
@@ -132,6 +134,7 @@ class Spawn_Node {
 
   engine::Engine& engine_;
   Collaborators with_;
+  bool manager_gone_ = false;
   Node_Area_Definition def_;
   ObjectPool pool_;
   std::unique_ptr<Health_Bar_Node> health_bar_;
