@@ -270,7 +270,7 @@ void World::build() {
   m.login_script = std::make_unique<LoginScript>(*this, *m.api_manager, *m.register_screen, *m.ui_manager);
   m.activities = std::make_unique<Activity_Systems>(
       *this, Activity_Systems::Collaborators{*m.game_manager, *m.player_data, *m.inventory, *m.ui_manager,
-                                             *m.sound_manager});
+                                             *m.sound_manager, *m.side_inventory});
   UpgradeCatalogue upgrades = UpgradeCatalogue::load(engine_.content(), m.inventory->m_Items);
   m.upgrade_home = std::make_unique<UpgradeHome>(engine_, *m.game_manager, *m.player_data, *m.inventory, *m.currency_manager,
                                                  *m.quest_manager, *m.save_manager, *m.api_manager, *m.ui_manager,

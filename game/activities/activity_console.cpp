@@ -7,6 +7,7 @@
 #include "game/activities/activity_session.h"
 #include "game/activities/activity_systems.h"
 #include "game/activities/fishing.h"
+#include "game/activities/fishing_manager.h"
 #include "game/activities/spawn_node.h"
 #include "game/verbs.h"
 #include "game/world.h"
@@ -17,9 +18,9 @@ namespace {
 using verbs::Result;
 using verbs::fail;
 
-engine::Button* skill_button(Spawn_Node* s) {
+engine::Button* skill_button(Spawn_Node* s, Fishing* f) {
   if (s && !s->m_Btnsskill.empty()) return s->m_Btnsskill[0];
-  if (Fishing* f = Fishing::m_Instance; f && !f->m_Btnsskill.empty()) return f->m_Btnsskill[0];
+  if (f && !f->m_Btnsskill.empty()) return f->m_Btnsskill[0];
   return nullptr;
 }
 
@@ -43,8 +44,7 @@ Result strike(engine::Engine& e, Spawn_Node* s) {
 }
 
 // Casts, reels in or lands as a player taps the fishing button; an ignored tap says why.
-Result fish(engine::Engine& e) {
-  Fishing* f = Fishing::m_Instance;
+Result fish(engine::Engine& e, Fishing* f) {
   if (!f) return verbs::refuse(e, "NoWater");
   const bool landing = f->biting() && f->m_Fishing;
   const bool casting = f->m_Fishing && f->m_IdlePose && !landing, coming_in = !f->m_Fishing && !f->m_IdlePose;
@@ -92,11 +92,11 @@ void Activity_Systems::register_console(World& world) {
                     const Skill_Class* first = m ? m->m_Mastery.first_skill() : nullptr;
                     // While it cools down the button is greyed out with the time left on it.
                     if (first && first->m_CurrentCooldown > 0) return verbs::refuse(e, "SkillCooling");
-                    return verbs::tap(e, skill_button(node_area()), "the skill button");
+                    return verbs::tap(e, skill_button(node_area(), m_FishingManager->m_Area), "the skill button");
                   }});
   world.add_verb({"bait", {{"N", verbs::Type::Int}}, "choose bait N (tap its bait button)",
-                  [&e](const verbs::Args& a) -> Result {
-                    Fishing* f = Fishing::m_Instance;
+                  [this, &e](const verbs::Args& a) -> Result {
+                    Fishing* f = m_FishingManager->m_Area;
                     if (!f) return verbs::refuse(e, "NoWater");
                     const std::string n = a.text(0);
                     for (auto& b : f->m_LootBait) {
@@ -109,7 +109,8 @@ void Activity_Systems::register_console(World& world) {
                     }
                     return verbs::refuse(e, "NoSuchBait", {{"p", n}});
                   }});
-  world.add_verb({"fish", {}, "cast, reel in or catch (tap the fishing button)", [&e](const verbs::Args&) { return fish(e); }});
+  world.add_verb({"fish", {}, "cast, reel in or catch (tap the fishing button)",
+                  [this, &e](const verbs::Args&) { return fish(e, m_FishingManager->m_Area); }});
   world.add_state([this](nlohmann::ordered_json& s) {
     auto& list = m_Session->m_Activities();
     nlohmann::ordered_json cooldowns = nlohmann::ordered_json::array(), levels = nlohmann::ordered_json::array(),
@@ -125,7 +126,7 @@ void Activity_Systems::register_console(World& world) {
     s["mastery_exp"] = exp;
     if (Spawn_Node* sn = node_area())
       if (GameObject_Node* n = sn->current()) s["node"] = node_state(*n);
-    if (Fishing* f = Fishing::m_Instance) s["fishing"] = fishing_state(*f);
+    if (Fishing* f = m_FishingManager->m_Area) s["fishing"] = fishing_state(*f);
   });
 }
 

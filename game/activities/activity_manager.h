@@ -17,6 +17,18 @@ class Engine;
 namespace game {
 
 struct Activity_Definitions;
+class Activity_Session;
+class Game_Manager;
+class PlayerAttribute;
+class Player_Data;
+
+// What an activity's loot and notices use besides the engine and the authored data.
+struct Activity_Collaborators {
+  Game_Manager& game;
+  Player_Data& player;
+  PlayerAttribute& attributes;
+  Activity_Session& session;
+};
 
 class Activity_Manager {
  public:

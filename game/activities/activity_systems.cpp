@@ -40,11 +40,11 @@ Activity_Systems::Activity_Systems(World& world, Collaborators with) : with_(wit
   m_Session = std::make_unique<Activity_Session>(e, with.game, with.player);
   const auto& defs = m_Skills->definitions();
   const auto& items = with.inventory.m_Items;
-  const Node_Activity_Manager::Collaborators nodes{with.game, with.player, *m_Attributes, *m_Session};
-  m_Mining = std::make_unique<Mining_Manager>(e, defs, items, nodes);
-  m_Carpentry = std::make_unique<Carpentry_Manager>(e, defs, items, nodes);
+  const Activity_Collaborators activity{with.game, with.player, *m_Attributes, *m_Session};
+  m_Mining = std::make_unique<Mining_Manager>(e, defs, items, activity);
+  m_Carpentry = std::make_unique<Carpentry_Manager>(e, defs, items, activity);
   m_Farming = std::make_unique<Farming_Manager>(e, defs, items);
-  m_FishingManager = std::make_unique<Fishing_Manager>(e, defs, items);
+  m_FishingManager = std::make_unique<Fishing_Manager>(e, defs, items, activity);
   m_Breeding = std::make_unique<Breeding_Manager>(e, defs, items);
   // The session's activity list, in this order.
   for (Activity_Manager* m : managers()) with.game.m_Activities.push_back(m);
@@ -82,8 +82,10 @@ void Activity_Systems::register_scenes(World& world) {
   };
   node_scene("Mining", e_Activities::Mining, *m_Mining, mining);
   node_scene("Carpentry", e_Activities::Carpentry, *m_Carpentry, carpentry);
-  e.scenes().register_scene("Fishing", scene_index(e, "Fishing", e_Activities::Fishing), [this, &e, fishing] {
-    return std::make_unique<Area_Scene<Fishing>>(e, "Fishing", with_.sound, *fishing);
+  const Fishing::Collaborators angler{*m_FishingManager, with_.game, with_.player, with_.ui, with_.side, *m_Session,
+                                      *m_Skills, *m_Buffs, *m_Attributes, with_.sound};
+  e.scenes().register_scene("Fishing", scene_index(e, "Fishing", e_Activities::Fishing), [&e, angler, fishing] {
+    return std::make_unique<Area_Scene<Fishing>>(e, "Fishing", angler, *fishing);
   });
 }
 

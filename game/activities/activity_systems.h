@@ -11,6 +11,7 @@ class Game_Manager;
 class Player_Data;
 class Inventory;
 class UI_Manager;
+class Side_Inventory;
 class SoundManager;
 class PlayerAttribute;
 class Buff_Manager;
@@ -33,6 +34,7 @@ class Activity_Systems {
     Inventory& inventory;
     UI_Manager& ui;
     SoundManager& sound;
+    Side_Inventory& side;
   };
 
   // Registers the five activity managers in the game session's activity list.

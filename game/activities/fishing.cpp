@@ -10,6 +10,7 @@
 #include "game/activities/activity_manager.h"
 #include "game/activities/activity_session.h"
 #include "game/activities/buff_manager.h"
+#include "game/activities/fishing_manager.h"
 #include "game/activities/player_attribute.h"
 #include "game/activities/skill_buttons.h"
 #include "game/activities/skill_manager.h"
@@ -28,16 +29,6 @@ namespace {
 using nlohmann::json;
 constexpr const char* kFile = Fishing_Definition::kFile;
 constexpr int kCastCost = 3;  // m_ConsumeEnergy index of a cast
-
-int whole(e_AttributeType t) { return PlayerAttribute::m_Instance ? PlayerAttribute::m_Instance->whole(t) : 0; }
-
-bool in_fishing_area() {
-  return Game_Manager::m_Instance && Game_Manager::m_Instance->m_GameActivity == e_Activities::Fishing;
-}
-
-const BuffDebuff_Scriptable* buff(const std::string& id) {
-  return Skill_Manager::m_Instance ? Skill_Manager::m_Instance->definitions().buff(id) : nullptr;
-}
 
 }  // namespace
 
@@ -73,8 +64,7 @@ Fishing_Definition Fishing_Definition::load(const engine::Content& content) {
 AddBait::AddBait(Fishing& fishing, engine::Button& button, const BaitButton_Definition& def)
     : m_Id(def.m_Id), m_Buff(def.m_Buff), m_Level(def.m_Level), fishing_(fishing), button_(button) {
   m_TextAMount = button.find_as<engine::Text>("Amount");
-  if (Player_Data* p = Player_Data::m_Instance)
-    for (const auto& s : p->m_SideItem)
+  for (const auto& s : fishing.with().player.m_SideItem)
       if (s.m_ItemId == m_Id && s.m_Type == e_SideTypeItem::bait) m_Image = s.m_Image;
   button.on_click = [this] { f_AddBait(); };
 }
@@ -85,8 +75,8 @@ void AddBait::f_AddBait() {
   fishing_.m_Isbait = true;
   fishing_.f_BaitTab();
   fishing_.m_AmountBait = m_Amount;
-  if (const BuffDebuff_Scriptable* b = buff(m_Buff); b && Buff_Manager::m_Instance)
-    Buff_Manager::m_Instance->f_ApplyBuff(*b, m_Level - 1);
+  const Fishing::Collaborators& with = fishing_.with();
+  if (const BuffDebuff_Scriptable* b = with.skills.definitions().buff(m_Buff)) with.buffs.f_ApplyBuff(*b, m_Level - 1);
   if (fishing_.m_ImageBait) fishing_.m_ImageBait->sprite = m_Image;
 }
 
@@ -103,12 +93,10 @@ void UI_Fishing::f_Update(float dt) {
     std::snprintf(buf, sizeof buf, "(%.0f/100)", static_cast<double>(fill * 100));
     m_TextPrecent->text = buf;
   }
-  Player_Data* p = Player_Data::m_Instance;
-  Activity_Manager* fishing = Activity_Session::m_Instance ? Activity_Session::m_Instance->find(e_MasteryType::FISHING) : nullptr;
-  if (p && fishing) {
-    const int tool = fishing->m_Tools.empty() ? 0 : fishing->m_Tools.front().m_Level;
-    p->f_SetLevelToolPlayer(2, tool, 2, fishing->m_Mastery.m_Level, false);
-  }
+  const Fishing::Collaborators& with = fishing_.with();
+  const Activity_Manager& fishing = with.manager;
+  const int tool = fishing.m_Tools.empty() ? 0 : fishing.m_Tools.front().m_Level;
+  with.player.f_SetLevelToolPlayer(2, tool, 2, fishing.m_Mastery.m_Level, false);
 }
 
 void UI_Fishing::f_ButtonFish() {
@@ -119,7 +107,7 @@ void UI_Fishing::f_ButtonFish() {
     if (f.m_FishRush >= 1) f.f_Init();
     if (!IsNoBait) {
       if (f.m_IndexBait >= 0 && f.m_IndexBait < static_cast<int>(f.m_LootBait.size())) --f.m_LootBait[f.m_IndexBait]->m_Amount;
-      if (Side_Inventory::m_Insatnce) Side_Inventory::m_Insatnce->f_SubtractInventory(1, f.m_IndexBait + 1, e_SideTypeItem::bait);
+      f.with().side.f_SubtractInventory(1, f.m_IndexBait + 1, e_SideTypeItem::bait);
     }
     IsNoBait = false;
     routines_.start(f_Landing());
@@ -138,17 +126,17 @@ void UI_Fishing::f_ButtonFish() {
     f.f_LostPose();
     return;
   }
-  Player_Data* p = Player_Data::m_Instance;
-  Game_Manager* g = Game_Manager::m_Instance;
-  if (p && p->m_CurrEnergy < p->f_ConsumeEnergy(kCastCost)) {
-    if (g) g->f_AdsEnergyRunsOut();
+  Player_Data& p = f.with().player;
+  Game_Manager& g = f.with().game;
+  if (p.m_CurrEnergy < p.f_ConsumeEnergy(kCastCost)) {
+    g.f_AdsEnergyRunsOut();
     engine_.device().vibrate();
     return;
   }
   if (!f.m_IdlePose) return;
-  if (g) g->f_SubtructEnergy(kCastCost);
+  g.f_SubtructEnergy(kCastCost);
   const int r = engine_.random().range(0, 100);
-  if (f.mastery_level() > 0) f.m_IsIInstantCatch = whole(e_AttributeType::INSTANTCATCH) >= r ? 1 : 0;
+  if (f.mastery_level() > 0) f.m_IsIInstantCatch = f.whole(e_AttributeType::INSTANTCATCH) >= r ? 1 : 0;
   f.t_UIFishing->routines_.start(f.f_Cast());
 }
 
@@ -159,7 +147,7 @@ engine::Routine UI_Fishing::f_MissingBait() {
 
 engine::Routine UI_Fishing::f_Landing() {
   Fishing& f = fishing_;
-  if (Activity_Manager::m_Instance) Activity_Manager::m_Instance->f_Action("", e_DamageType::NONE);
+  f.with().manager.f_Action("", e_DamageType::NONE);
   f.f_PlayPlayer(4, false, 2);
   if (f.m_Fish && f.m_Animation.size() > 5) {
     f.m_Fish->set_skin("Fish/" + f.m_NameFish);
@@ -180,39 +168,36 @@ engine::Routine UI_Fishing::f_Landing() {
 
 // ---- Fishing
 
-Fishing::Fishing(engine::Engine& engine, SoundManager& sound, Fishing_Definition def, engine::Widget& root)
-    : engine_(engine), sound_(sound), routines_(engine.loop()), pose_routines_(engine.loop()), popup_routines_(engine.loop()) {
+Fishing::Fishing(engine::Engine& engine, Collaborators with, Fishing_Definition def, engine::Widget& root)
+    : engine_(engine), with_(with), sound_(with.sound), routines_(engine.loop()), pose_routines_(engine.loop()), popup_routines_(engine.loop()) {
   m_Timer = def.m_Timer;
   m_Animation = def.animations;
   m_SkinName = def.skins;
   t_UIFishing = std::make_unique<UI_Fishing>(engine, *this);
   f_Build(root, def);
   // Activation.
-  if (Activity_Session::m_Instance) Activity_Session::m_Instance->f_InitTool(2);
+  with_.session.f_InitTool(2);
   // Creation.
   m_Instance = this;
+  with_.manager.m_Area = this;
   m_Isbait = false;
   m_IndexBait = 0;
   sound_.f_PlayBGM("Waters");
-  if (UI_Manager* ui = UI_Manager::m_Instance) {
-    if (ui->m_LoadingScreen) ui->m_LoadingScreen->set_active(false);
-    ui->m_PreBGM = "Waters";
-  }
+  if (with_.ui.m_LoadingScreen) with_.ui.m_LoadingScreen->set_active(false);
+  with_.ui.m_PreBGM = "Waters";
   f_PlayPlayer(1, true, 1);
   m_IdlePose = true;
   // Start.
   m_MaxTimer = static_cast<float>(whole(e_AttributeType::TIMER));
-  if (Game_Manager* g = Game_Manager::m_Instance)
-    g->m_Hooks.show_fish = [this](int weight, const std::string& name, const std::string& icon) {
-      f_PopupFish(weight, name, icon);
-    };
-  if (Player_Data* p = Player_Data::m_Instance; p && p->m_FirstLogin && Game_Manager::m_Instance)
-    Game_Manager::m_Instance->f_ContinueTutorialAfter(kTutorialContinue);
+  fish_shown_ = with_.game.fish_caught.connect([this](int weight, const std::string& name, const std::string& icon) {
+    f_PopupFish(weight, name, icon);
+  });
+  if (with_.player.m_FirstLogin) with_.game.f_ContinueTutorialAfter(kTutorialContinue);
   update_ = engine_.loop().on_update([this](float dt) { f_Update(dt); });
 }
 
 Fishing::~Fishing() {
-  if (Game_Manager* g = Game_Manager::m_Instance) g->m_Hooks.show_fish = nullptr;
+  if (with_.manager.m_Area == this) with_.manager.m_Area = nullptr;
   if (m_Instance == this) m_Instance = nullptr;
 }
 
@@ -264,15 +249,14 @@ void Fishing::f_Build(engine::Widget& root, const Fishing_Definition& def) {
   m_TextInfotab = skill.info_text;
 }
 
-int Fishing::mastery_level() const {
-  Activity_Manager* m = Activity_Session::m_Instance ? Activity_Session::m_Instance->find(e_MasteryType::FISHING) : nullptr;
-  return m ? m->m_Mastery.m_Level : 0;
-}
+int Fishing::mastery_level() const { return with_.manager.m_Mastery.m_Level; }
+
+int Fishing::whole(e_AttributeType p_Type) const { return with_.attributes.whole(p_Type); }
 
 void Fishing::f_PlayPlayer(int p_Animation, bool p_Loop, float p_TimeScale) {
   if (!m_Player || p_Animation < 0 || p_Animation >= static_cast<int>(m_Animation.size())) return;
-  Player_Data* p = Player_Data::m_Instance;
-  const int rod = p && p->m_LevelTool.size() > 2 ? p->m_LevelTool[2] : 0;
+  const Player_Data& p = with_.player;
+  const int rod = p.m_LevelTool.size() > 2 ? p.m_LevelTool[2] : 0;
   const size_t i = static_cast<size_t>(std::clamp(rod, 0, static_cast<int>(m_SkinName.size()) - 1));
   if (i < m_SkinName.size()) m_Player->set_skin(m_SkinName[i]);
   m_Player->initialise();
@@ -305,8 +289,8 @@ engine::Routine Fishing::f_LostRoutine() {
 engine::Routine Fishing::f_Cast() {
   m_Fishing = true;
   const size_t rod = [&] {
-    Player_Data* p = Player_Data::m_Instance;
-    const int r = p && p->m_LevelTool.size() > 2 ? p->m_LevelTool[2] : 0;
+    const Player_Data& p = with_.player;
+    const int r = p.m_LevelTool.size() > 2 ? p.m_LevelTool[2] : 0;
     return static_cast<size_t>(std::clamp(r, 0, static_cast<int>(m_Timer.size()) - 1));
   }();
   m_MaxTimer = engine_.random().range(m_Timer[rod].x, m_Timer[rod].y);
@@ -318,19 +302,18 @@ engine::Routine Fishing::f_Cast() {
     m_IsIInstantCatch = 0;
     m_TimerGetFish = 100;
     t_UIFishing->IsNoBait = true;
-    if (Activity_Session::m_Instance) Activity_Session::m_Instance->popup("FreshFish", 2.3f);
+    with_.session.popup("FreshFish", 2.3f);
     f_Effect(0.5f);
   }
 }
 
 void Fishing::f_Effect(float p_Seconds) {
-  if (!m_skill || !Activity_Session::m_Instance) return;
-  routines_.start(Activity_Session::m_Instance->f_VfxSkill(m_Animation[6], true, 1, *m_skill, "default", p_Seconds,
-                                                           m_Animation[7], "sFis"));
+  if (!m_skill) return;
+  routines_.start(with_.session.f_VfxSkill(m_Animation[6], true, 1, *m_skill, "default", p_Seconds, m_Animation[7], "sFis"));
 }
 
 void Fishing::f_Update(float dt) {
-  if (in_fishing_area()) {
+  if (with_.game.m_GameActivity == e_Activities::Fishing) {
     if (m_Fishing) {
       m_FishingBar->set_active(true);
       if (m_TimerGetFish < static_cast<float>(whole(e_AttributeType::TIMER))) m_TimerGetFish += dt * static_cast<float>(m_Reel);
@@ -365,8 +348,8 @@ void Fishing::f_Update(float dt) {
     m_Fishing = true;
     if (biting()) t_UIFishing->f_ButtonFish();
   }
-  if (Activity_Session::m_Instance && !m_Btnsskill.empty()) {
-    float left = Activity_Session::m_Instance->f_DelaySkill(*m_Btnsskill[0], *m_SkillDilay);
+  if (!m_Btnsskill.empty()) {
+    float left = with_.session.f_DelaySkill(*m_Btnsskill[0], *m_SkillDilay);
     m_TextCoolD->text = Activity_Session::cooldown_text(left);
   }
   t_UIFishing->f_Update(dt);
@@ -388,10 +371,9 @@ void Fishing::f_CheckBait() {
 }
 
 void Fishing::f_RefreshBaitButtons() {
-  Side_Inventory* side = Side_Inventory::m_Insatnce;
   for (auto& b : m_LootBait) {
     b->button().set_active(false);
-    const int held = side ? side->f_Amount(b->m_Id, e_SideTypeItem::bait) : 0;
+    const int held = with_.side.f_Amount(b->m_Id, e_SideTypeItem::bait);
     if (held <= 0) continue;
     b->button().set_active(true);
     b->m_Amount = held;
@@ -402,23 +384,22 @@ void Fishing::f_RefreshBaitButtons() {
 void Fishing::f_BaitTab() {
   if (!m_Bait) return;
   m_Bait->set_active(!m_Bait->active());
-  if (Game_Manager* g = Game_Manager::m_Instance) g->f_ESC(m_Bait);
+  with_.game.f_ESC(m_Bait);
   if (m_Click) m_Click->set_active(false);
   engine_.audio().play("click4");
 }
 
 void Fishing::f_UseSkill(const std::string& p_SkillID) {
-  Activity_Manager* m = Activity_Manager::m_Instance;
-  const Skill_Class* first = m ? m->m_Mastery.first_skill() : nullptr;
+  const Skill_Class* first = with_.manager.m_Mastery.first_skill();
   if (!first || first->m_CurrentCooldown > 0) return;
-  if (Skill_Manager::m_Instance) Skill_Manager::m_Instance->f_UseSkill(p_SkillID);
+  with_.skills.f_UseSkill(p_SkillID);
   f_Effect(1);
   engine_.audio().play("click4");
 }
 
 void Fishing::f_BtnInfoTab() {
   m_Infotab->set_active(!m_Infotab->active());
-  if (Activity_Session::m_Instance) Activity_Session::m_Instance->f_SkillInfo(3, *m_TextInfotab);
+  with_.session.f_SkillInfo(3, *m_TextInfotab);
   engine_.audio().play("click4");
 }
 
@@ -437,8 +418,7 @@ engine::Routine Fishing::f_HidePopup() {
 }
 
 void Fishing::f_Dbug() {
-  if (Activity_Manager* m = Activity_Session::m_Instance ? Activity_Session::m_Instance->find(e_MasteryType::FISHING) : nullptr)
-    m->m_Mastery.f_CalculateExp(100);
+  with_.manager.m_Mastery.f_CalculateExp(100);
   engine::log::info("Tambah xp + 100");
 }
 

@@ -9,6 +9,7 @@
 #include "engine/loop/connection.h"
 #include "engine/loop/routine.h"
 #include "engine/ui/widget.h"
+#include "game/activities/attribute_types.h"
 
 namespace engine {
 class Content;
@@ -36,6 +37,15 @@ struct Fishing_Definition {
 };
 
 class Fishing;
+class Fishing_Manager;
+class Game_Manager;
+class Player_Data;
+class UI_Manager;
+class Side_Inventory;
+class Activity_Session;
+class Skill_Manager;
+class Buff_Manager;
+class PlayerAttribute;
 class SoundManager;
 
 class AddBait {
@@ -82,7 +92,23 @@ class Fishing {
   // Seconds after the start at which the first-login tutorial goes on.
   static constexpr float kTutorialContinue = 0.1f;
 
-  Fishing(engine::Engine& engine, SoundManager& sound, Fishing_Definition def, engine::Widget& root);
+  // What the area uses: `manager` is fishing's activity manager, which hands a landed
+  // catch's notices to the area while it lives.
+  struct Collaborators {
+    Fishing_Manager& manager;
+    Game_Manager& game;
+    Player_Data& player;
+    UI_Manager& ui;
+    Side_Inventory& side;
+    Activity_Session& session;
+    Skill_Manager& skills;
+    Buff_Manager& buffs;
+    PlayerAttribute& attributes;
+    SoundManager& sound;
+  };
+
+  Fishing(engine::Engine& engine, Collaborators with, Fishing_Definition def, engine::Widget& root);
+  const Collaborators& with() const { return with_; }
   ~Fishing();
   Fishing(const Fishing&) = delete;
   Fishing& operator=(const Fishing&) = delete;
@@ -133,6 +159,8 @@ class Fishing {
   void f_PlayPlayer(int p_Animation, bool p_Loop, float p_TimeScale);
   // The fishing mastery's level (0 when there is no fishing manager).
   int mastery_level() const;
+  // The final value of a player attribute as a whole number.
+  int whole(e_AttributeType p_Type) const;
   bool biting() const { return m_MaxTimer <= m_TimerGetFish; }
   engine::Routine f_Cast();
 
@@ -145,7 +173,9 @@ class Fishing {
   engine::Routine f_HidePopup();
 
   engine::Engine& engine_;
+  Collaborators with_;
   SoundManager& sound_;
+  engine::Connection fish_shown_;  // the game session's catch notice
   float lose_left_ = -1;  // seconds until the bite runs out; < 0: no bite pending
   engine::RoutineGroup routines_;       // timed routines of the controller
   engine::RoutineGroup pose_routines_;  // the lost-fish pose

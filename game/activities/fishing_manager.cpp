@@ -12,8 +12,8 @@
 namespace game {
 
 Fishing_Manager::Fishing_Manager(engine::Engine& engine, const Activity_Definitions& defs,
-                                 const std::vector<LootDatabase_Scriptable>& items)
-    : Activity_Manager(engine, defs, "Fishing", kLootFile, items), routines_(engine.loop()) {}
+                                 const std::vector<LootDatabase_Scriptable>& items, Activity_Collaborators with)
+    : Activity_Manager(engine, defs, "Fishing", kLootFile, items), with_(with), routines_(engine.loop()) {}
 
 void Fishing_Manager::f_RodFilter(ResultDrop_Class& p_Drop, int p_Rod) {
   if (p_Rod >= 3) return;
@@ -33,8 +33,7 @@ int Fishing_Manager::f_Weight(const LootDatabase_Scriptable& p_Item) {
 
 void Fishing_Manager::f_Action(const std::string& p_Name, e_DamageType p_DamageType) {
   gain_experience();
-  PlayerAttribute* a = PlayerAttribute::m_Instance;
-  if (!a) return;
+  const PlayerAttribute* a = &with_.attributes;
   const int bait = a->whole(e_AttributeType::BAITLEVEL);
   LootMaster_Class* table = table_by_index(bait);
   if (!table) {
@@ -51,10 +50,10 @@ void Fishing_Manager::f_Action(const std::string& p_Name, e_DamageType p_DamageT
     const int c = static_cast<int>(std::floor(a->f_GetFinalAttribute(e_AttributeType::FatFishChance)));
     if (engine_.random().range(0, 101) < c) {
       t_Weight *= a->whole(e_AttributeType::FatFishMultiplier);
-      if (Activity_Session::m_Instance) Activity_Session::m_Instance->popup("FatFish", 2.3f);
-      if (Fishing::m_Instance) Fishing::m_Instance->f_Effect(0.5f);
+      with_.session.popup("FatFish", 2.3f);
+      if (m_Area) m_Area->f_Effect(0.5f);
     }
-    if (Fishing::m_Instance) Fishing::m_Instance->m_NameFish = r.m_LootData->m_LootName;
+    if (m_Area) m_Area->m_NameFish = r.m_LootData->m_LootName;
     waiting_.push_back({r.m_LootData->m_LootName, r.m_Amount, t_Weight});
     routines_.start(f_HandOut());
   }
@@ -69,7 +68,7 @@ void Fishing_Manager::f_HandOutFirst() {
   if (waiting_.empty()) return;
   const Catch c = waiting_.front();
   waiting_.erase(waiting_.begin());
-  if (Game_Manager* g = Game_Manager::m_Instance) g->f_ItemDrops(kHandOutAt, c.name, e_Goaltype::Fish, c.amount, c.weight);
+  with_.game.f_ItemDrops(kHandOutAt, c.name, e_Goaltype::Fish, c.amount, c.weight);
 }
 
 void Fishing_Manager::f_HandOutNow() {

@@ -7,6 +7,8 @@
 
 namespace game {
 
+class Fishing;
+
 class Fishing_Manager : public Activity_Manager {
  public:
   static constexpr const char* kLootFile = "activities/fishing_loot.json";
@@ -14,7 +16,11 @@ class Fishing_Manager : public Activity_Manager {
   static constexpr float kHandOutDelay = 1.0f;
   static constexpr engine::Vec2 kHandOutAt{1.5f, -4.0f};
 
-  Fishing_Manager(engine::Engine& engine, const Activity_Definitions& defs, const std::vector<LootDatabase_Scriptable>& items);
+  Fishing_Manager(engine::Engine& engine, const Activity_Definitions& defs, const std::vector<LootDatabase_Scriptable>& items,
+                  Activity_Collaborators with);
+
+  // The fishing area on screen (it sets itself while it lives; null elsewhere).
+  Fishing* m_Area = nullptr;
 
   int t_Weight = 0;
   int t_WeightMultiplierMin = 0;
@@ -37,6 +43,7 @@ class Fishing_Manager : public Activity_Manager {
   };
   engine::Routine f_HandOut();
   void f_HandOutFirst();
+  Activity_Collaborators with_;
   engine::RoutineGroup routines_;
   std::vector<Catch> waiting_;  // drawn, not handed out yet, oldest first
 };

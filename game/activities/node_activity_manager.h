@@ -10,21 +10,11 @@
 
 namespace game {
 
-class Activity_Session;
-class Game_Manager;
-class PlayerAttribute;
-class Player_Data;
 class Spawn_Node;
 
 class Node_Activity_Manager : public Activity_Manager {
  public:
-  // What the node activities use besides the engine and the authored data.
-  struct Collaborators {
-    Game_Manager& game;
-    Player_Data& player;
-    PlayerAttribute& attributes;
-    Activity_Session& session;
-  };
+  using Collaborators = Activity_Collaborators;
 
   Node_Activity_Manager(engine::Engine& engine, const Activity_Definitions& defs, const std::string& activity,
                         const std::string& loot_file, const std::vector<LootDatabase_Scriptable>& items,

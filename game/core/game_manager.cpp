@@ -477,7 +477,7 @@ bool Game_Manager::f_ItemDrops(engine::Vec2 p_Pos, const std::string& p_Name, e_
   }
   std::string icon = f_ImageItemDrop(p_Name);
   if (p_Type == e_Goaltype::Fish) {
-    if (m_Hooks.show_fish) m_Hooks.show_fish(p_Weight, p_Name, icon);
+    fish_caught.emit(p_Weight, p_Name, icon);
   } else {
     m_DropPool->f_Spawn(p_Pos, icon, p_Amount > 1 ? std::to_string(p_Amount) : std::string{});
   }

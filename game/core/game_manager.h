@@ -80,7 +80,6 @@ class Game_Manager {
     std::function<bool()> tutorial_step_shown;                 // the tutorial manager's m_Tutorial
     std::function<void(float)> tutorial_continue;              // the task of a tutorial step is done
     std::function<void()> tutorial_bottle_used;                // close pointer, hide bottle pop-up
-    std::function<void(int p_Weight, const std::string& p_Name, const std::string& p_Icon)> show_fish;
   } m_Hooks;
 
   // A panel of f_OpenTabGame was toggled (index 1 .. 13), after its own behaviour.
@@ -108,6 +107,8 @@ class Game_Manager {
   engine::Signal<> progress_save_asked;
   engine::Signal<bool /*breeding*/, bool /*farm*/> delayed_save_due;
   engine::Signal<> all_sections_save_asked;
+  // A fish was caught: its weight, name and icon (the fishing area shows them).
+  engine::Signal<int, const std::string&, const std::string&> fish_caught;
   // A bottle of 10, 30 or 60 minutes left the shown stock (the server is to take it).
   engine::Signal<int> bottle_opened;
 

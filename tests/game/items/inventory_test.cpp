@@ -94,9 +94,9 @@ TEST(ItemDrops, IconsAreLabelledAboveOneFishShowNoIconAndAllReachTheInventory) {
   CoreWorld w;
   auto& gm = w.gm();
   std::string fish_shown;
-  gm.m_Hooks.show_fish = [&](int weight, const std::string& name, const std::string&) {
+  engine::Connection shown = gm.fish_caught.connect([&](int weight, const std::string& name, const std::string&) {
     fish_shown = name + "/" + std::to_string(weight);
-  };
+  });
   ASSERT_TRUE(gm.f_ItemDrops({1, 2}, "Iron Ore", e_Goaltype::Mineral, 3, 1));
   ASSERT_TRUE(gm.f_ItemDrops({1, 2}, "Oak Log", e_Goaltype::Logs, 1, 1));
   ASSERT_TRUE(gm.f_ItemDrops({1, 2}, "Tuna", e_Goaltype::Fish, 1, 25));
