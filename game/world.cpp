@@ -169,6 +169,21 @@ void connect_home_start(Home_Systems& home, UI_Manager& ui, IAPShop& shop, std::
   c.push_back(home.home_started.connect([&ui, &shop] { ui.f_HomeStarted(shop.m_IndexBuy); }));
 }
 
+// The shop's two advertisement offers show the slot of their reward kinds; their badges follow
+// the slot and the rewards.
+void connect_shop_ads(AdScript& ads, IAPShop& shop, std::vector<engine::Connection>& c) {
+  const int shop_slot = AdScript::f_SlotOf(IAPShop::kAdKinds[0]);
+  c.push_back(shop.ad_offer_pressed.connect([&ads](int kind) { ads.f_AddAds(kind); }));
+  c.push_back(shop.ad_wanted.connect([&ads, shop_slot] {
+    if (ads.f_SlotState(shop_slot) == "idle") ads.f_RequestRewardedAds(shop_slot);
+  }));
+  c.push_back(ads.slots_changed.connect([&ads, &shop, shop_slot] {
+    shop.m_AdLoaded = ads.f_Loaded(shop_slot);
+    shop.f_Recehadstext();
+  }));
+  c.push_back(ads.reward_granted.connect([&shop](int) { shop.f_Recehadstext(); }));
+}
+
 // Notifications follow the home start, leaving the game and coming back.
 void connect_notifications(MobileNotif& n, Game_Manager& gm, Home_Systems& home, std::vector<engine::Connection>& c) {
   c.push_back(home.home_started.connect([&n] { n.f_HomeStarted(); }));
@@ -299,8 +314,10 @@ void World::build() {
   m.daily_panel = std::make_unique<DailyPanel>(engine_, *m.currency_manager, *m.ui_manager);
   register_cookalog_console(*this, *m.cookalog, *m.game_manager);
   m.shop = std::make_unique<IAPShop>(IAPShop::Collaborators{engine_, *m.game_manager, *m.player_data, *m.save_manager,
-                                                            *m.api_manager, *m.currency_manager, *m.ui_manager},
+                                                            *m.api_manager, *m.currency_manager, *m.ui_manager,
+                                                            *m.inventory},
                                      StoreCatalogue::load(engine_.content()), settings_.store);
+  connect_shop_ads(*m.ads, *m.shop, m.connections);
   // After the currencies have read the account's claims (connected above).
   m.connections.push_back(m.api_manager->start_up_received.connect([s = m.shop.get()] { s->f_StartUp(); }));
   register_shop_console(*this, *m.shop, *m.game_manager, *m.player_data);

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/content/content.h"
@@ -36,6 +37,9 @@ c_StoreProduct read_product(const nlohmann::json& j, size_t i) {
   p.m_CurrencyCode = engine::require<std::string>(j, "currency_code", kFile, p.m_ProductId);
   p.m_Bait = engine::optional_field<int>(j, "bait", 0, kFile, p.m_ProductId);
   p.m_IndexBuy = engine::optional_field<int>(j, "index_buy", 0, kFile, p.m_ProductId);
+  const float crossed = engine::optional_field<float>(j, "crossed_out_factor", 0.0f, kFile, p.m_ProductId);
+  if (crossed < 0 || crossed > 100) throw engine::ContentError(kFile, p.m_ProductId, "\"crossed_out_factor\" must be 0 to 100");
+  p.m_CrossedOutMicros = std::llround(static_cast<double>(crossed) * 1e6);
   return p;
 }
 
@@ -94,6 +98,9 @@ IAPShop::IAPShop(Collaborators c, StoreCatalogue p_Catalogue, std::shared_ptr<en
   }
   for (const auto& p : m_Catalogue.m_Products) m_Buttons.push_back(std::make_unique<IAPBtn>(*this, p));
   c_.ui.f_OnBuilt([this](engine::Widget& p_UI) { f_Build(p_UI); });
+  on_tab_ = c_.game.tab_toggled.connect([this](int p_Tab) {
+    if (p_Tab == kTab && m_Panel && m_Panel->active()) f_Opened();
+  });
 }
 
 IAPShop::~IAPShop() {
@@ -105,11 +112,14 @@ void IAPShop::f_Build(engine::Widget& p_UI) {
   m_Panel = &p_UI.add<engine::Panel>("Shop");
   m_Panel->set_active(false);
   s.add_text(*m_Panel, "Title", "Shop", "Title");
+  m_Greeting = &s.add_text(*m_Panel, "Greeting", "Market", "M45");
   auto& packs = m_Panel->add<engine::Panel>("Products");
   m_PriceLabels.clear();
+  m_CrossedOut.clear();
   m_Pack.clear();
   for (size_t i = 0; i < m_Buttons.size(); ++i) f_BuildProduct(packs, i);
   f_BuildOffers(*m_Panel);
+  f_BuildAdOffers(*m_Panel);
   f_BuildPopup(*m_Panel);
   s.add_button(*m_Panel, "Close", "Labels", "Close", [this] { c_.game.f_OpenTabGame(kTab); });
   c_.ui.m_Tabs[kTab] = m_Panel;
@@ -123,6 +133,7 @@ void IAPShop::f_BuildProduct(engine::Widget& p_Parent, size_t p_Index) {
   auto& row = p_Parent.add<engine::Panel>("Pack" + std::to_string(p_Index + 1));
   s.add_text(row, "Name", "Shop", btn.m_Product.m_ProductId);
   m_PriceLabels.push_back(&row.add<engine::Text>("Price"));
+  m_CrossedOut.push_back(btn.m_Product.m_CrossedOutMicros > 0 ? &row.add<engine::Text>("WasPrice") : nullptr);
   btn.m_Button = &s.add_button(row, "Buy", "Shop", "Buy", [&btn] { btn.OnBuy(); });
   if (btn.m_Product.m_OneTime) m_Pack.push_back(&row);
 }
@@ -143,8 +154,12 @@ void IAPShop::f_StartUp() {
 }
 
 void IAPShop::f_IAPtext() {
-  for (size_t i = 0; i < m_PriceLabels.size() && i < m_Catalogue.m_Products.size(); ++i)
-    m_PriceLabels[i]->text = price_text(m_Catalogue.m_Products[i]);
+  for (size_t i = 0; i < m_PriceLabels.size() && i < m_Catalogue.m_Products.size(); ++i) {
+    const c_StoreProduct& p = m_Catalogue.m_Products[i];
+    m_PriceLabels[i]->text = price_text(p);
+    if (i < m_CrossedOut.size() && m_CrossedOut[i])
+      m_CrossedOut[i]->text = p.m_CurrencyCode + " " + std::to_string(f_Percentage(p.m_PriceMicros, p.m_CrossedOutMicros));
+  }
 }
 
 void IAPShop::m_PackActive() {

@@ -4,14 +4,18 @@
 // server has found the purchase valid; the server credits what a pack holds and the shop then
 // re-reads the server-held currencies. `IAPShop` is the shop panel (tab 4), one `IAPBtn` per
 // product.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/loop/connection.h"
 #include "engine/loop/signal.h"
+#include "game/items/definitions.h"
 
 namespace engine {
+class Button;
 class Content;
 class Engine;
 class Text;
@@ -27,6 +31,7 @@ namespace game {
 class API_Manager;
 class Currency_Manager;
 class Game_Manager;
+class Inventory;
 class Player_Data;
 class SaveManager;
 class UI_Manager;
@@ -38,6 +43,7 @@ struct c_StoreProduct {
   std::string m_CurrencyCode;
   int m_Bait = 0;           // bait the game adds once the purchase is valid (starter packs)
   int m_IndexBuy = 0;       // starter packs bought once this one is (starter packs)
+  int64_t m_CrossedOutMicros = 0;  // the crossed-out price is the price times this (millionths); 0: none
 };
 
 // A Rupy offer of the shop screen: Receh (t_Type 5) or energy bottles of 10, 30 or 60
@@ -59,6 +65,12 @@ struct StoreCatalogue {
 
 // content/shop/offers.json; raises engine::ContentError.
 std::vector<c_RupyOffer> load_rupy_offers(const engine::Content& content);
+
+// What the Receh advertisement gives at a home level: a fiftieth of the next house's price
+// ("H" + the level, at least 1), 200000 from the top level on.
+int32_t f_AdRecehReward(int p_HomeLevel, const MasterDataDictionarry& p_Prices);
+// A x B, both in millionths, truncated to a whole number (9.99 x 2.4 = 23).
+int f_Percentage(int64_t p_AMicros, int64_t p_BMicros);
 
 // How the last purchase of the shop ended, for the player and the console.
 enum class e_PurchaseEnd { None, Bought, Cancelled, Failed, AlreadyOwned, Deferred, Refused, NoAnswer, NoStore };
@@ -92,6 +104,7 @@ class IAPShop {
     API_Manager& api;
     Currency_Manager& currency;
     UI_Manager& ui;
+    Inventory& inventory;  // its price table prices the Receh advertisement
   };
   // `store` may be null (no store on this device): the buy buttons then only log.
   IAPShop(Collaborators c, StoreCatalogue p_Catalogue, std::shared_ptr<engine::services::SandboxStore> p_Store);
@@ -105,6 +118,9 @@ class IAPShop {
   void f_StartUp();
   void f_IAPtext();
   void m_PackActive();
+  // The advertisement offers: the Receh offer's amount, and each offer's "new" badge while the
+  // shop's advertisement is loaded and fewer than two were watched today.
+  void f_Recehadstext();
 
   // The purchase steps, used by the buttons.
   bool f_Busy() const { return m_InFlight > 0; }
@@ -143,6 +159,19 @@ class IAPShop {
   engine::Widget* m_Panel = nullptr;  // the shop screen
   std::vector<engine::Widget*> m_Pack;  // the two starter offers
   std::vector<engine::Text*> m_PriceLabels;  // one per product, in catalogue order
+  std::vector<engine::Text*> m_CrossedOut;   // one per product with a crossed-out price, else null
+  engine::Text* m_Greeting = nullptr;
+
+  // --- advertisement offers: 0 Receh, 1 Rupy
+  static constexpr std::array<int, 2> kAdKinds = {3, 2};  // the reward kind each offer asks for
+  engine::Text* m_Receh = nullptr;                         // the Receh the Receh offer gives
+  std::array<engine::Widget*, 2> m_NewAds{};
+  std::array<engine::Button*, 2> m_AdButtons{};
+  bool m_AdLoaded = false;  // the shop's advertisement slot holds an advertisement
+  // An advertisement offer was tapped (its reward kind); the advertisements show it.
+  engine::Signal<int> ad_offer_pressed;
+  // The shop opened without a loaded advertisement: the advertisements load one.
+  engine::Signal<> ad_wanted;
 
   // A purchase ended (any outcome); the console waits on it.
   engine::Signal<e_PurchaseEnd> purchase_ended;
@@ -154,6 +183,8 @@ class IAPShop {
   void f_BuildOffers(engine::Widget& p_Panel);
   void f_BuildPopup(engine::Widget& p_Panel);
   void f_EnergyOffer(int p_Type, int p_Energy);
+  void f_BuildAdOffers(engine::Widget& p_Panel);
+  void f_Opened();
   void Callback(const c_RupyOffer& p_Offer);
   void f_OfferEnded(e_OfferEnd p_End);
   Collaborators c_;
@@ -162,6 +193,7 @@ class IAPShop {
   std::vector<std::unique_ptr<IAPBtn>> m_Buttons;
   int m_InFlight = 0;
   std::vector<std::string> m_Sent;  // purchases sent for validation in this run
+  engine::Connection on_tab_;
 };
 
 }  // namespace game

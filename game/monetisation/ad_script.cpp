@@ -7,6 +7,7 @@
 #include "game/core/currency.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
+#include "game/economy/iap_shop.h"
 #include "game/items/definitions.h"
 #include "game/items/inventory.h"
 #include "game/persistence/save_manager.h"
@@ -20,8 +21,6 @@ namespace {
 using Kind = Enumerator::e_TypeRewardAds;
 // The slot (1 .. 6) of each reward kind 0 .. 11.
 constexpr std::array<int, 12> kSlotOfKind{3, 3, 3, 3, 1, 1, 4, 3, 2, 6, 5, 1};
-constexpr int32_t kGachaTopReceh = 200000;
-constexpr int kGachaTopLevel = 14;
 }  // namespace
 
 AdScript::AdScript(Collaborators c, engine::services::AdOutcome outcome, std::array<std::string, kSlots> unit_ids,
@@ -186,13 +185,7 @@ void AdScript::f_CountShopAd(size_t p_Index) {
 }
 
 void AdScript::f_Gacha() {
-  const int level = std::max<int>(1, c_.player.m_Homelevel);
-  int32_t receh = kGachaTopReceh;
-  if (c_.player.m_Homelevel < kGachaTopLevel) {
-    const c_MasterDataPrice* price = find_price(c_.inventory.f_Prices(), "H" + std::to_string(level));
-    receh = price ? static_cast<int32_t>(static_cast<int64_t>(price->m_Price) * 2 / 100) : 0;
-  }
-  c_.currency.f_AddReceh(receh);
+  c_.currency.f_AddReceh(f_AdRecehReward(c_.player.m_Homelevel, c_.inventory.f_Prices()));
   f_CountShopAd(0);
 }
 

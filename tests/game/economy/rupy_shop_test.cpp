@@ -100,7 +100,9 @@ TEST(RupyShop, EachRowGivesItsGoodsOnceTheServerTookTheRupy) {
     EXPECT_EQ(t.player().m_RecehCurrency(), receh + row.m_Receh);
     EXPECT_EQ(t.player().m_CurrEnergy, row.m_Goods == e_RupyGoods::EnergyBottle ? 10 + t.player().m_MaxEnergy / 2 : 10);
     EXPECT_EQ(t.player().m_LuckIndex, row.m_Luck);
-    if (row.m_Luck) EXPECT_EQ(t.player().m_TimerLuck, row.m_LuckSeconds);
+    if (row.m_Luck) {
+      EXPECT_EQ(t.player().m_TimerLuck, row.m_LuckSeconds);
+    }
     for (size_t k = 0; k < row.m_Items.size(); ++k)
       EXPECT_EQ(test_support::held(row.m_Items[k].first), items[k] + row.m_Items[k].second) << row.m_Items[k].first;
   }
@@ -127,7 +129,9 @@ TEST(RupyShop, ARefusedOrUnansweredPurchaseGivesNothing) {
     auto& ui = *UI_Manager::m_Instance;
     const bool failed = answer != A::Silent;
     EXPECT_EQ(ui.m_PopUpNeed->active(), failed);
-    if (failed) EXPECT_EQ(ui.m_PopUpNeedText->key, "RupyShopRefused");
+    if (failed) {
+      EXPECT_EQ(ui.m_PopUpNeedText->key, "RupyShopRefused");
+    }
     EXPECT_EQ(t.buy(0).usable, failed);  // a silent server keeps every row waiting
     const int sent = t.subtracts;
     t.buy(0).click();
