@@ -1,5 +1,5 @@
-// The community event's window against the real server: scores reported, two players on one
-// board, pooled leaderboard rows.
+// The community event's window against the real server: scores reported by the activities,
+// two players on one board, pooled leaderboard rows.
 #include <gtest/gtest.h>
 
 #include "engine/ui/widget.h"
@@ -8,6 +8,7 @@
 #include "game/progression/global_events_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/server/api_manager.h"
+#include "tests/e2e/actions.h"
 #include "tests/e2e/server_fixture.h"
 
 namespace {
@@ -27,6 +28,70 @@ class EventEndToEnd : public ServerFixture {
     return c;
   }
 };
+
+// Each activity gathers once while the event of its own kind runs on the client: farming and
+// breeding report what they gathered (the score rises by exactly that), mining, carpentry
+// and fishing report nothing; a harvest during another kind's event reports nothing either.
+TEST_F(EventEndToEnd, ScoresAreReportedByTheActivitiesWhoseEventRuns) {
+  auto c = player("device-a", "ann", 0);
+  auto strike_in = [](const char* area) {
+    return [area](Client& k) {
+      enter(k, area);
+      const int items = held_items(k.state());
+      for (int i = 0; i < 200 && held_items(k.state()) == items; ++i) {
+        k.verb("strike", {});
+        k.engine.run_for(0.4);
+      }
+      ASSERT_GT(held_items(k.state()), items);
+    };
+  };
+  auto harvest = [](Client& k) {
+    own_lot_with_seeds(k);
+    ok(k, "plant", {"1", "1"});
+    k.engine.run_for(65);
+    ok(k, "harvest", {"1"});
+  };
+  auto pen_drop = [](Client& k) {
+    own_pen_with_hens(k);
+    ok(k, "parent", {"1", "1"});
+    k.engine.run_for(40);
+    ok(k, "pen", {"1"});
+  };
+  auto fish = [](Client& k) {
+    buy_side(k, "2", "1", "3");
+    enter(k, "Fishing");
+    ok(k, "bait", {"1"});
+    ok(k, "fish", {});
+    for (int i = 0; i < 60 * 30 && !k.state()["fishing"]["bite"].get<bool>(); ++i) k.engine.frame(1.0f / 60);
+    ok(k, "fish", {});
+    k.engine.run_for(2);
+  };
+  struct Case {
+    const char* what;
+    const char* event;  // the event kind running on the client
+    std::function<void(Client&)> gather;
+    bool reports;
+  };
+  const Case cases[] = {
+      {"harvest", "1", harvest, true},       {"pen drop", "5", pen_drop, true},
+      {"mining", "2", strike_in("Mining"), false}, {"carpentry", "3", strike_in("Carpentry"), false},
+      {"fishing", "4", fish, false},         {"harvest in another event", "2", harvest, false},
+  };
+  auto& api = *game::API_Manager::m_Instance;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    ASSERT_TRUE(testing_support::settle_requests(c->engine));
+    const int score = c->state()["event"]["score"];
+    const int items = held_items(c->state());
+    api.m_EventDatas.data.id = k.event;
+    k.gather(*c);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(testing_support::settle_requests(c->engine));
+    const int gathered = held_items(c->state()) - items;
+    EXPECT_GT(gathered, 0);
+    EXPECT_EQ(c->state()["event"]["score"].get<int>() - score, k.reports ? gathered : 0);
+  }
+}
 
 TEST_F(EventEndToEnd, TwoPlayersOnOneServerSeeEachOtherOnTheBoard) {
   player("device-a", "ann", 30).reset();
