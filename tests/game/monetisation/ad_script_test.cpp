@@ -104,3 +104,37 @@ TEST(AdScript, FailedLoadsWaitLongerEachTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each offer of the offer windows asks for the advertisement of its place, and the street's
+// gifts pay what their buttons say (the server-held ones are the server's: none here).
+TEST(AdScript, OfferWindowsAskForTheAdvertisementOfTheirPlace) {
+  using K = Enumerator::e_TypeRewardAds;
+  struct Case {
+    int window, offer;
+    K kind;
+    int bait, receh;
+  } cases[] = {
+      {0, 0, K::Sleep, 0, 0},       {1, 0, K::Crops, 0, 0},        {2, 0, K::Mob, 0, 0},
+      {3, 0, K::Everywhere, 10, 0}, {3, 1, K::Everywhere, 0, 0},   {3, 2, K::Everywhere, 0, 1000},
+      {4, 0, K::Energy, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const std::string name = std::to_string(c.window) + "/" + std::to_string(c.offer);
+    AdWorld w;
+    w.engine.run_for(0.5);
+    const auto& bait_def = w.player().m_SideItem[27];
+    auto bait = [&] { return Side_Inventory::m_Insatnce->f_Amount(bait_def.m_ItemId, bait_def.m_Type); };
+    const int bait_before = bait(), receh_before = w.player().m_RecehCurrency();
+    w.ads().f_AdsWindows(c.window);
+    ASSERT_EQ(w.ads().f_Windows().f_OpenWindow(), c.window) << name;
+    ASSERT_TRUE(static_cast<bool>(w.world.verbs().run("ad", {std::to_string(c.offer + 1)}))) << name;
+    EXPECT_EQ(w.player().m_TypeRewardAds, c.kind) << name;
+    EXPECT_EQ(w.ads().m_RewardsGranted, 1) << name;
+    EXPECT_EQ(bait() - bait_before, c.bait) << name;
+    EXPECT_EQ(w.player().m_RecehCurrency() - receh_before, c.receh) << name;
+  }
+}
+
+}  // namespace
