@@ -210,10 +210,13 @@ void connect_device(engine::services::DeviceServices& d, MediationManager& media
 
 // The tutorial goes on when the home starts and tells when an upgrade it asked for is paid.
 void connect_tutorial(Tutorial_Manager& t, Home_Systems& home, UpgradeHome& house, UpgradeToolManager& tools,
-                      std::vector<engine::Connection>& c) {
+                      Activity_Systems& activities, std::vector<engine::Connection>& c) {
   c.push_back(home.home_started.connect([&t] { t.f_HomeStarted(); }));
   c.push_back(house.house_built.connect([&t](int) { t.f_UpgradeDone(Tutorial_Manager::kHouseDonePage); }));
   c.push_back(tools.tool_upgraded.connect([&t](int, int) { t.f_UpgradeDone(Tutorial_Manager::kToolDonePage); }));
+  c.push_back(t.step_started.connect([&activities](const TutorialStep& s) {
+    if (s.tap_hint == "nodes") activities.f_ShowNodeHint();
+  }));
 }
 
 }  // namespace
@@ -309,7 +312,7 @@ void World::build() {
                                        *m.tutorial});
   m.pier = std::make_unique<Pier_Systems>(*this, Pier::Collaborators{*m.game_manager, *m.player_data, *m.ui_manager,
                                                                      *m.sound_manager, *m.special_event});
-  connect_tutorial(*m.tutorial, *m.home, *m.upgrade_home, *m.upgrade_tools, m.connections);
+  connect_tutorial(*m.tutorial, *m.home, *m.upgrade_home, *m.upgrade_tools, *m.activities, m.connections);
   m.cookalog = std::make_unique<Cookalog>(engine_, *m.game_manager, *m.inventory, *m.ui_manager);
   m.daily_panel = std::make_unique<DailyPanel>(engine_, *m.currency_manager, *m.ui_manager);
   register_cookalog_console(*this, *m.cookalog, *m.game_manager);
@@ -342,6 +345,7 @@ void World::build() {
       std::make_unique<engine::services::OfferwallService>(engine_, settings_.api_base_url, settings_.offerwall_secret,
                                                            settings_.offerwall_connects));
   connect_offerwall(*m.offerwall, *m.api_manager, *m.game_manager, *m.home, m.connections);
+  m.connections.push_back(m.tutorial->ended.connect([o = m.offerwall.get()] { o->f_OfferwallActive(); }));
   register_monetisation_console(*this, *m.ads, *m.notifications, *m.daily_panel, *m.ui_manager);
   register_offerwall_console(*this, *m.offerwall);
   m.device = std::make_unique<engine::services::DeviceServices>();

@@ -62,6 +62,10 @@ std::vector<Activity_Manager*> Activity_Systems::managers() const {
 
 void Activity_Systems::f_HandOutNow() { m_FishingManager->f_HandOutNow(); }
 
+void Activity_Systems::f_ShowNodeHint() {
+  if (Spawn_Node* area = node_area()) area->m_Clik->set_active(true);
+}
+
 Spawn_Node* Activity_Systems::node_area() const {
   return m_Mining->m_Area ? m_Mining->m_Area : m_Carpentry->m_Area;
 }

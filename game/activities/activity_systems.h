@@ -56,6 +56,8 @@ class Activity_Systems {
 
   // The run ends: what the activities drew and have not handed out yet is handed out.
   void f_HandOutNow();
+  // The tutorial's tap hint over the rock or tree of the area on screen.
+  void f_ShowNodeHint();
   // The mining or carpentry area on screen (null elsewhere).
   Spawn_Node* node_area() const;
 

@@ -206,6 +206,7 @@ GameObject_Node* Spawn_Node::current() const {
 }
 
 void Spawn_Node::f_Atc() {
+  m_Clik->set_active(false);  // the tutorial's tap hint goes at the first strike
   GameObject_Node* n = current();
   if (!n || n->m_Aspd < 1) return;
   n->f_Damage(n->m_Damage, true);

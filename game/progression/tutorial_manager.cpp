@@ -414,6 +414,7 @@ void Tutorial_Manager::f_Finish() {
   if (m_Guide) m_Guide->set_active(false);
   m_IsPointer = false;
   c_.quests.tutorial_quest_changed.emit(false, std::string{});
+  ended.emit();
   c_.saves.f_SaveAllSections();
 }
 

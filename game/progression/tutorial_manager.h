@@ -72,6 +72,8 @@ class Tutorial_Manager {
   // The opening scene at home moved on: the player walks in, the day breaks, it ends.
   static constexpr int kOpeningWalk = 1, kOpeningDay = 2, kOpeningEnd = 3;
   engine::Signal<int> opening_moved;
+  // The tutorial ended, at its last step or skipped (the offerwall's button may show now).
+  engine::Signal<> ended;
 
   // --- state
   bool m_Tutorial = false;

@@ -129,6 +129,9 @@ TEST(TutorialSteps, EachKindOfStepDoesWhatItsRowSays) {
          EXPECT_TRUE(s.qm().f_Find(101)->m_IsActive);
          EXPECT_EQ(s.text("UI/QuestHint"), s.engine.strings().get("ShitQuest", "s1"));
          EXPECT_FALSE(s.usable("UI/Main/MapButton")) << "no map while a task is on";
+         EXPECT_TRUE(s.find("Mining/TapHint")->active());
+         ASSERT_TRUE(s.verb("strike").ok);
+         EXPECT_FALSE(s.find("Mining/TapHint")->active()) << "gone at the first strike";
        }},
       {46, "Receh and the pop-up", [](TutorialSession& s) {
          EXPECT_EQ(s.player().m_RecehCurrency(), 500);
