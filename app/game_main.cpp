@@ -111,6 +111,7 @@ struct SimCommand {
   frontend::sim::Options options;
   std::string server;
   bool check = false;
+  int jobs = 1;
 };
 
 // The balance targets over the run; false when one failed (each printed with where).
@@ -150,9 +151,8 @@ int run_sim(SimCommand& c) {
   }
   o.identity = std::move(*identity);
   o.store = std::move(*store);
-#ifdef PANTRY_EMBEDDED_SERVER
-  std::unique_ptr<backend::Server> embedded;
-#endif
+  // Each process of the run starts its own embedded server, unless --server names one.
+  frontend::sim::Prepare prepare = [](frontend::sim::Options&) { return std::shared_ptr<void>(); };
   if (!c.server.empty()) {
     std::string why;
     if (!engine::net::url_allowed(c.server, &why)) {
@@ -162,16 +162,27 @@ int run_sim(SimCommand& c) {
     o.api_base_url = c.server.back() == '/' ? c.server : c.server + "/";
   } else {
 #ifdef PANTRY_EMBEDDED_SERVER
-    game::Settings s;
-    s.identity = o.identity;
-    s.store = o.store;
-    embedded = start_embedded_server(work, s, 2);
-    if (!embedded) return 1;
-    o.api_base_url = "http://127.0.0.1:" + std::to_string(embedded->port()) + "/";
+    prepare = [](frontend::sim::Options& po) -> std::shared_ptr<void> {
+      game::Settings s;
+      s.identity = po.identity;
+      s.store = po.store;
+      const auto dir = po.out / "players" / ("server-" + std::to_string(po.first_player));
+      std::filesystem::create_directories(dir);
+      std::shared_ptr<backend::Server> embedded = start_embedded_server(dir, s, 2);
+      if (!embedded) throw std::runtime_error("the embedded game server did not start");
+      po.api_base_url = "http://127.0.0.1:" + std::to_string(embedded->port()) + "/";
+      return embedded;
+    };
 #endif
   }
   try {
-    auto r = frontend::sim::run(o);
+    frontend::sim::Run r;
+    if (c.jobs > 1) {
+      r = frontend::sim::run_in_processes(o, c.jobs, prepare);
+    } else {
+      const auto server = prepare(o);
+      r = frontend::sim::run(o);
+    }
     for (const auto& f : frontend::sim::write_report(r, o.out)) std::cout << f.string() << "\n";
     const double days = static_cast<double>(o.players) * o.days;
     std::printf("%d %s players x %d days in %.1f s (%.2f s per player-day)\n", o.players, o.policy.c_str(), o.days,
@@ -286,6 +297,8 @@ int main(int argc, char** argv) {
     sim->add_option("--seed", so.seed, "seed of the run (each player's device derives its own)");
     sim->add_option("--out", so.out, "report folder (default sim-out)");
     sim->add_option("--server", sim_command.server, "API base URL of the game server (default: the embedded server)");
+    sim->add_option("--jobs", sim_command.jobs, "processes playing at once, each a share of the players (default 1)")
+        ->check(CLI::Range(1, 256));
     sim->add_flag("--check", sim_command.check, "check the balance targets (content sim/targets.json); exit 1 when one fails");
   }
   CLI11_PARSE(app, argc, argv);

@@ -35,8 +35,9 @@ int highest(const std::vector<int>& v) { return v.empty() ? 0 : *std::max_elemen
 void first_mastery(int player, const Rows& rows, const Targets& t, std::vector<Failure>& out) {
   for (const Row* r : rows)
     if (highest(r->mastery) >= 2) {
-      if (r->minutes_played > t.first_mastery_minutes)
-        out.push_back({"first mastery level", at(player, *r) + ": reached after " + minutes(r->minutes_played) +
+      const double when = r->first_mastery_minutes >= 0 ? r->first_mastery_minutes : r->minutes_played;
+      if (when > t.first_mastery_minutes)
+        out.push_back({"first mastery level", at(player, *r) + ": reached after " + minutes(when) +
                                                   " minutes of play, the target is " + minutes(t.first_mastery_minutes)});
       return;
     }

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstdlib>
+#include <map>
+#include <sstream>
 
 #include "frontend/sim/sim_player.h"
 
@@ -16,6 +20,8 @@ constexpr std::array<const char*, 8> kGroups = {"Regular",        "MiningMaster"
 constexpr std::array<const char*, 6> kTools = {"pickaxe", "node", "axe", "rod", "sickle", "pen"};
 constexpr int kRowsTried = 6;       // planner rows tried per group
 constexpr int kStepsPerVisit = 3;  // house or tool steps tried per market visit
+constexpr int kBiteWatch = 60;     // quarter seconds a player watches the line for a bite
+constexpr int kPenTaps = 30;       // taps on a pen per visit, at most
 
 void sign_in(SimPlayer& p, int index) {
   p.play_for(6);
@@ -59,29 +65,44 @@ void strike_for(SimPlayer& p, double until, double floor) {
     p.play_for(p.say("strike") ? 0.5 : 1.0);
 }
 
+bool holds(const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+// The planned side item when it is held, else the first held; 0 for none.
+int pick(const std::vector<int>& held, int planned) {
+  if (holds(held, planned)) return planned;
+  return held.empty() ? 0 : held.front();
+}
+
+// Casts, watches the line until a fish bites (bounded) and lands it.
 void fish_for(SimPlayer& p, double until, double floor) {
-  if (!p.say("bait 1")) return;
-  while (p.in_session() < until && p.seen().energy > floor)
+  const std::string bait = "bait " + std::to_string(std::max(1, pick(p.seen().baits, p.plan.bait)));
+  if (!p.say(bait)) return;
+  while (p.in_session() < until && p.seen().energy > floor) {
     if (!p.say("fish")) {
-      if (!p.say("bait 1")) return;
-    } else {
-      p.play_for(2);
+      if (!p.say(bait)) return;
+      p.play_for(0.5);  // the last catch may still be coming in
+      continue;
     }
+    for (int i = 0; i < kBiteWatch && !p.seen().bite; ++i) p.play_for(0.25);
+    if (p.seen().bite) p.say("fish");
+    p.play_for(2);  // the catch comes in
+  }
 }
 
 void farm(SimPlayer& p) {
   for (int lot = 1; lot <= 3; ++lot) {
     p.say("harvest " + std::to_string(lot));
-    const Seen s = p.seen();
-    if (!s.has_seed) return;
+    const int seed = pick(p.seen().seeds, p.plan.seed);
+    if (seed == 0) return;
     p.say("lot " + std::to_string(lot));
-    p.say("plant " + std::to_string(s.seed_id) + " " + std::to_string(lot));
+    p.say("plant " + std::to_string(seed) + " " + std::to_string(lot));
   }
 }
 
 void breed(SimPlayer& p) {
-  p.say("pen 1");
-  p.say("parent 1 1");
+  // One tap takes one creature: tap while the pen gives, a moment apart.
+  for (int tap = 0; tap < kPenTaps && p.say("pen 1") && p.last().rfind("Collected", 0) == 0; ++tap) p.play_for(0.5);
+  if (const int parent = pick(p.seen().parents, p.plan.parent)) p.say("parent " + std::to_string(parent) + " 1");
 }
 
 void gather(SimPlayer& p, const Policy& policy) {
@@ -103,9 +124,12 @@ void gather(SimPlayer& p, const Policy& policy) {
     else if (area == "Farming") farm(p);
     else breed(p);
   }
-  if (policy.until_tired) {
-    // What time is left goes to the first activity while energy lasts.
-    if (p.say("go Mining")) strike_for(p, cap, kEnergyFloor);
+  // What energy is left goes to the rock and the tree in turn, as a player spends the bar
+  // before leaving, up to the longest session.
+  for (int turn = 0; p.seen().energy > kEnergyFloor && p.in_session() < cap; ++turn) {
+    const char* area = kActivities[static_cast<size_t>(turn % 2)];
+    if (!p.say(std::string("go ") + area)) return;
+    strike_for(p, std::min(cap, p.in_session() + share), kEnergyFloor);
   }
 }
 
@@ -121,32 +145,126 @@ bool buy(SimPlayer& p, const Policy& policy, const std::string& line) {
   return paid;
 }
 
+using Needs = std::map<std::string, int>;
+
+// What the house's next step asks for, read off its build page as a person reads it: each
+// item's name and its "held/needed" line.
+Needs house_needs(SimPlayer& p) {
+  Needs needs;
+  if (!p.say("look")) return needs;
+  std::istringstream page(p.last());
+  std::string name;
+  for (std::string line; std::getline(page, line);) {
+    const auto open = line.find('"');
+    if (line.find("BuildHome/Upgrade/Items/Item") == std::string::npos || open == std::string::npos) continue;
+    const std::string text = line.substr(open + 1, line.rfind('"') - open - 1);
+    if (line.find("/Name ") != std::string::npos) {
+      name = text;
+    } else if (const auto slash = text.find('/'); line.find("/Amount ") != std::string::npos && slash != std::string::npos) {
+      needs[name] = std::atoi(text.c_str() + slash + 1);
+    }
+  }
+  return needs;
+}
+
+// Sells at every stall what the house does not need: a stall's kind whole when none of it is
+// kept, else stack by stack what is over the need.
+void sell_surplus(SimPlayer& p, Needs keep) {
+  const std::vector<Stack> held = p.seen().inventory;
+  for (int stall = 0; stall < 5; ++stall) {
+    if (!p.say("stall " + std::to_string(stall))) continue;
+    const bool keeps = std::any_of(held.begin(), held.end(),
+                                   [&](const Stack& s) { return s.kind == stall && keep.count(s.name) > 0; });
+    if (!keeps) {
+      p.say("sell all");
+      continue;
+    }
+    for (const Stack& s : held) {
+      if (s.kind != stall || s.amount <= 0) continue;
+      int& left = keep[s.name];
+      const int kept = std::min(left, s.amount);
+      left -= kept;
+      if (kept == 0) p.say("sell " + s.name);
+      else if (kept < s.amount) p.say("sell " + s.name + " " + std::to_string(s.amount - kept));
+    }
+  }
+}
+
+// The id of the card for `label` on a stall's buy page ("Carrot Seed (3)" is card Seed2,
+// "Shrimp x10 (5)" card Bait4); 0 when there is none.
+int card_id(const std::string& page, const std::string& label) {
+  std::istringstream lines(page);
+  for (std::string line; std::getline(lines, line);) {
+    const auto at = line.find("/Cards/");
+    if (at == std::string::npos || line.find("button \"" + label + " ") == std::string::npos) continue;
+    const auto end = line.find(' ', at);
+    auto digits = end;
+    while (digits > at && std::isdigit(static_cast<unsigned char>(line[digits - 1]))) --digits;
+    return digits < end ? std::atoi(line.c_str() + digits) : 0;
+  }
+  return 0;
+}
+
+// The buy page of `stall` as the player sees it; empty when it does not open.
+std::string buy_page(SimPlayer& p, int stall) {
+  if (!p.say("stall " + std::to_string(stall)) || !p.say("tap Market/Shop/Tabs/Buy") || !p.say("look")) return {};
+  return p.last();
+}
+
+// The first card of the page named for a needed item by `label_of`; `fallback` for none.
+template <class Label>
+int wanted_card(const std::string& page, const Needs& needs, const Label& label_of, int fallback) {
+  for (const auto& need : needs)
+    if (const std::string label = label_of(need.first); !label.empty())
+      if (const int id = card_id(page, label)) return id;
+  return fallback;
+}
+
+// Supplies for the next session: the seeds, bait and creature the house asks for (else the
+// first ones on sale).
+void stock_up(SimPlayer& p, const Needs& needs) {
+  if (const std::string page = buy_page(p, 3); !page.empty()) {
+    p.plan.seed = wanted_card(page, needs, [](const std::string& crop) { return crop + " Seed"; }, 1);
+    if (!holds(p.seen().seeds, p.plan.seed)) p.say("buy " + std::to_string(p.plan.seed) + " 9");
+  }
+  const auto& supply_of = p.supply_of();
+  auto supply = [&supply_of](const std::string& item) {
+    const auto s = supply_of.find(item);
+    return s == supply_of.end() ? std::string() : s->second;
+  };
+  if (const std::string page = buy_page(p, 2); !page.empty()) {
+    p.plan.bait = wanted_card(page, needs, supply, 1);
+    p.say("buy " + std::to_string(p.plan.bait) + " 10");
+  }
+  if (const std::string page = buy_page(p, 4); !page.empty()) {
+    p.plan.parent = wanted_card(page, needs, supply, 1);
+    p.say("buy " + std::to_string(p.plan.parent) + " 1");
+  }
+}
+
 void market(SimPlayer& p, const Policy& policy, int session) {
   if (!p.say("go Market")) return;
   // The house and tools ask for items as well as Receh: build before selling.
   for (int n = 0; n < kStepsPerVisit && buy(p, policy, "build"); ++n) p.play_for(1);
+  const Needs keep = house_needs(p);
   if (policy.spend_all) {
     for (const char* tool : kTools)
       for (int n = 0; n < kStepsPerVisit && buy(p, policy, std::string("upgrade ") + tool); ++n) p.play_for(1);
   } else {
     p.say(std::string("upgrade ") + kTools[static_cast<size_t>(session) % kTools.size()]);
   }
-  for (int stall = 0; stall < 5; ++stall)
-    if (p.say("stall " + std::to_string(stall))) p.say("sell all");
-  // Supplies for the next session: seeds, bait and a hen when there are none.
-  if (!p.seen().has_seed && p.say("stall 3")) p.say("buy 1 9");
-  if (p.say("stall 2")) p.say("buy 1 10");
-  if (p.say("stall 4")) p.say("buy 1 1");
+  sell_surplus(p, keep);
+  stock_up(p, keep);
 }
 
 }  // namespace
 
 const std::vector<Policy>& policies() {
   static const std::vector<Policy> all = {
-      {"casual", 2, 10, false, false},
-      {"daily", 4, 10, false, false},
-      {"grinder", 8, 30, true, false},
-      {"skipper", 2, 10, false, true},
+      {"casual", 2, 10, false},
+      {"daily", 4, 10, false},
+      {"grinder", 8, 30, false},
+      {"skipper", 2, 10, true},
   };
   return all;
 }

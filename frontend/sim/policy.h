@@ -10,8 +10,7 @@ class SimPlayer;
 struct Policy {
   std::string name;
   int sessions_per_day = 2;
-  double session_minutes = 10;  // the longest session
-  bool until_tired = false;     // keeps playing while energy lasts, up to the longest session
+  double session_minutes = 10;  // the longest session; each ends when energy is spent
   bool spend_all = false;       // buys every tool step it can, not only the house
 };
 

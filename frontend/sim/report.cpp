@@ -140,12 +140,13 @@ std::vector<Milestone> milestones(const std::vector<Row>& rows) {
   for (const auto& r : rows) players[r.player] = true;
   std::vector<Milestone> out;
   for (const auto& [name, test] : tests) {
-    Milestone m{name, static_cast<int>(players.size())};
+    Milestone m{name, static_cast<int>(players.size()), {}};
     std::map<int, bool> done;
     for (const auto& r : rows)
       if (!done[r.player] && test(r)) {
         done[r.player] = true;
-        m.reached.push_back({r.player, r.day, r.minutes_played});
+        const bool timed = name == "first mastery level" && r.first_mastery_minutes >= 0;
+        m.reached.push_back({r.player, r.day, timed ? r.first_mastery_minutes : r.minutes_played});
       }
     out.push_back(std::move(m));
   }
@@ -176,23 +177,92 @@ std::string milestone_table(const std::vector<Milestone>& ms) {
   return o.str();
 }
 
-std::string csv(const std::vector<Row>& rows) {
+std::string csv(const std::vector<Row>& rows, int decimals) {
   std::ostringstream o;
   o << "player,policy,day,session,minutes_played,receh,rupy,ananas,bottles,energy,home_level";
   columns(o, "tool_", kTools);
   columns(o, "mastery_", kMastery);
-  o << ",items,quests_claimed,areas,verbs_ok,verbs_refused\n";
+  o << ",first_mastery_minutes,items,quests_claimed,areas,verbs_ok,verbs_refused\n";
   for (const auto& r : rows) {
     o << r.player << "," << r.policy << "," << r.day << "," << r.session << "," << std::fixed;
-    o.precision(2);
+    o.precision(decimals);
     o << r.minutes_played << "," << r.receh << "," << r.rupy << "," << r.ananas << "," << r.bottles << ","
       << r.energy << "," << r.home_level;
     values(o, r.tools, kTools);
     values(o, r.mastery, kMastery);
+    o << ",";
+    if (r.first_mastery_minutes >= 0) o << r.first_mastery_minutes;
     o << "," << r.items << "," << r.quests_claimed << "," << joined(r.areas_used) << "," << r.verbs_ok << ","
       << r.verbs_refused << "\n";
   }
   return o.str();
+}
+
+namespace {
+
+std::vector<std::string> cells(const std::string& line) {
+  std::vector<std::string> out;
+  std::istringstream in(line);
+  for (std::string c; std::getline(in, c, ',');) out.push_back(c);
+  if (!line.empty() && line.back() == ',') out.emplace_back();
+  return out;
+}
+
+std::vector<std::string> words(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+constexpr size_t kColumns = 11 + std::size(kTools) + std::size(kMastery) + 6;
+
+Row row_of(const std::vector<std::string>& c) {
+  size_t i = 0;
+  auto next = [&c, &i]() -> const std::string& { return c.at(i++); };
+  auto integer = [&next] { return std::stoll(next()); };
+  auto real = [&next] { return std::stod(next()); };
+  Row r;
+  r.player = static_cast<int>(integer());
+  r.policy = next();
+  r.day = static_cast<int>(integer());
+  r.session = static_cast<int>(integer());
+  r.minutes_played = real();
+  r.receh = integer();
+  r.rupy = integer();
+  r.ananas = integer();
+  r.bottles = integer();
+  r.energy = real();
+  r.home_level = static_cast<int>(integer());
+  for (size_t t = 0; t < std::size(kTools); ++t) r.tools.push_back(static_cast<int>(integer()));
+  for (size_t m = 0; m < std::size(kMastery); ++m) r.mastery.push_back(static_cast<int>(integer()));
+  const std::string& first = next();
+  r.first_mastery_minutes = first.empty() ? -1 : std::stod(first);
+  r.items = integer();
+  r.quests_claimed = static_cast<int>(integer());
+  r.areas_used = words(next());
+  r.verbs_ok = static_cast<int>(integer());
+  r.verbs_refused = static_cast<int>(integer());
+  return r;
+}
+
+}  // namespace
+
+std::vector<Row> read_csv(const std::string& text) {
+  std::vector<Row> rows;
+  std::istringstream lines(text);
+  std::string line;
+  std::getline(lines, line);  // the header
+  for (int n = 2; std::getline(lines, line); ++n) {
+    const auto c = cells(line);
+    try {
+      if (c.size() != kColumns) throw std::invalid_argument("columns");
+      rows.push_back(row_of(c));
+    } catch (const std::exception&) {
+      throw std::runtime_error("sessions line " + std::to_string(n) + " does not read: " + line);
+    }
+  }
+  return rows;
 }
 
 std::vector<std::filesystem::path> write_report(const Run& run, const std::filesystem::path& folder) {

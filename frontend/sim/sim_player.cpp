@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <streambuf>
 
+#include "engine/content/content.h"
 #include "engine/device/clock.h"
 #include "engine/engine.h"
 #include "engine/net/http_client.h"
@@ -16,6 +18,8 @@
 namespace frontend::sim {
 
 namespace {
+
+constexpr int kBait = 2, kSeed = 3, kParent = 4;  // side item kinds in `state`
 
 // Every simulated device starts at the same moment, so a seeded run repeats exactly.
 constexpr const char* kStart = "2027-01-04T07:00:00Z";
@@ -67,6 +71,64 @@ long long total(const nlohmann::ordered_json& v, const char* amount = nullptr) {
   return n;
 }
 
+nlohmann::json read_json(const std::filesystem::path& file) {
+  std::ifstream f(file);
+  return nlohmann::json::parse(f, nullptr, false);
+}
+
+nlohmann::json list(const nlohmann::json& o, const char* key) {
+  return o.is_object() && o.contains(key) && o[key].is_array() ? o[key] : nlohmann::json::array();
+}
+
+std::string text(const nlohmann::json& o, const char* key) {
+  return o.is_object() && o.contains(key) && o[key].is_string() ? o[key].get<std::string>() : std::string();
+}
+
+double number_of(const nlohmann::json& o, const char* key) {
+  return o.is_object() && o.contains(key) && o[key].is_number() ? o[key].get<double>() : 0;
+}
+
+// Every item of a loot file -> the code of the table most likely to drop it (the creature,
+// or the bait level's table).
+std::map<std::string, std::string> loot_codes(const nlohmann::json& tables) {
+  std::map<std::string, std::pair<double, std::string>> best;
+  for (const auto& table : tables.is_array() ? tables : nlohmann::json::array()) {
+    double groups = 0;
+    for (const auto& group : list(table, "m_ResultDrop")) groups += number_of(group, "m_Weight");
+    for (const auto& group : list(table, "m_ResultDrop")) {
+      double drops = 0;
+      for (const auto& item : list(group, "m_LootInfoClass")) drops += number_of(item, "m_DropWeight");
+      for (const auto& item : list(group, "m_LootInfoClass")) {
+        const double chance = groups > 0 && drops > 0
+                                  ? number_of(group, "m_Weight") / groups * number_of(item, "m_DropWeight") / drops
+                                  : 0;
+        auto& b = best[text(item, "item")];
+        if (b.second.empty() || chance > b.first) b = {chance, text(table, "m_LootCode")};
+      }
+    }
+  }
+  std::map<std::string, std::string> out;
+  for (const auto& [item, b] : best)
+    if (!item.empty()) out.emplace(item, b.second);
+  return out;
+}
+
+// What a player learns from the collection book, where produce and fish come from: item ->
+// the name on the market card to buy for it (a creature, or the first bait of the level most
+// likely to catch that fish). Empty where the files do not read.
+std::map<std::string, std::string> supplies(const std::filesystem::path& content) {
+  std::map<std::string, std::string> out = loot_codes(read_json(content / "activities" / "breeding_loot.json"));
+  std::map<std::string, std::string> bait_of_table;  // "Bait0" -> the first bait of level 1
+  for (const auto& b : list(read_json(content / "activities" / "fishing.json"), "baits")) {
+    const int level = b.is_object() && b.contains("level") && b["level"].is_number_integer() ? b["level"].get<int>() : 0;
+    bait_of_table.emplace("Bait" + std::to_string(level - 1), text(b, "name"));
+  }
+  std::map<std::string, std::string> fish = loot_codes(read_json(content / "activities" / "fishing_loot.json"));
+  for (const auto& [name, table] : fish)
+    if (const auto b = bait_of_table.find(table); b != bait_of_table.end()) out.emplace(name, b->second);
+  return out;
+}
+
 }  // namespace
 
 SimPlayer::SimPlayer(int index, const Options& options)
@@ -74,7 +136,8 @@ SimPlayer::SimPlayer(int index, const Options& options)
       options_(options),
       policy_(options.policy),
       now_(*engine::parse_iso8601(kStart)),
-      sink_(std::make_unique<NullStream>()) {
+      sink_(std::make_unique<NullStream>()),
+      supply_of_(supplies(options.content_dir.empty() ? engine::Content::default_dir() : options.content_dir)) {
   std::filesystem::create_directories(data_dir(index, options));
   log_ = std::make_unique<std::ofstream>(data_dir(index, options) / "commands.log");
   open();
@@ -88,6 +151,7 @@ void SimPlayer::open() {
   // Each start of the app draws its own numbers, the same ones in every run of that seed.
   eo.seed = options_.seed * 7919 + static_cast<uint64_t>(index_) * 104729 + static_cast<uint64_t>(starts_++) + 1;
   eo.fixed_time = now_;
+  if (!options_.content_dir.empty()) eo.content_dir = options_.content_dir;
   engine_ = std::make_unique<engine::Engine>(eo);
   world_ = std::make_unique<game::World>(*engine_, settings(options_));
   if (world_->ok()) console_ = std::make_unique<Console>(*engine_, *world_, *sink_);
@@ -154,28 +218,50 @@ double SimPlayer::clock_seconds() const {
   return std::chrono::duration<double>(engine_->clock().now().time_since_epoch()).count();
 }
 
-void SimPlayer::begin_session() { session_start_ = clock_seconds(); }
-void SimPlayer::end_session() { played_ += clock_seconds() - session_start_; }
+void SimPlayer::begin_session() {
+  session_start_ = clock_seconds();
+  playing_ = true;
+}
+
+void SimPlayer::end_session() {
+  played_ += clock_seconds() - session_start_;
+  playing_ = false;
+}
 
 void SimPlayer::note_area(const std::string& area) {
   if (std::find(areas_.begin(), areas_.end(), area) == areas_.end()) areas_.push_back(area);
 }
 
+// The player looks at the state after every action: the first mastery level-up is timed
+// to the action, not to the end of the session.
+void SimPlayer::note_mastery(const nlohmann::ordered_json& s) {
+  if (first_mastery_ >= 0) return;
+  const auto levels = ints(s.value("m_PlayerLevelMastery", nlohmann::ordered_json::array()));
+  if (std::any_of(levels.begin(), levels.end(), [](int l) { return l >= 2; }))
+    first_mastery_ = (played_ + (playing_ ? in_session() : 0)) / 60.0;
+}
+
 Seen SimPlayer::seen() {
   const auto s = nlohmann::ordered_json::parse(world_->state_json());
+  note_mastery(s);
   Seen v;
   v.area = s.value("area", "");
   v.energy = number<double>(s, "m_CurrEnergy");
   v.max_energy = number<double>(s, "m_MaxEnergy");
   v.receh = number<long long>(s, "m_Receh");
   v.asleep = s.value("m_IsSleep", false);
+  if (auto f = s.find("fishing"); f != s.end() && f->is_object()) v.bite = f->value("bite", false);
   if (auto side = s.find("side_inventory"); side != s.end() && side->is_array())
-    for (const auto& x : *side)
-      if (x.value("m_Type", 0) == 3 && x.value("m_Amount", 0) > 0) {
-        v.has_seed = true;
-        v.seed_id = x.value("m_ItemId", 0);
-        break;
-      }
+    for (const auto& x : *side) {
+      if (!x.is_object() || x.value("m_Amount", 0) <= 0) continue;
+      const int kind = x.value("m_Type", 0);
+      if (kind == kBait) v.baits.push_back(x.value("m_ItemId", 0));
+      if (kind == kSeed) v.seeds.push_back(x.value("m_ItemId", 0));
+      if (kind == kParent) v.parents.push_back(x.value("m_ItemId", 0));
+    }
+  if (auto inv = s.find("inventory"); inv != s.end() && inv->is_array())
+    for (const auto& x : *inv)
+      if (x.is_object()) v.inventory.push_back({x.value("m_ItemName", ""), x.value("m_Amount", 0), x.value("m_Type", 0)});
   return v;
 }
 
@@ -194,6 +280,8 @@ Row SimPlayer::row() {
   r.home_level = number<int>(s, "m_Homelevel");
   r.tools = ints(s.value("tools", nlohmann::ordered_json::object()));
   r.mastery = ints(s.value("m_PlayerLevelMastery", nlohmann::ordered_json::array()));
+  note_mastery(s);
+  r.first_mastery_minutes = first_mastery_;
   r.items = total(s.value("inventory", nlohmann::ordered_json::array()), "m_Amount");
   r.quests_claimed = claims_;
   r.areas_used = std::move(areas_);

@@ -5,8 +5,12 @@
 #include <chrono>
 #include <fstream>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "frontend/sim/sim.h"
 
@@ -23,18 +27,37 @@ class Console;
 
 namespace frontend::sim {
 
+// A stack of the inventory as `state` lists it.
+struct Stack {
+  std::string name;
+  int amount = 0;
+  int kind = 0;  // the market stall that buys it (0 Mining .. 4 Breeding)
+};
+
 // A few numbers read from the `state` answer, what a person reads off the screen.
 struct Seen {
   std::string area;
   double energy = 0, max_energy = 0;
   long long receh = 0;
   bool asleep = false;
-  bool has_seed = false;
-  int seed_id = 0;
+  bool bite = false;  // a fish is on the line
+  std::vector<int> baits, seeds, parents;  // side items held, by id
+  std::vector<Stack> inventory;
+};
+
+// What a player means to grow and breed next, chosen at the market for what the house needs.
+struct Plan {
+  int seed = 1;    // the seed planted first
+  int parent = 1;  // the creature placed in the first pen
+  int bait = 1;
 };
 
 class SimPlayer {
  public:
+  Plan plan;
+  // What a player learns from the collection book: for a creature's produce or a fish, the
+  // market card to buy for it (the creature, the bait).
+  const std::map<std::string, std::string>& supply_of() const { return supply_of_; }
   SimPlayer(int index, const Options& options);
   ~SimPlayer();
   SimPlayer(const SimPlayer&) = delete;
@@ -98,7 +121,11 @@ class SimPlayer {
   double session_start_ = 0;
   long long requests_ = 0;  // of the apps closed so far
   std::vector<double> waits_;
+  std::map<std::string, std::string> supply_of_;
+  bool playing_ = false;  // between begin_session and end_session
+  double first_mastery_ = -1;  // minutes of play when a mastery level-up first showed
   double clock_seconds() const;
+  void note_mastery(const nlohmann::ordered_json& state);
 };
 
 }  // namespace frontend::sim

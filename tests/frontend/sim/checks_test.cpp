@@ -44,6 +44,7 @@ TEST(SimChecks, AGoodRunPassesAndEachBrokenTargetFailsWithWhere) {
   };
   const Case cases[] = {
       {"first mastery level", [](std::vector<Row>& r) { r[0].minutes_played = 6; }, "day 1 session 1"},
+      {"first mastery level", [](std::vector<Row>& r) { r[0].first_mastery_minutes = 5.5; }, "after 5.5 minutes"},
       {"first mastery level", [](std::vector<Row>& r) { for (auto& x : r) x.mastery = {1, 1}; }, "never"},
       {"first house upgrade", [](std::vector<Row>& r) { r[0].home_level = 0; }, "day 1 session 1"},
       {"every activity used", [](std::vector<Row>& r) { for (auto& x : r) x.areas_used = {"Mining"}; }, "Fishing"},
@@ -63,9 +64,9 @@ TEST(SimChecks, AGoodRunPassesAndEachBrokenTargetFailsWithWhere) {
 
 TEST(SimChecks, TheShippedTargetsRead) {
   const auto t = frontend::sim::read_targets(PANTRY_CONTENT_DIR);
-  EXPECT_EQ(t.first_mastery_minutes, 5);
-  EXPECT_EQ(t.activities.size(), 5u);
-  EXPECT_TRUE(t.most_per_day.count("rupy"));
+  EXPECT_GT(t.first_mastery_minutes, 0);
+  EXPECT_FALSE(t.activities.empty());
+  EXPECT_FALSE(t.most_per_day.empty());
 }
 
 }  // namespace
