@@ -79,11 +79,15 @@ inline const std::vector<Action>& actions() {
       {"mine", [](Client& c) { enter(c, "Mining"); }, nothing,
        [](Client& c) {
          const int items = held_items(c.state());
-         for (int i = 0; i < 200 && held_items(c.state()) == items; ++i) {
+         // Until something dropped and more energy is spent than comes back in the minutes
+         // before the next start.
+         const float energy = c.state()["m_CurrEnergy"].get<float>();
+         auto mined = [&] { return held_items(c.state()) > items && c.state()["m_CurrEnergy"].get<float>() <= energy - 20; };
+         for (int i = 0; i < 400 && !mined(); ++i) {
            c.verb("strike", {});
            c.engine.run_for(0.4);
          }
-         ASSERT_GT(held_items(c.state()), items);
+         ASSERT_TRUE(mined());
        },
        [](const json& before, const json& after) {
          EXPECT_GT(held_items(after), held_items(before));

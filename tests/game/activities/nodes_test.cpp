@@ -78,7 +78,7 @@ TEST_F(Mining, StrikesAreGatedByTheChargeTheRoutineAndTheEnergy) {
   s.engine.run_for(1.0);
   EXPECT_GE(n.m_Aspd, 1.0f);
   // Too little energy: refused with a vibration, hit points kept.
-  s.player().m_CurrEnergy = 0.5f;
+  s.player().m_CurrEnergy = s.player().m_ConsumeEnergy[1] / 2;
   const size_t vibrations = s.engine.device().vibrations.size();
   Spawn_Node::m_Instance->f_Atc();
   EXPECT_FLOAT_EQ(n.m_Aspd, 0);

@@ -71,8 +71,9 @@ TEST(PlayerEnergy, TutorialActionsCostNothingButAreCounted) {
 TEST(PlayerEnergy, GateRefusesTooLittleEnergyAndOpensThePanel) {
   CoreWorld w;
   auto& p = w.player();
+  p.m_ConsumeEnergy = {0, 1, 0, 2, 1, 1};  // the test's own costs: a strike 1, a cast 2
   p.m_CurrEnergy = 1.5f;
-  EXPECT_FALSE(w.gm().f_TryAction(3));  // a cast costs 2
+  EXPECT_FALSE(w.gm().f_TryAction(3));
   EXPECT_FLOAT_EQ(p.m_CurrEnergy, 1.5f);
   EXPECT_TRUE(w.ui().m_EnergyRunsOut->active());
   EXPECT_TRUE(w.gm().f_TryAction(1));

@@ -115,6 +115,7 @@ TEST(Planner, TheTrackerFollowsTheChosenGroupAndTheSecretMissions) {
   EXPECT_EQ(QuestTracker::m_Instance->m_IdTracker, 4);
   EXPECT_EQ(s.text("Planner/Panels/BetterLife/Track/Label"), "Tracked");
   EXPECT_EQ(s.text("Planner/Panels/MiningMaster/Track/Label"), "Track");
+  Player_Data::m_Instance->m_ConsumeEnergy[3] = 2;  // a cast of the test's own cost
   Game_Manager::m_Instance->f_SubtructEnergy(3);
   EXPECT_EQ(s.text("Main/Tracker/Tab/Title"), "Quest - BetterLife");
   EXPECT_EQ(s.text("Main/Tracker/Tab/Rows/Row0/Local"), "Spend energy on honest work (2/40)");
