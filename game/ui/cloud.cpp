@@ -73,7 +73,8 @@ std::vector<std::unique_ptr<Cloud>> place_clouds(engine::Engine& engine, const P
   if (sky.clouds.empty() || sky.day.empty()) return clouds;
   auto& panel = parent.add<engine::Panel>("Clouds");
   for (size_t i = 0; i < sky.clouds.size(); ++i) {
-    auto& image = panel.add<engine::Image>("Cloud" + std::to_string(i));
+    // Each cloud on a lane of its own, which a screen may place by where the cloud starts.
+    auto& image = panel.add<engine::Panel>("Lane" + std::to_string(i)).add<engine::Image>("Cloud");
     image.local_position = {sky.clouds[i].x, sky.clouds[i].y};
     clouds.push_back(std::make_unique<Cloud>(engine, player, image, sky.day, sky.night, sky.clouds[i].speed,
                                              sky.start, sky.end));

@@ -50,7 +50,8 @@ struct CloudSky {
   static CloudSky load(const engine::Content& content);
 };
 
-// The clouds of `sky` as images "Cloud0".. under a panel "Clouds" of `parent`, each drifting.
+// The clouds of `sky` as images "Lane0/Cloud", "Lane1/Cloud", .. under a panel "Clouds" of
+// `parent`, each drifting.
 std::vector<std::unique_ptr<Cloud>> place_clouds(engine::Engine& engine, const Player_Data& player,
                                                  engine::Widget& parent, const CloudSky& sky);
 

@@ -52,7 +52,7 @@ TEST(Cloud, TheHomeSkyHasItsAuthoredCloudsDrifting) {
   auto* clouds = s.engine.stage().find("Home/Clouds");
   ASSERT_NE(clouds, nullptr);
   ASSERT_EQ(clouds->children().size(), sky.clouds.size());
-  auto& first = dynamic_cast<engine::Image&>(*clouds->children().front());
+  auto& first = *clouds->find_as<engine::Image>("Lane0/Cloud");
   const float x = first.local_position.x;
   s.engine.run_for(1);
   EXPECT_GT(first.local_position.x, x);
