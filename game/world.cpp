@@ -231,7 +231,12 @@ World::World(engine::Engine& engine, Settings settings) : engine_(engine), setti
   }
 }
 
-World::~World() { managers_.reset(); }
+World::~World() {
+  // The loaded scenes' contents hold references to the managers: they go first, the areas
+  // before the interface they register panels with, as when the player leaves an area.
+  if (managers_) engine_.scenes().unload_all_now(Game_Manager::kUIScene);
+  managers_.reset();
+}
 
 void World::build() {
   managers_ = std::make_unique<Managers>();

@@ -32,8 +32,19 @@ Scenes::Scenes(Loop& loop) : loop_(loop), hook_(std::make_unique<Hook>()) {
 
 Scenes::~Scenes() {
   hook_.reset();
+  unload_all_now();
+}
+
+void Scenes::unload_all_now(std::string_view last) {
+  pending_.clear();
+  auto drop = [](Registered& r) {
+    r.contents.reset();
+    r.loaded = false;
+  };
   // Contents go in reverse order of registration.
-  for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) (*it)->contents.reset();
+  for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it)
+    if (last.empty() || (*it)->name != last) drop(**it);
+  if (Registered* r = last.empty() ? nullptr : find(last)) drop(*r);
 }
 
 void Scenes::register_scene(std::string name, int index, SceneFactory factory) {

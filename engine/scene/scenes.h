@@ -51,6 +51,10 @@ class Scenes {
   bool loaded(std::string_view name) const;
   std::vector<std::string> loaded_names() const;
   SceneContents* contents(std::string_view name) const;
+  // Destroys every loaded scene's contents at once, in reverse order of registration with
+  // the scene named `last` (if any) at the end, and drops the loads and unloads not run yet:
+  // for an owner whose objects the contents use and which goes before the scenes do.
+  void unload_all_now(std::string_view last = {});
 
  private:
   struct Registered;
