@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "engine/scene/scenes.h"
+#include "game/core/currency.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/items/inventory.h"
@@ -60,6 +61,7 @@ UI_Manager::UI_Manager(World& world, const Collaborators& p_With)
     f_UpdateEnergy();
     f_UpdateDots();
   });
+  m_DailyClaimedConn = currency_.daily_claimed.connect([this] { f_DotDaily(0); });
 }
 
 UI_Manager::~UI_Manager() {
@@ -225,9 +227,7 @@ void UI_Manager::f_BuildEnergyRunsOut(engine::Widget& ui) {
     if (m_EnergyRunsOut) m_EnergyRunsOut->set_active(false);
     energy_ad_pressed.emit();
   });
-  strings.add_button(out, "Close", "Labels", "Close", [this] {
-    if (m_EnergyRunsOut) m_EnergyRunsOut->set_active(false);
-  });
+  strings.add_button(out, "Close", "Labels", "Close", [this] { f_AdsEnerggy(); });
 }
 
 void UI_Manager::f_BuildLoading(engine::Widget& ui) {
@@ -429,6 +429,8 @@ void UI_Manager::f_YouNeedGo(int p_Button) {
   if (p_Button == 1) f_Map(static_cast<int>(e_Activities::Market));
   if (p_Button == 2) f_OpenTabGame(4);
 }
+
+void UI_Manager::f_AdsEnerggy() { game_.f_AdsEnergyRunsOut(); }
 
 void UI_Manager::f_Mute() {
   world_.engine().audio().play("click4");

@@ -148,6 +148,8 @@ class UI_Manager {
   // bottle) with the picture and the ways to get it of that kind; the text is "Etc" entry
   // "Y1" with p1 = p_Value and p2 = p_Value2, or "Y2" with p1 = p_Value.
   void f_PopUpYouNeed(int p_Kind, const std::string& p_Key, const std::string& p_Value, const std::string& p_Value2);
+  // The energy-runs-out panel's own button: shows or hides the panel.
+  void f_AdsEnerggy();
   // The mute button: flips Player_Data.m_IsMute; the settings apply the volume.
   void f_Mute();
   // The language drop-down and buttons: switches the language, then reads it back from
@@ -276,7 +278,7 @@ class UI_Manager {
   Currency_Manager& currency_;
   Quest_Manager& quests_;
   engine::RoutineGroup m_Routines;
-  engine::Connection m_UpdateConn;
+  engine::Connection m_UpdateConn, m_DailyClaimedConn;
   std::vector<std::function<void(engine::Widget&)>> m_Builders;
   std::unique_ptr<Item_Slot> m_ItemSlot;
   bool m_ShowSkip = false;

@@ -48,7 +48,10 @@ void UI_Manager::f_ClaimRewardGlobal() {
 }
 
 void UI_Manager::f_HomeStarted(int p_IndexBuy) {
-  if (!player_.m_FirstLogin && api_.m_ClaimData.data.claimable) f_OpenRewardGlobal();
+  if (!player_.m_FirstLogin) {
+    f_DotDaily(player_.m_IsDailyReward ? 1 : 0);
+    if (api_.m_ClaimData.data.claimable) f_OpenRewardGlobal();
+  }
   f_OpenBanner(p_IndexBuy);
   f_CheckDotAds();
 }

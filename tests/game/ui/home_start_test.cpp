@@ -236,6 +236,25 @@ TEST(MainButtons, HideEventCornerAndDoubleProgress) {
   testing_support::pump_until(s.engine, [&] { return p.m_IsDoubleProgressCrops; });
   EXPECT_TRUE(p.m_IsDoubleProgressCrops);
   EXPECT_TRUE(p.m_IsDoubleProgressMobs);
+  // The energy-runs-out panel's own button closes it.
+  game::Game_Manager::m_Instance->f_AdsEnergyRunsOut();
+  ASSERT_TRUE(ui.m_EnergyRunsOut->active());
+  ASSERT_TRUE(tap("EnergyRunsOut/Close"));
+  EXPECT_FALSE(ui.m_EnergyRunsOut->active());
+}
+
+TEST(DailyDot, TheHomeStartShowsAWaitingDailyRewardAndAClaimHidesIt) {
+  test_support::TempFolder data;
+  uitest::UISession s(data.path());
+  auto& ui = *UI_Manager::m_Instance;
+  auto& p = *game::Player_Data::m_Instance;
+  for (bool waiting : {true, false, true}) {
+    p.m_IsDailyReward = waiting;
+    ui.f_HomeStarted(0);
+    EXPECT_EQ(ui.m_DailyDot->active(), waiting);
+  }
+  game::Currency_Manager::m_Instance->daily_claimed.emit();
+  EXPECT_FALSE(ui.m_DailyDot->active());
 }
 
 }  // namespace
