@@ -197,7 +197,7 @@ Fishing::Fishing(engine::Engine& engine, Collaborators with, Fishing_Definition 
 }
 
 Fishing::~Fishing() {
-  if (with_.manager.m_Area == this) with_.manager.m_Area = nullptr;
+  if (!session_gone_ && with_.manager.m_Area == this) with_.manager.m_Area = nullptr;
   if (m_Instance == this) m_Instance = nullptr;
 }
 

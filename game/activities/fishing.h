@@ -109,6 +109,8 @@ class Fishing {
 
   Fishing(engine::Engine& engine, Collaborators with, Fishing_Definition def, engine::Widget& root);
   const Collaborators& with() const { return with_; }
+  // The session's managers are going before the area: the area no longer reaches them.
+  void f_ForgetSession() { session_gone_ = true; }
   ~Fishing();
   Fishing(const Fishing&) = delete;
   Fishing& operator=(const Fishing&) = delete;
@@ -174,6 +176,7 @@ class Fishing {
 
   engine::Engine& engine_;
   Collaborators with_;
+  bool session_gone_ = false;
   SoundManager& sound_;
   engine::Connection fish_shown_;  // the game session's catch notice
   float lose_left_ = -1;  // seconds until the bite runs out; < 0: no bite pending

@@ -15,6 +15,11 @@ Fishing_Manager::Fishing_Manager(engine::Engine& engine, const Activity_Definiti
                                  const std::vector<LootDatabase_Scriptable>& items, Activity_Collaborators with)
     : Activity_Manager(engine, defs, "Fishing", kLootFile, items), with_(with), routines_(engine.loop()) {}
 
+Fishing_Manager::~Fishing_Manager() {
+  // An area still loaded when the session ends goes after its manager.
+  if (m_Area) m_Area->f_ForgetSession();
+}
+
 void Fishing_Manager::f_RodFilter(ResultDrop_Class& p_Drop, int p_Rod) {
   if (p_Rod >= 3) return;
   const e_Rarity limit = p_Rod <= 0 ? e_Rarity::RARE : p_Rod == 1 ? e_Rarity::EPIC : e_Rarity::LEGENDARY;

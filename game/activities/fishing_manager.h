@@ -18,6 +18,7 @@ class Fishing_Manager : public Activity_Manager {
 
   Fishing_Manager(engine::Engine& engine, const Activity_Definitions& defs, const std::vector<LootDatabase_Scriptable>& items,
                   Activity_Collaborators with);
+  ~Fishing_Manager() override;
 
   // The fishing area on screen (it sets itself while it lives; null elsewhere).
   Fishing* m_Area = nullptr;
