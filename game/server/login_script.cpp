@@ -99,7 +99,17 @@ std::string LoginScript::f_GuestCredential() {
 }
 
 void LoginScript::f_ShowTabLogin() {
+  m_SigningIn = false;
   reg_.f_ShowTabLogin();
+}
+
+bool LoginScript::f_BeginSignIn() {
+  if (m_SigningIn) {
+    engine::log::info("a sign-in is already under way; this one is not started");
+    return false;
+  }
+  m_SigningIn = true;
+  return true;
 }
 
 void LoginScript::f_ChooseLogin() {
@@ -108,6 +118,7 @@ void LoginScript::f_ChooseLogin() {
     reg_.f_Register();
     return;
   }
+  if (!f_BeginSignIn()) return;
   const std::string kind = prefs.get_string(kLoginData);
   if (kind == "guest") {
     PostToServerGuest(f_GuestCredential());
@@ -128,18 +139,22 @@ void LoginScript::f_AcceptPrivacyPolicy() {
 }
 
 void LoginScript::SignInWithGoogle() {
+  if (!f_BeginSignIn()) return;
   Google_SignIn();
   reg_.m_TabLogin->set_active(false);
   reg_.f_Loading();
 }
 
 void LoginScript::SignInWithFacebook() {
+  if (!f_BeginSignIn()) return;
   Facebook_SignIn();
   reg_.m_TabLogin->set_active(false);
   reg_.f_Loading();
 }
 
-void LoginScript::f_LoginWithGuest() { PostToServerGuest(f_GuestCredential()); }
+void LoginScript::f_LoginWithGuest() {
+  if (f_BeginSignIn()) PostToServerGuest(f_GuestCredential());
+}
 
 void LoginScript::Google_SignIn() {
   m_SignIn->configuration = configuration;
@@ -196,6 +211,7 @@ RestTask LoginScript::PostToServer(const std::string& token, const std::string& 
       f,
       [this](const std::string& e) {
         engine::log::info(e);
+        m_SigningIn = false;
         if (ui_.m_BadConnection) ui_.m_BadConnection->set_active(true);
       },
       basePath + url, "", [this, login_Type](const std::string& body) {
@@ -229,9 +245,13 @@ void LoginScript::AddToInformation(const std::string& str) {
   if (infoText) infoText->text += "\n" + str;
 }
 
-void LoginScript::SignOutWithGoogle() { Google_SignOut(); }
+void LoginScript::SignOutWithGoogle() {
+  m_SigningIn = false;
+  Google_SignOut();
+}
 void LoginScript::Google_SignOut() { m_SignIn->sign_out(); }
 void LoginScript::SignOutUniversal() {
+  m_SigningIn = false;
   auth->sign_out();
   AddToInformation("Signed out");
 }

@@ -57,6 +57,10 @@ class LoginScript {
   void Google_SignOut();
   void SignOutUniversal();
 
+  // A sign-in under way or done: further sign-in requests (a second tap, the login tab while
+  // the returning player's own sign-in runs) are ignored until one fails or the player signs out.
+  bool f_SigningIn() const { return m_SigningIn; }
+
   // What the guest login presents: the --device-id setting, else the device's signed identity.
   std::string f_GuestCredential();
   engine::services::AccountSignIn& f_SignIn() { return *m_SignIn; }
@@ -66,6 +70,8 @@ class LoginScript {
  private:
   void f_ChooseLogin();
   void f_ShowTabLogin();
+  // Starts a sign-in unless one is under way (false then).
+  bool f_BeginSignIn();
   World& world_;
   API_Manager& api_;
   Register& reg_;
@@ -76,6 +82,7 @@ class LoginScript {
   std::unique_ptr<engine::services::AccountSignIn> m_SignIn;
   std::unique_ptr<engine::services::SocialLogin> m_Social;
   std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
+  bool m_SigningIn = false;
 };
 
 // The access token of a social-login raw result: the text up to the first ",", cut at

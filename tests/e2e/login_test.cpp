@@ -97,4 +97,36 @@ TEST_F(LoginEndToEnd, AnAccountNameIsOneAccountOnEveryDeviceAndGuestsAreNot) {
   }
 }
 
+// One sign-in at a time: a second tap on the login tab while the first sign-in is under way,
+// or the tab used while a returning player's own sign-in runs, starts nothing more (each extra
+// sign-in read every section again and resent the uploads kept from offline play).
+TEST_F(LoginEndToEnd, ASecondSignInWhileOneIsUnderWayStartsNothing) {
+  int start_ups = 0;
+  {
+    Client c(dir / "phone", settings("phone", "ann"));
+    engine::Connection counted =
+        game::API_Manager::m_Instance->start_up_requested.connect([&] { ++start_ups; });
+    c.engine.run_for(game::Register::kLaunchWait + 0.1);
+    ASSERT_TRUE(c.verb("login", {"google"}).ok);  // accepts the privacy policy, taps Google
+    auto& reg = *game::Register::m_Instance;
+    reg.m_TabLogin->find_as<engine::Button>("Google")->click();  // the second tap of a double tap
+    ASSERT_TRUE(pump_until(c.engine, [&] { return reg.m_TabUserName->active(); }));
+    reg.m_InputName->type("annabel");
+    reg.m_TabUserName->find_as<engine::Button>("OK")->click();
+    ASSERT_TRUE(pump_until(c.engine, [&] { return c.area() != game::e_Activities::Register; }));
+    ASSERT_TRUE(testing_support::settle_requests(c.engine));
+    EXPECT_EQ(start_ups, 1);
+    EXPECT_EQ(game::API_Manager::m_Instance->m_UserData.data.username, "annabel");
+  }
+  start_ups = 0;
+  Client again(dir / "phone", settings("phone", "ann"));
+  engine::Connection counted =
+      game::API_Manager::m_Instance->start_up_requested.connect([&] { ++start_ups; });
+  again.engine.run_for(game::Register::kLaunchWait + 0.1);
+  again.verb("login", {"google"});  // the tab while the automatic sign-in runs
+  ASSERT_TRUE(pump_until(again.engine, [&] { return again.area() != game::e_Activities::Register; }));
+  ASSERT_TRUE(testing_support::settle_requests(again.engine));
+  EXPECT_EQ(start_ups, 1);
+}
+
 }  // namespace
