@@ -342,6 +342,8 @@ TEST_P(WindowScreens, LaidOutForAPlayerAndRendered) {
     }
     if (auto* t = dynamic_cast<engine::Text*>(b.widget); t && !t->text.empty())
       EXPECT_FALSE(b.overflow) << path << " \"" << t->text << "\" in " << b.rect.w << "x" << b.rect.h;
+    // a panel with no place in the table shows as a stand-in card over its screen
+    EXPECT_FALSE(b.modal && b.rule && b.rule->pattern.empty()) << path << " has no entry in the layout table";
   }
   EXPECT_GT(buttons, 0);
   expect_on_screen(layout, s.engine.stage(), whole, false);
