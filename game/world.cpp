@@ -215,7 +215,7 @@ void connect_tutorial(Tutorial_Manager& t, Home_Systems& home, UpgradeHome& hous
   c.push_back(house.house_built.connect([&t](int) { t.f_UpgradeDone(Tutorial_Manager::kHouseDonePage); }));
   c.push_back(tools.tool_upgraded.connect([&t](int, int) { t.f_UpgradeDone(Tutorial_Manager::kToolDonePage); }));
   c.push_back(t.step_started.connect([&activities](const TutorialStep& s) {
-    if (s.tap_hint == "nodes") activities.f_ShowNodeHint();
+    if (s.tap_hint) activities.f_ShowTapHint(*s.tap_hint);
   }));
 }
 

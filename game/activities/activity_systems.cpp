@@ -62,8 +62,12 @@ std::vector<Activity_Manager*> Activity_Systems::managers() const {
 
 void Activity_Systems::f_HandOutNow() { m_FishingManager->f_HandOutNow(); }
 
-void Activity_Systems::f_ShowNodeHint() {
-  if (Spawn_Node* area = node_area()) area->m_Clik->set_active(true);
+void Activity_Systems::f_ShowTapHint(const std::string& p_Where) {
+  if (p_Where == "nodes") {
+    if (Spawn_Node* area = node_area()) area->m_Clik->set_active(true);
+  } else if (p_Where == "fishing") {
+    if (engine::Widget* hint = with_.game.f_World().engine().stage().find("Fishing/TapHint")) hint->set_active(true);
+  }
 }
 
 Spawn_Node* Activity_Systems::node_area() const {

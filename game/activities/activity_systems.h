@@ -2,6 +2,7 @@
 // Every manager of the gathering activities, in start-up order, with the mining,
 // carpentry and fishing area scenes, their console verbs and their `state` fields.
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace game {
@@ -56,8 +57,9 @@ class Activity_Systems {
 
   // The run ends: what the activities drew and have not handed out yet is handed out.
   void f_HandOutNow();
-  // The tutorial's tap hint over the rock or tree of the area on screen.
-  void f_ShowNodeHint();
+  // The tutorial's tap hint of the area on screen: "nodes" over its rock or tree, "fishing" on
+  // the fishing button.
+  void f_ShowTapHint(const std::string& p_Where);
   // The mining or carpentry area on screen (null elsewhere).
   Spawn_Node* node_area() const;
 

@@ -100,6 +100,8 @@ TEST(TutorialSteps, EachKindOfStepDoesWhatItsRowSays) {
          EXPECT_TRUE(s.find("Market/Street/Pointer2")->active());
          EXPECT_FALSE(s.find("Market/Street/Pointer0")->active());
        }, "Market", e_Activities::Market},
+      {43, "fishing hint", [](TutorialSession& s) { EXPECT_TRUE(s.find("Fishing/TapHint")->active()); }, "Fishing",
+       e_Activities::Fishing},
       {97, "home hint", [](TutorialSession& s) {
          EXPECT_TRUE(s.find("Home/Buttons/SleepHint")->active());
          EXPECT_FALSE(s.find("Home/Buttons/Ads")->active());
