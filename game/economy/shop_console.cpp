@@ -156,6 +156,11 @@ void register_shop_console(World& world, IAPShop& shop, Game_Manager& game, Play
     j["pending_at_store"] = shop.f_Store() ? shop.f_Store()->pending().size() : 0;
     j["last"] = purchase_end_name(shop.m_LastEnd);
     j["offer_pending"] = shop.m_IsRupy || shop.m_OfferInFlight;
+    nlohmann::ordered_json ads;
+    ads["loaded"] = shop.m_AdLoaded;
+    ads["receh"] = shop.m_Receh ? shop.m_Receh->args["p"] : "";
+    ads["new"] = {shop.m_NewAds[0] && shop.m_NewAds[0]->active(), shop.m_NewAds[1] && shop.m_NewAds[1]->active()};
+    j["ad_offers"] = ads;
     s["purchase"] = j;
   });
 }
