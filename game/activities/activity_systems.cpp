@@ -36,8 +36,8 @@ Activity_Systems::Activity_Systems(World& world, Collaborators with) : with_(wit
   m_Attributes = std::make_unique<PlayerAttribute>();
   load_attributes(e.content(), *m_Attributes);
   m_Buffs = std::make_unique<Buff_Manager>(e.loop(), *m_Attributes);
-  m_Skills = std::make_unique<Skill_Manager>(e.content());
   m_Session = std::make_unique<Activity_Session>(e, with.game, with.player);
+  m_Skills = std::make_unique<Skill_Manager>(e.content(), *m_Session);
   const auto& defs = m_Skills->definitions();
   const auto& items = with.inventory.m_Items;
   const Activity_Collaborators activity{with.game, with.player, *m_Attributes, *m_Session};

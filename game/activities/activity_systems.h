@@ -46,8 +46,8 @@ class Activity_Systems {
 
   std::unique_ptr<PlayerAttribute> m_Attributes;
   std::unique_ptr<Buff_Manager> m_Buffs;
-  std::unique_ptr<Skill_Manager> m_Skills;
   std::unique_ptr<Activity_Session> m_Session;
+  std::unique_ptr<Skill_Manager> m_Skills;
   // The session's activity list order: mining, carpentry, farming, fishing, breeding.
   std::unique_ptr<Mining_Manager> m_Mining;
   std::unique_ptr<Carpentry_Manager> m_Carpentry;

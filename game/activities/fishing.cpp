@@ -241,7 +241,8 @@ void Fishing::f_Build(engine::Widget& root, const Fishing_Definition& def) {
   m_ImageFish = &m_PopUpFishing->add<engine::Image>("Picture");
   m_PopUpFishing->set_active(false);
   SkillButtons skill = build_skill_buttons(
-      engine_.strings(), root, [this](const std::string& id) { f_UseSkill(id); }, [this] { f_BtnInfoTab(); });
+      engine_.strings(), root, with_.manager, [this](const std::string& id) { f_UseSkill(id); },
+      [this] { f_BtnInfoTab(); });
   m_SkillDilay = skill.fill;
   m_TextCoolD = skill.cooldown;
   m_Btnsskill.push_back(skill.skill);

@@ -6,12 +6,11 @@
 
 namespace game {
 
-SkillButtons build_skill_buttons(const engine::Strings& strings, engine::Widget& root,
+SkillButtons build_skill_buttons(const engine::Strings& strings, engine::Widget& root, const Activity_Manager& manager,
                                  std::function<void(const std::string&)> use_skill, std::function<void()> open_info) {
   SkillButtons b;
-  b.skill = &strings.add_button(root, "SkillButton", "Labels", "Skill", [use_skill = std::move(use_skill)] {
-    Activity_Manager* m = Activity_Manager::m_Instance;
-    const Skill_Class* s = m ? m->m_Mastery.first_skill() : nullptr;
+  b.skill = &strings.add_button(root, "SkillButton", "Labels", "Skill", [&manager, use_skill = std::move(use_skill)] {
+    const Skill_Class* s = manager.m_Mastery.first_skill();
     if (s && s->m_SkillData) use_skill(s->m_SkillData->m_SkillID);
   });
   b.fill = &b.skill->add<engine::Image>("Fill");

@@ -15,6 +15,8 @@ class Panel;
 
 namespace game {
 
+class Activity_Manager;
+
 struct SkillButtons {
   engine::Button* skill = nullptr;  // hidden until the area shows it
   engine::Image* fill = nullptr;
@@ -23,9 +25,9 @@ struct SkillButtons {
   engine::Text* info_text = nullptr;
 };
 
-// `use_skill` receives the id of the current activity's first skill when the skill button
-// is tapped; `open_info` runs on the info button.
-SkillButtons build_skill_buttons(const engine::Strings& strings, engine::Widget& root,
+// `use_skill` receives the id of the first skill of the area's activity `manager` when the
+// skill button is tapped; `open_info` runs on the info button.
+SkillButtons build_skill_buttons(const engine::Strings& strings, engine::Widget& root, const Activity_Manager& manager,
                                  std::function<void(const std::string&)> use_skill, std::function<void()> open_info);
 
 }  // namespace game

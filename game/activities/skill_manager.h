@@ -10,11 +10,14 @@ class Content;
 
 namespace game {
 
+class Activity_Session;
+
 class Skill_Manager {
  public:
   static Skill_Manager* m_Instance;
 
-  explicit Skill_Manager(const engine::Content& content);
+  // `session` knows the activity the player is in.
+  Skill_Manager(const engine::Content& content, const Activity_Session& session);
   ~Skill_Manager();
   Skill_Manager(const Skill_Manager&) = delete;
   Skill_Manager& operator=(const Skill_Manager&) = delete;
@@ -26,6 +29,7 @@ class Skill_Manager {
 
  private:
   Activity_Definitions defs_;
+  const Activity_Session& session_;
 };
 
 }  // namespace game

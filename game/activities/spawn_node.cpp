@@ -150,7 +150,8 @@ void Spawn_Node::f_Build(engine::Widget& root) {
   m_Clik->set_active(false);
 
   SkillButtons skill = build_skill_buttons(
-      engine_.strings(), root, [this](const std::string& id) { f_UseSkill(id); }, [this] { f_BtnInfoTab(); });
+      engine_.strings(), root, with_.manager, [this](const std::string& id) { f_UseSkill(id); },
+      [this] { f_BtnInfoTab(); });
   m_SkillDilay = skill.fill;
   m_TextCoolD = skill.cooldown;
   m_Btnsskill.push_back(skill.skill);
