@@ -288,6 +288,9 @@ void World::build() {
   m.register_screen = std::make_unique<Register>(*this, *m.game_manager, *m.player_data, *m.quest_manager,
                                                  *m.ui_manager, *m.api_manager);
   connect_interface(*m.api_manager, *m.save_manager, *m.register_screen, *m.ui_manager, *m.inventory, m.connections);
+  // After the interface's notice of a new book entry, the quests count it.
+  m.connections.push_back(m.inventory->cookalog_entry_collected.connect(
+      [&q = *m.quest_manager](const std::string&) { q.f_CheckQuestIsDone(e_Goaltype::Cookalog, 1, "", 1); }));
   connect_start_up(*m.api_manager, *m.currency_manager, m.connections);
   add_state([&api = *m.api_manager](nlohmann::ordered_json& s) { s["offline"] = api.f_Offline(); });
   m.login_script = std::make_unique<LoginScript>(*this, *m.api_manager, *m.register_screen, *m.ui_manager);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/log/log.h"
-#include "game/progression/quest_manager.h"
 
 namespace game {
 
@@ -85,7 +84,6 @@ void Inventory::f_PopUpFoodex(const LootDatabase_Scriptable& p_Item) {
     if (m_Items[i].m_LootName != p_Item.m_LootName || m_CookalogCollect[i] != 0) continue;
     m_CookalogCollect[i] = 1;
     cookalog_entry_collected.emit(p_Item.m_LootName);
-    if (Quest_Manager::m_Instance) Quest_Manager::m_Instance->f_CheckQuestIsDone(e_Goaltype::Cookalog, 1, "", 1);
   }
 }
 
