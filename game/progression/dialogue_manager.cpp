@@ -55,7 +55,7 @@ void Dialogue_Manager::f_SkipDialogue() {
 void Dialogue_Manager::f_Advance() {
   game_.m_IndexTutorial += 1;
   tutorial_.f_ChangeScene();
-  f_DialogueStart();
+  if (tutorial_.f_Running()) f_DialogueStart();  // the last step ended it: no more lines
 }
 
 std::string Dialogue_Manager::f_Sentence() const {

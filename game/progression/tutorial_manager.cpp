@@ -354,6 +354,8 @@ void Tutorial_Manager::f_BtnNormal() {
     map_button->usable = true;
 }
 
+bool Tutorial_Manager::f_Running() const { return c_.player.m_FirstLogin; }
+
 int Tutorial_Manager::f_PointedArea() const { return m_IsPointer ? m_PointerIndex + kFirstPointerArea : -1; }
 
 // ------------------------------------------------------------------------------ per frame

@@ -113,6 +113,8 @@ class Tutorial_Manager {
   void f_Skip();
 
   const TutorialContent& f_Content() const { return content_; }
+  // The first-login tutorial is still on.
+  bool f_Running() const;
   Dialogue_Manager& f_Dialogue() { return *dialogue_; }
   Dialogue_Trigger& f_Trigger() { return *trigger_; }
   // The area the map pointer points at, or -1 when it is not shown.

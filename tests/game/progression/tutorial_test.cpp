@@ -214,6 +214,7 @@ TEST(TutorialEnd, TheLastStepClearsTheFlagAndSavesEverySectionOnce) {
   EXPECT_EQ(s.step(), 104);
   EXPECT_FALSE(s.player().m_FirstLogin);
   EXPECT_FALSE(s.t().m_Tutorial);
+  EXPECT_FALSE(s.d().m_Typing) << "no line after the last";
   EXPECT_EQ(uploads, (std::set<std::string>{"save_breeding", "save_extra", "save_farming", "save_market",
                                                   "save_progress"}));
   EXPECT_FALSE(s.find("UI/SkipTutorial")->active());
