@@ -29,6 +29,7 @@ Rule read_rule(const std::string& pattern, const nlohmann::json& j) {
   r.anchor = j.value("anchor", "");
   r.pos = read_vec(j, "pos");
   r.size = read_vec(j, "size");
+  r.max_height = j.value("max_height", 0.0f);
   r.flow = j.value("flow", "");
   r.gap = j.value("gap", -1.0f);
   r.pad = j.value("pad", -1.0f);
@@ -247,6 +248,7 @@ std::vector<TextLine> Layout::wrap(const std::string& text, engine::Color base, 
 engine::Vec2 Layout::measure(engine::Widget& w, const Rule* r, float avail_w, const TextMeasure& m) const {
   engine::Vec2 fixed{r ? share(r->size.x, avail_w) : 0, r ? r->size.y : 0};
   auto done = [&](engine::Vec2 natural) {
+    if (r && r->max_height > 0) natural.y = std::min(natural.y, r->max_height);
     return engine::Vec2{fixed.x > 0 ? fixed.x : natural.x, fixed.y > 0 ? fixed.y : natural.y};
   };
   const int font = r && r->font ? r->font : kBodyFont;

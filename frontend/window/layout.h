@@ -44,6 +44,7 @@ struct Rule {
   std::string anchor;          // tl t tr l c r bl b br fill; empty: flows in the parent
   engine::Vec2 pos;            // offset from the anchor, towards the inside
   engine::Vec2 size;           // 0: natural; up to 1: a share of the parent
+  float max_height = 0;        // a natural height stops here (with scroll, the rest scrolls)
   std::string flow;            // how children flow: column row grid overlay world
   float gap = -1, pad = -1;    // -1: the defaults
   engine::Vec2 cell;           // grid cell size

@@ -579,6 +579,27 @@ struct FixedMeasure : TextMeasure {
 
 // A scrolling panel shows what fits, and the wheel or a drag brings the rest into view
 // (and within reach of a tap); it never scrolls past its content.
+// A panel with a height limit keeps its natural height below it and scrolls beyond it.
+TEST(WindowLayout, AHeightLimitStopsAPanelThatThenScrolls) {
+  Layout l(nlohmann::json::parse(R"({"widgets": {
+    "List": {"anchor": "tl", "size": [200, 0], "max_height": 100, "scroll": true}, "List/*": {"size": [0, 40]}}})"));
+  engine::Widget stage;
+  auto& list = stage.add<engine::Panel>("List");
+  FixedMeasure m;
+  std::vector<engine::Button*> items;
+  for (auto [count, height] : {std::pair{1, 40.0f}, {2, 90.0f}, {6, 100.0f}}) {
+    while (static_cast<int>(items.size()) < count)
+      items.push_back(&engine::add_button(list, "B" + std::to_string(items.size()), "Item"));
+    l.compute(stage, m);
+    ASSERT_NE(l.box_of(&list), nullptr);
+    EXPECT_EQ(l.box_of(&list)->rect.h, height) << count << " items";
+  }
+  EXPECT_EQ(l.box_of(items[5]), nullptr);
+  EXPECT_TRUE(l.scroll_by(100, 50, 1000));
+  l.compute(stage, m);
+  EXPECT_NE(l.box_of(items[5]), nullptr);
+}
+
 TEST(WindowLayout, ScrollingPanelsClipAndScroll) {
   Layout l(nlohmann::json::parse(R"({"widgets": {
     "List": {"anchor": "tl", "size": [200, 100], "scroll": true}, "List/*": {"size": [0, 40]}}})"));
