@@ -182,7 +182,11 @@ void API_Manager::f_UpdateUserScore(int p_Amount) {
 }
 
 void API_Manager::f_GetLeaderboardClaim() {
-  RestAPi_Manager::f_GetReq<LeaderboardClaim_Base>([this](const LeaderboardClaim_Base& p) { m_ClaimData = p; },
+  RestAPi_Manager::f_GetReq<LeaderboardClaim_Base>(
+      [this](const LeaderboardClaim_Base& p) {
+        m_ClaimData = p;
+        leaderboard_claim_received.emit();
+      },
                                                    f_ErrorLogCallback(), f_Url("api/events/reward"),
                                                    m_UserData.token);
 }

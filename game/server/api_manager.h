@@ -66,6 +66,7 @@ class API_Manager {
   engine::Signal<> request_failed;        // a request failed: the bad-connection notice
   engine::Signal<> cloud_save_confirmed;  // the save-online button's upload was stored
   engine::Signal<> ananas_refused;        // an Ananas subtraction failed: the player lacks them
+  engine::Signal<> leaderboard_claim_received;  // the event-reward read answered (m_ClaimData)
   engine::Signal<> purchase_refused;      // the server found a store purchase not valid: nothing credited
   // A save upload found no server (no connection, time-out, server error): uploads wait and
   // are tried again with growing pauses. Then one got through and the rest follow.

@@ -10,6 +10,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/items/inventory.h"
+#include "game/server/api_manager.h"
 #include "game/items/item_slot.h"
 #include "game/world.h"
 
@@ -62,6 +63,7 @@ UI_Manager::UI_Manager(World& world, const Collaborators& p_With)
     f_UpdateDots();
   });
   m_DailyClaimedConn = currency_.daily_claimed.connect([this] { f_DotDaily(0); });
+  m_ClaimReadConn = api_.leaderboard_claim_received.connect([this] { f_RewardClaimReceived(); });
 }
 
 UI_Manager::~UI_Manager() {

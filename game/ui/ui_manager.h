@@ -194,6 +194,8 @@ class UI_Manager {
   // The home start: the global-event reward preview when a reward is claimable, the banner,
   // the advertisement dot.
   void f_HomeStarted(int p_IndexBuy);
+  // The event-reward read answered after the home started: the preview opens then.
+  void f_RewardClaimReceived();
 
   // The advertisement dot: the shop's advertisement is loaded and one of its two daily
   // counters is below 2.
@@ -278,7 +280,7 @@ class UI_Manager {
   Currency_Manager& currency_;
   Quest_Manager& quests_;
   engine::RoutineGroup m_Routines;
-  engine::Connection m_UpdateConn, m_DailyClaimedConn;
+  engine::Connection m_UpdateConn, m_DailyClaimedConn, m_ClaimReadConn;
   std::vector<std::function<void(engine::Widget&)>> m_Builders;
   std::unique_ptr<Item_Slot> m_ItemSlot;
   bool m_ShowSkip = false;

@@ -56,6 +56,11 @@ void UI_Manager::f_HomeStarted(int p_IndexBuy) {
   f_CheckDotAds();
 }
 
+void UI_Manager::f_RewardClaimReceived() {
+  if (game_.m_GameActivity != e_Activities::Home || player_.m_FirstLogin || !m_RewardGlobalPanel) return;
+  if (api_.m_ClaimData.data.claimable && !m_RewardGlobalPanel->active()) f_OpenRewardGlobal();
+}
+
 void UI_Manager::f_CheckDotAds() {
   if (!m_AdsDot) return;
   const std::vector<int32_t> counts = saves_.m_Values.m_adsIndex.read();

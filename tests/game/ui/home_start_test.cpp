@@ -143,19 +143,23 @@ TEST(AdvertisementDot, ShownWhileTheShopAdIsLoadedAndADailyCounterIsBelowTwo) {
 // The global-event reward: the preview opens at the home start when the server says a
 // reward waits; the claim grants only once the server recorded it, once for a double tap.
 struct EventRewardSession {
-  explicit EventRewardSession(int p_ClaimStatus) : s(server) {
+  explicit EventRewardSession(int p_ClaimStatus, bool p_ReadFirst = true) : s(server) {
     testing_support::route_startup(server);
     server.route("GET", "/api/events/reward",
                  {200, R"({"data":{"claimable":true,"last_score":420,"rank":3},"message":"ok","status":1})", {}});
     server.route("POST", "/api/events/reward", {p_ClaimStatus, R"({"message":"claimed","status":1})", {}});
     s.engine.run_for(0.3);
     s.API().m_UserData.token = "tok-1";
-    s.API().f_GetLeaderboardClaim();
-    testing_support::settle_requests(s.engine);
-    EXPECT_TRUE(s.API().m_ClaimData.data.claimable);
+    if (p_ReadFirst) read_claim();
     game::Game_Manager::m_Instance->f_Load("Home", static_cast<int>(game::e_Activities::Home));
     s.engine.run_for(2);
     testing_support::settle_requests(s.engine);
+    if (!p_ReadFirst) read_claim();
+  }
+  void read_claim() {
+    s.API().f_GetLeaderboardClaim();
+    testing_support::settle_requests(s.engine);
+    EXPECT_TRUE(s.API().m_ClaimData.data.claimable);
   }
   size_t count(const std::string& method, const std::string& target) const {
     const auto r = server.requests();
@@ -195,6 +199,10 @@ TEST(RewardGlobalClaim, GrantedOnlyOnceTheServerRecordedTheClaim) {
     EXPECT_EQ(t.rupy_grants(), 0u);
     EXPECT_TRUE(t.s.API().m_ClaimData.data.claimable);
     EXPECT_TRUE(ui.m_BtnClaimGlobal->usable);
+  }
+  {
+    EventRewardSession t(200, false);  // the read answers after the home started: the preview opens then
+    EXPECT_TRUE(UI_Manager::m_Instance->m_RewardGlobalPanel->active());
   }
 }
 
