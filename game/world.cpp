@@ -366,7 +366,7 @@ void World::build() {
                                                    settings_.mediation_sdk_key);
   connect_device(*m.device, *m.mediation, *m.api_manager, m.connections);
   register_review_console(*this, *m.review);
-  register_login_console(*this);
+  register_login_console(*this, *m.register_screen, *m.api_manager);
   register_core_console(*this, {*m.game_manager, *m.player_data, *m.inventory, *m.side_inventory, *m.ui_manager});
   register_settings_console(*this, *m.game_setting, *m.ui_manager);
   register_account_console(*this, *m.account, *m.ui_manager);

@@ -284,15 +284,15 @@ void Register::f_AskAccount(std::function<void(const engine::services::Credentia
   m_AccountPrompt->set_active(true);
 }
 
-void register_login_console(World& world) {
+void register_login_console(World& world, Register& p_Register, const API_Manager& p_Api) {
   world.add_verb({"login", {verbs::Param::choice("KIND", {"guest", "google", "facebook"})},
                   "sign in as a player would: guest, google or facebook",
-                  [&world](const verbs::Args& args) -> World::VerbResult {
+                  [&world, &p_Register](const verbs::Args& args) -> World::VerbResult {
                     static const std::map<std::string, std::string> buttons = {
                         {"guest", "Guest"}, {"google", "Google"}, {"facebook", "Facebook"}};
                     engine::Engine& e = world.engine();
-                    Register* reg = Register::m_Instance;
-                    if (!reg || !reg->m_Root->active()) return {false, "the register screen is not shown"};
+                    Register* reg = &p_Register;
+                    if (!reg->m_Root->active()) return {false, "the register screen is not shown"};
                     if (reg->f_Launching()) return {false, "the game is still starting: wait a few seconds"};
                     std::string done;
                     engine::Toggle& privacy = *reg->m_AcceptPrivacyPolicy;
@@ -308,9 +308,9 @@ void register_login_console(World& world) {
                     if (auto r = verbs::tap(e, b); !r) return {false, done + r.message};
                     return {true, done + "pressed " + b->path()};
                   }});
-  world.add_state([&world](nlohmann::ordered_json& s) {
+  world.add_state([&world, &p_Api](nlohmann::ordered_json& s) {
     s["loginData"] = world.engine().prefs().get_string("loginData");
-    if (API_Manager* api = API_Manager::m_Instance) s["username"] = api->m_UserData.data.username;
+    s["username"] = p_Api.m_UserData.data.username;
   });
 }
 

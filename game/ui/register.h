@@ -121,6 +121,6 @@ class Register {
 };
 
 // The console verb `login KIND` (guest, google, facebook).
-void register_login_console(World& world);
+void register_login_console(World& world, Register& p_Register, const API_Manager& p_Api);
 
 }  // namespace game
