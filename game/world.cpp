@@ -256,7 +256,7 @@ void World::build() {
   m.api_manager =
       std::make_unique<API_Manager>(*this, *m.game_manager, *m.inventory, *m.player_data, *m.save_manager);
   m.currency_manager = std::make_unique<Currency_Manager>(*this, *m.player_data, *m.side_inventory, *m.save_manager,
-                                                          *m.api_manager);
+                                                          *m.api_manager, CurrencyRewards::load(engine_.content()));
   m.quest_manager = std::make_unique<Quest_Manager>(QuestCatalogue::load(engine_.content()), *m.game_manager,
                                                     *m.player_data, *m.inventory, *m.save_manager,
                                                     *m.currency_manager);

@@ -20,46 +20,12 @@ namespace {
 
 std::string red(int64_t amount) { return "<color=red>" + std::to_string(amount) + "</color>"; }
 
-// The daily-login table.
-struct DailyDay {
-  const char* text;
-  int kind;  // 0 ten-minute bottles, 1 bait, 2 thirty-minute bottles, 3 Rupy
-  int amount;
-  const char* code;  // the server's source text or reward code
-  Enumerator::e_DailyRewardType type;
-};
-constexpr DailyDay kDaily[] = {
-    {"1 Energy Bottle", 0, 1, "Daily1", Enumerator::e_DailyRewardType::Energy},
-    {"10 Caviar", 1, 10, "", Enumerator::e_DailyRewardType::Bait},
-    {"2 Energy Bottle", 0, 2, "Daily3", Enumerator::e_DailyRewardType::Energy},
-    {"20 Caviar", 1, 20, "", Enumerator::e_DailyRewardType::Bait},
-    {"1 Energy Bottle", 2, 1, "Daily5", Enumerator::e_DailyRewardType::Energy},
-    {"1 Rupy", 3, 1, "daily1", Enumerator::e_DailyRewardType::Rupy},
-    {"3 Rupy", 3, 3, "daily2", Enumerator::e_DailyRewardType::Rupy},
-};
-
-// The global-event table by final rank.
-struct RankReward {
-  int up_to;  // the last rank of the row
-  int rupy, bottles, minutes, bait;
-};
-constexpr RankReward kRanks[] = {
-    {1, 15, 4, 60, 200}, {3, 13, 3, 60, 150}, {10, 10, 2, 60, 100}, {50, 7, 1, 60, 40},
-    {100, 5, 1, 30, 30}, {1001, 3, 2, 10, 20}, {INT32_MAX, 1, 1, 10, 10},
-};
-
-// The social-media claims.
-struct SocialClaim {
-  int rupy;
-  const char* name;
-};
-constexpr SocialClaim kSocial[] = {{1, "fb_rupy"}, {1, "twitter_rupy"}, {1, "ig_rupy"}, {3, "discord_rupy"}};
-
 }  // namespace
 
 Currency_Manager::Currency_Manager(World& world, Player_Data& p_Player, Side_Inventory& p_Side, SaveManager& p_Saves,
-                                   API_Manager& p_Api)
-    : world_(world),
+                                   API_Manager& p_Api, CurrencyRewards p_Rewards)
+    : rewards_(std::move(p_Rewards)),
+      world_(world),
       player_(p_Player),
       side_(p_Side),
       saves_(p_Saves),
@@ -203,18 +169,18 @@ void Currency_Manager::f_AddBait(int p_Amount) {
 
 void Currency_Manager::f_ClaimDaily(int p_Index) {
   auto* gm = Game_Manager::m_Instance;
-  if (p_Index >= 0 && p_Index < static_cast<int>(std::size(kDaily))) {
-    const DailyDay& d = kDaily[p_Index];
+  if (p_Index >= 0 && p_Index < static_cast<int>(rewards_.daily.size())) {
+    const CurrencyRewards::DailyDay& d = rewards_.daily[p_Index];
     if (gm) {
       gm->t_Reward = d.text;
       gm->AccommodationDailyReward = d.amount;
-      gm->m_DailyRewardType = d.type;
+      gm->m_DailyRewardType = d.shown_as;
     }
-    switch (d.kind) {
-      case 0: f_AddBtl10(d.amount, "minute10", d.code, nullptr); break;
-      case 1: f_AddBait(d.amount); break;
-      case 2: f_AddBtl30(d.amount, "minute30", d.code, nullptr); break;
-      default: f_AddRupy(d.amount, d.code); break;
+    switch (d.grant) {
+      case CurrencyRewards::Grant::Bottle10: f_AddBtl10(d.amount, "minute10", d.code, nullptr); break;
+      case CurrencyRewards::Grant::Bait: f_AddBait(d.amount); break;
+      case CurrencyRewards::Grant::Bottle30: f_AddBtl30(d.amount, "minute30", d.code, nullptr); break;
+      case CurrencyRewards::Grant::Rupy: f_AddRupy(d.amount, d.code); break;
     }
   }
   player_.m_IsDailyReward = false;
@@ -314,9 +280,9 @@ void Currency_Manager::f_OpenDaily() {
 
 // -------------------------------------------------------------- global event, social claims
 
-Currency_Manager::GlobalReward Currency_Manager::f_GlobalRewardFor(int p_Rank) {
+Currency_Manager::GlobalReward Currency_Manager::f_GlobalRewardFor(int p_Rank) const {
   if (p_Rank <= 0) return {};
-  for (const auto& r : kRanks)
+  for (const auto& r : rewards_.ranks)
     if (p_Rank <= r.up_to) return {r.rupy, r.bottles, r.minutes, r.bait};
   return {};
 }
@@ -340,8 +306,8 @@ void Currency_Manager::f_RewardGlobal(int p_Rupy, int p_Bottle, int p_Type, int 
 }
 
 void Currency_Manager::f_ClaimRupy(int index) {
-  if (index < 1 || index > static_cast<int>(std::size(kSocial)) || player_.m_ClaimRupy[index - 1] == 1) return;
-  const SocialClaim& c = kSocial[index - 1];
+  if (index < 1 || index > static_cast<int>(rewards_.social.size()) || player_.m_ClaimRupy[index - 1] == 1) return;
+  const CurrencyRewards::SocialClaim& c = rewards_.social[index - 1];
   player_.m_ClaimRupy[index - 1] = 1;  // at once: a second tap claims nothing
   // The Rupy follow the server's record of the claim; a refused claim may be tried again.
   api_.f_UpdatePostClaim(

@@ -9,6 +9,7 @@
 
 #include "engine/loop/routine.h"
 #include "engine/loop/signal.h"
+#include "game/core/currency_rewards.h"
 
 namespace game {
 
@@ -28,7 +29,7 @@ class Currency_Manager {
   // The server connection is built before the currencies: every change of a server-held
   // currency is the server's answer.
   Currency_Manager(World& world, Player_Data& p_Player, Side_Inventory& p_Side, SaveManager& p_Saves,
-                   API_Manager& p_Api);
+                   API_Manager& p_Api, CurrencyRewards p_Rewards);
   ~Currency_Manager();
   Currency_Manager(const Currency_Manager&) = delete;
   Currency_Manager& operator=(const Currency_Manager&) = delete;
@@ -99,7 +100,7 @@ class Currency_Manager {
   struct GlobalReward {
     int rupy = 0, bottles = 0, minutes = 0, bait = 0;
   };
-  static GlobalReward f_GlobalRewardFor(int p_Rank);
+  GlobalReward f_GlobalRewardFor(int p_Rank) const;
   void f_RewardGlobalEvent(int p_Type);
   void f_RewardGlobal(int p_Rupy, int p_Bottle, int p_Type, int p_Caviar);
   // The social-media claim buttons, 1 Facebook, 2 Twitter, 3 Instagram, 4 Discord.
@@ -133,6 +134,7 @@ class Currency_Manager {
   void f_ClaimDailyThen(std::function<void()> p_After);
   void f_DailyClaimed();
   bool m_DailyClaimPending = false;
+  CurrencyRewards rewards_;
   World& world_;
   Player_Data& player_;
   Side_Inventory& side_;

@@ -165,7 +165,7 @@ void UI_Manager::f_OpenRewardGlobal() {
   const auto& claim = api_.m_ClaimData.data;
   if (claim.rank == 0 || !m_RewardGlobalPanel) return;
   const engine::Strings& strings = world_.engine().strings();
-  const Currency_Manager::GlobalReward r = Currency_Manager::f_GlobalRewardFor(claim.rank);
+  const Currency_Manager::GlobalReward r = currency_.f_GlobalRewardFor(claim.rank);
   m_RewardGlobalPanel->set_active(true);
   m_RewardGlobalText->args = {{"p", std::to_string(claim.last_score)}};
   m_RewardGlobalPlace->args = {{"p", std::to_string(claim.rank)}};

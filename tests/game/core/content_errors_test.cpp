@@ -57,6 +57,12 @@ TEST(ContentErrors, DamagedFilesNameTheirFileAndEntry) {
       {"shop/rupy_shop.json",
        R"({"rows": [{"kind": "crafting_chest", "title": "T", "description": "D", "price": 5, "items": [{"name": "Gold Bar", "amount": 1}]}]})",
        "Gold Bar"},
+      {"rewards/currency.json", R"({"daily_login": [{"text": "1 Rupy", "grant": "gem", "amount": 1}], "event_ranks": [], "social_claims": []})",
+       "daily_login #1"},
+      {"rewards/currency.json",
+       R"({"daily_login": [], "event_ranks": [{"up_to": 3, "rupy": 1, "bottles": 1, "minutes": 10, "bait": 1}, {"up_to": 2, "rupy": 1, "bottles": 1, "minutes": 10, "bait": 1}], "social_claims": []})",
+       "event_ranks #2"},
+      {"rewards/currency.json", R"({"daily_login": [], "event_ranks": []})", "social_claims"},
   };
   for (const auto& d : cases) {
     const std::string error = build_error(d);

@@ -50,7 +50,7 @@ TEST(RewardGlobalPreview, ShowsTheTierActuallyGrantedForTheRank) {
     claim.rank = rank;
     claim.last_score = 40 + rank;
     ui.f_OpenRewardGlobal();
-    const auto r = game::Currency_Manager::f_GlobalRewardFor(rank);
+    const auto r = game::Currency_Manager::m_Instance->f_GlobalRewardFor(rank);
     EXPECT_TRUE(ui.m_RewardGlobalPanel->active());
     EXPECT_EQ(ui.m_RewardGlobalPlace->text, "Place " + std::to_string(rank));
     EXPECT_EQ(ui.m_RewardGlobalAmounts[0]->text, std::to_string(r.rupy) + " Rupy") << rank;
@@ -60,7 +60,8 @@ TEST(RewardGlobalPreview, ShowsTheTierActuallyGrantedForTheRank) {
     EXPECT_EQ(ui.m_RewardGlobalAmounts[2]->text, std::to_string(r.bait) + " bait") << rank;
     EXPECT_EQ(ui.m_RewardGlobalText->text, "The event is over! Your last score: " + std::to_string(40 + rank) + ".");
   }
-  EXPECT_NE(game::Currency_Manager::f_GlobalRewardFor(51).rupy, game::Currency_Manager::f_GlobalRewardFor(5000).rupy);
+  const auto& currency = *game::Currency_Manager::m_Instance;
+  EXPECT_NE(currency.f_GlobalRewardFor(51).rupy, currency.f_GlobalRewardFor(5000).rupy);
 }
 
 TEST(NotificationDots, FollowThePlannerRewardsAndTheDailyDot) {
