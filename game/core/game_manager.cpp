@@ -164,12 +164,14 @@ engine::Routine Game_Manager::f_LoadAsync(std::string p_Scene) {
   m_UIHide.clear();
   co_await engine::wait(1.0f);
   auto op = scenes.load_additive(p_Scene);
+  // The scene to leave next is this one from now on: a load started while this one runs
+  // (an area's start may send the player on at once) queues its unload after this load.
+  m_PreScene = static_cast<int32_t>(m_GameActivity);
   while (!op->done) {
     if (ui.m_LoadingBar) ui.m_LoadingBar->value = std::clamp(op->progress / 0.9f, 0.0f, 1.0f);
     co_await engine::next_frame();
   }
   if (ui.m_LoadingBar) ui.m_LoadingBar->value = 1;
-  m_PreScene = static_cast<int32_t>(m_GameActivity);
   m_IsLoading = false;
 }
 

@@ -97,6 +97,9 @@ TEST_F(TutorialEndToEnd, AnInterruptedTutorialGoesOnFromTheLastTaskDone) {
     EXPECT_TRUE(c.player().m_FirstLogin);
     EXPECT_EQ(c.player().m_RecehCurrency(), receh);
     c.engine.run_for(3);
+    if (r.area != e_Activities::Home) {
+      EXPECT_FALSE(c.engine.scenes().loaded("Home")) << "the home the run went through is left";
+    }
     ASSERT_TRUE(c.verb("next", {}).ok);
     EXPECT_EQ(session().m_IndexTutorial, r.step + 1) << "the player goes on";
     c.world.shutdown();
