@@ -147,11 +147,7 @@ void Tutorial_Manager::f_RunStep(const TutorialStep& p_Step) {
 
 void Tutorial_Manager::f_RunFigures(const TutorialStep& p_Step) {
   if (p_Step.portrait) f_UpdateChar(*p_Step.portrait);
-  if (p_Step.speaker && dialogue_->m_NameText) {
-    const auto& names = c_.player.m_NameNpc;
-    const auto k = static_cast<size_t>(*p_Step.speaker);
-    dialogue_->m_NameText->text = k < names.size() ? names[k] : std::string();
-  }
+  if (p_Step.speaker) f_SpeakerName(*p_Step.speaker);
   if (p_Step.guide) f_PlayFigure(m_Guide, content_.m_GuideAnimations, *p_Step.guide);
   if (p_Step.mayor) f_PlayFigure(m_Mayor, content_.m_MayorAnimations, *p_Step.mayor);
 }
@@ -227,9 +223,24 @@ void Tutorial_Manager::f_UpdateChar(int p_Index) {
   m_IndexChar = p_Index;
   const auto& portraits = content_.m_Portraits;
   if (m_CharPP) m_CharPP->sprite = p_Index >= 0 && p_Index < static_cast<int>(portraits.size()) ? portraits[p_Index] : "";
+  f_SpeakerName(p_Index);
+}
+
+void Tutorial_Manager::f_SpeakerName(int p_Index) {
   const auto& names = c_.player.m_NameNpc;
   const auto k = static_cast<size_t>(p_Index);
   if (dialogue_->m_NameText) dialogue_->m_NameText->text = p_Index >= 0 && k < names.size() ? names[k] : std::string();
+}
+
+// A run that goes on from a saved step shows the portrait and speaker the steps before it set.
+void Tutorial_Manager::f_RestoreSpeaker() {
+  for (int i = c_.game.m_IndexTutorial; i >= 0; --i) {
+    const TutorialStep* s = content_.f_Step(i);
+    if (!s || (!s->portrait && !s->speaker)) continue;
+    if (s->portrait) f_UpdateChar(*s->portrait);
+    if (s->speaker) f_SpeakerName(*s->speaker);
+    return;
+  }
 }
 
 // ------------------------------------------------------------------------------ hand-over
@@ -255,6 +266,7 @@ engine::Routine Tutorial_Manager::f_Continue(float p_Time) {
   if (const Dialogue* d = trigger_->f_Find(kDialogue); d && dialogue_->m_Sentence.empty()) {
     trigger_->m_DialogueActive = d;
     dialogue_->m_Sentence.assign(d->m_Sentence.begin(), d->m_Sentence.end());
+    f_RestoreSpeaker();
   }
   dialogue_->f_DialogueStart();
 }

@@ -130,6 +130,8 @@ class Tutorial_Manager {
   void f_BuildPointers(engine::Widget& p_UI);
   void f_RunStep(const TutorialStep& p_Step);
   void f_RunFigures(const TutorialStep& p_Step);
+  void f_SpeakerName(int p_Index);
+  void f_RestoreSpeaker();
   void f_RunAreas(const TutorialStep& p_Step);
   void f_RunRewards(const TutorialStep& p_Step);
   void f_Grant(const TutorialStep& p_Step, Grants& p_Total);

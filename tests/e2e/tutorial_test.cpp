@@ -12,6 +12,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/economy/upgrade_tool.h"
+#include "game/progression/dialogue_manager.h"
 #include "game/progression/quest_manager.h"
 #include "game/progression/tutorial_manager.h"
 #include "tests/e2e/server_fixture.h"
@@ -100,6 +101,10 @@ TEST_F(TutorialEndToEnd, AnInterruptedTutorialGoesOnFromTheLastTaskDone) {
     if (r.area != e_Activities::Home) {
       EXPECT_FALSE(c.engine.scenes().loaded("Home")) << "the home the run went through is left";
     }
+    const engine::Text* speaker = tutorial().f_Dialogue().m_NameText;
+    ASSERT_NE(speaker, nullptr);
+    EXPECT_NE(speaker->text, "") << "the line shown again names its speaker";
+    EXPECT_NE(speaker->text, "???") << "the guide introduced herself long before";
     ASSERT_TRUE(c.verb("next", {}).ok);
     EXPECT_EQ(session().m_IndexTutorial, r.step + 1) << "the player goes on";
     c.world.shutdown();
