@@ -189,10 +189,16 @@ void SimPlayer::await_answers() {
 
 void SimPlayer::play_for(double seconds) {
   // Frame by frame, each after the answers to what the frame before sent.
+  // The log gets one line for the whole wait.
   char frame[40];
   std::snprintf(frame, sizeof frame, "wait %.17g", static_cast<double>(game::verbs::kFrame));
+  const game::verbs::Line words(frame);
   const long frames = std::lround(seconds / game::verbs::kFrame);
-  for (long i = 0; i < frames; ++i) say(frame);
+  for (long i = 0; i < frames; ++i) {
+    await_answers();
+    console_->call(words);
+  }
+  if (frames > 0) *log_ << "wait " << seconds << " (" << frames << " frames)\n";
 }
 
 bool SimPlayer::say(const std::string& line) {
