@@ -23,6 +23,8 @@ constexpr int kSingleRewardHome = 12;  // builds count once the home is above th
 constexpr int kHouseQuestLevels[] = {4, 9, 13, 14};
 // BetterLife quests to finish before the villa's post claim opens.
 constexpr int kVillaQuests = 3;
+// Quests whose saved copies of older versions carry out-of-date fields (see f_UpdateQuest).
+constexpr int32_t kSavingsQuest = 20, kHouseQuest = 12, kRestaurantCropsQuest = 11;
 
 }  // namespace
 
@@ -221,13 +223,18 @@ void Quest_Manager::f_CheckMultiReward(std::vector<c_Quest>& p_Quest) {
 }
 
 void Quest_Manager::f_UpdateQuest() {
-  // Copies kept in saves of older versions carry these quests' old targets, inserts and title.
-  static const std::vector<int32_t> kReceh = {3000, 7000, 12000, 20000, 20000};
-  static const std::vector<std::string> kHouses = {"4", "9", "13", "14", "14"};
+  // Copies kept in saves of older versions carry these quests' old targets, inserts and title:
+  // they take the authored ones.
+  auto authored = [this](int32_t id) {
+    auto it = std::find_if(m_Authored.begin(), m_Authored.end(), [id](const c_Quest& a) { return a.m_IdLocal == id; });
+    return it == m_Authored.end() ? nullptr : &*it;
+  };
   for (auto& q : m_Quest) {
-    if (q.m_IdLocal == 20) q.m_Goal.m_RequiredGol = kReceh;
-    if (q.m_IdLocal == 12) q.m_Goal.m_AddText = kHouses;
-    if (q.m_IdLocal == 11) q.m_Title = "Untouchable";
+    const c_Quest* a = authored(q.m_IdLocal);
+    if (!a) continue;
+    if (q.m_IdLocal == kSavingsQuest) q.m_Goal.m_RequiredGol = a->m_Goal.m_RequiredGol;
+    if (q.m_IdLocal == kHouseQuest) q.m_Goal.m_AddText = a->m_Goal.m_AddText;
+    if (q.m_IdLocal == kRestaurantCropsQuest) q.m_Title = a->m_Title;
   }
 }
 

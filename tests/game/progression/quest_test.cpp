@@ -343,6 +343,28 @@ TEST(Quests, SavedQuestsMergeIntoTheAuthoredListByNumber) {
   EXPECT_EQ(again.qm().m_Quest[1].m_Goal.m_Level, 0);
 }
 
+TEST(Quests, SavedCopiesOfOlderVersionsTakeTheAuthoredTargetsInsertsAndTitle) {
+  QuestSession s;
+  const auto authored = s.qm().m_Quest;
+  auto stale = authored;
+  for (auto& q : stale) {
+    q.m_Goal.m_Level = 1;
+    q.m_Goal.m_RequiredGol.assign(q.m_Goal.m_RequiredGol.size(), 1);
+    q.m_Goal.m_AddText.assign(q.m_Goal.m_AddText.size(), "old");
+    q.m_Title = "old";
+  }
+  s.qm().f_LoadQuests(stale);
+  s.qm().f_UpdateQuest();
+  auto find = [](const std::vector<c_Quest>& list, int id) {
+    return *std::find_if(list.begin(), list.end(), [id](const c_Quest& q) { return q.m_IdLocal == id; });
+  };
+  EXPECT_EQ(find(s.qm().m_Quest, 20).m_Goal.m_RequiredGol, find(authored, 20).m_Goal.m_RequiredGol);
+  EXPECT_EQ(find(s.qm().m_Quest, 12).m_Goal.m_AddText, find(authored, 12).m_Goal.m_AddText);
+  EXPECT_EQ(find(s.qm().m_Quest, 11).m_Title, find(authored, 11).m_Title);
+  EXPECT_EQ(find(s.qm().m_Quest, 11).m_Goal.m_Level, 1);  // the player's progress stays
+  EXPECT_EQ(find(s.qm().m_Quest, 1).m_Title, "old");       // other quests keep their saved copy
+}
+
 TEST(Quests, TheAuthoredCatalogueHasItsTextsInEveryLocale) {
   QuestSession s;
   auto& strings = s.engine.strings();
