@@ -136,7 +136,7 @@ void UpgradeHome::f_ShowPage(Page& p_Page, const Upgrade& p_Step, int p_Level) {
   s.bind(*p_Page.name, "Etc", "House" + std::to_string(p_Level + 1));
   p_Page.price->text = std::to_string(t_Price);
   p_Page.ananas->text = std::to_string(p_Step.m_AnanasRequired);
-  p_Page.rupy->text = std::to_string(p_Level + 1 == kMaxLevel ? kLastStepRupy : p_Step.m_Rupy);
+  p_Page.rupy->text = std::to_string(p_Step.m_Rupy);
   p_Page.finished->set_active(false);
   p_Page.build->set_active(true);
   for (auto& r : p_Page.rows) r.m_Root->set_active(false);
@@ -190,7 +190,7 @@ void UpgradeHome::f_BtnUpgradeOnclik() {
       // Away from the market (the house upgrade panel) there is no completion prompt: the
       // player is told what is short.
       if (rupy_prompt_asked.empty()) return f_TellShortage();
-      const int rupy = t_Level + 1 == kMaxLevel ? kLastStepRupy : m_Home.m_Upgrades[static_cast<size_t>(t_Level)].m_Rupy;
+      const int rupy = m_Home.m_Upgrades[static_cast<size_t>(t_Level)].m_Rupy;
       rupy_prompt_asked.emit(m_RequiredtItemSize, m_CurItemAmount, t_Price, rupy);
       return;
     }

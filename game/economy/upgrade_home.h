@@ -34,7 +34,6 @@ class UpgradeHome {
  public:
   static UpgradeHome* m_Instance;
   static constexpr int kMaxLevel = 14;
-  static constexpr int kLastStepRupy = 50;  // the Rupy price asked for the last step
   static constexpr int kSecretMissionLevel = 10;
   static constexpr int kPanelTab = 10;  // the house upgrade panel of the interface
 
