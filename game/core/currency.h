@@ -101,6 +101,7 @@ class Currency_Manager {
     int rupy = 0, bottles = 0, minutes = 0, bait = 0;
   };
   GlobalReward f_GlobalRewardFor(int p_Rank) const;
+  const CurrencyRewards& rewards() const { return rewards_; }
   void f_RewardGlobalEvent(int p_Type);
   void f_RewardGlobal(int p_Rupy, int p_Bottle, int p_Type, int p_Caviar);
   // The social-media claim buttons, 1 Facebook, 2 Twitter, 3 Instagram, 4 Discord.

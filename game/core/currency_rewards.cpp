@@ -72,6 +72,7 @@ CurrencyRewards CurrencyRewards::load(const engine::Content& content) {
     r.social.push_back({engine::require<int>(social[i], "rupy", kFile, entry),
                         engine::require<std::string>(social[i], "name", kFile, entry)});
   }
+  r.review_rupy = engine::require<int>(root, "review_rupy", kFile, "review_rupy");
   return r;
 }
 

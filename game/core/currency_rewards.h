@@ -1,6 +1,7 @@
 #pragma once
 // The authored reward tables of the currencies (rewards/currency.json): the daily-login
-// days, the global event's rewards by final rank and the one-time social-media claims.
+// days, the global event's rewards by final rank, the one-time social-media claims and the
+// Rupy for rating the game.
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ struct CurrencyRewards {
   std::vector<RankReward> ranks;  // by rising `up_to`
   static constexpr size_t kSocialClaims = 4;
   std::vector<SocialClaim> social;  // the claim buttons 1 .. 4, in order
+  int review_rupy = 0;               // for rating the game, once
 
   // Reads rewards/currency.json; raises engine::ContentError naming the file and entry.
   static CurrencyRewards load(const engine::Content& content);

@@ -14,7 +14,6 @@ HapticManager* HapticManager::m_Istnace = nullptr;
 
 namespace {
 constexpr const char* kReviewedKey = "Reviewed";
-constexpr int kReviewRupy = 3;
 constexpr const char* kTable = "Review";
 }  // namespace
 
@@ -36,7 +35,7 @@ void Review_Manager::f_Build(engine::Widget& p_UI) {
   const engine::Strings& s = c_.engine.strings();
   m_FeedbackContainer = &p_UI.add<engine::Panel>("Review");
   s.add_text(*m_FeedbackContainer, "Title", kTable, "Title");
-  s.add_text(*m_FeedbackContainer, "Text", kTable, "Text", {{"p", std::to_string(kReviewRupy)}});
+  s.add_text(*m_FeedbackContainer, "Text", kTable, "Text", {{"p", std::to_string(c_.currency.rewards().review_rupy)}});
   m_BtnRate = &s.add_button(*m_FeedbackContainer, "Rate", kTable, "Rate", [this] {
     c_.engine.audio().play("click4");
     f_GoToWeb();
@@ -92,7 +91,7 @@ void Review_Manager::f_GoToWeb() {
     m_ClaimPending = false;
     if (c_.player.m_RateUs == 1) return;
     c_.player.m_RateUs = 1;
-    c_.currency.f_AddRupy(kReviewRupy, "review");
+    c_.currency.f_AddRupy(c_.currency.rewards().review_rupy, "review");
     c_.saves.f_SaveExtra();
   }, [this] { m_ClaimPending = false; });
 }

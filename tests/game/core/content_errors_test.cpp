@@ -63,6 +63,9 @@ TEST(ContentErrors, DamagedFilesNameTheirFileAndEntry) {
        R"({"daily_login": [], "event_ranks": [{"up_to": 3, "rupy": 1, "bottles": 1, "minutes": 10, "bait": 1}, {"up_to": 2, "rupy": 1, "bottles": 1, "minutes": 10, "bait": 1}], "social_claims": []})",
        "event_ranks #2"},
       {"rewards/currency.json", R"({"daily_login": [], "event_ranks": []})", "social_claims"},
+      {"rewards/currency.json",
+       R"({"daily_login": [], "event_ranks": [], "social_claims": [{"name": "a", "rupy": 1}, {"name": "b", "rupy": 1}, {"name": "c", "rupy": 1}, {"name": "d", "rupy": 1}], "review_rupy": "three"})",
+       "review_rupy"},
   };
   for (const auto& d : cases) {
     const std::string error = build_error(d);

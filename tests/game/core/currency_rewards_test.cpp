@@ -23,6 +23,7 @@ TEST(CurrencyRewards, TheShippedTablesAreRead) {
   EXPECT_EQ(r.ranks.front().up_to, 1);
   EXPECT_EQ(r.ranks.back().up_to, INT_MAX);  // the last row holds every rank after the one before
   EXPECT_EQ(r.social.back().name, "discord_rupy");
+  EXPECT_EQ(r.review_rupy, 3);
 }
 
 TEST(CurrencyRewards, TheServerAllowsEveryGrantOfTheTables) {
@@ -49,6 +50,7 @@ TEST(CurrencyRewards, TheServerAllowsEveryGrantOfTheTables) {
   const int socmed = server["rupy_codes"]["socmed"]["amount"].get<int>();
   for (const auto& c : r.social)
     EXPECT_EQ(socmed + server["social_claim_bonus"].value(c.name, 0), c.rupy) << c.name;
+  EXPECT_EQ(server["rupy_codes"]["review"]["amount"].get<int>(), r.review_rupy);
 }
 
 }  // namespace
