@@ -271,7 +271,8 @@ void World::build() {
   }));
   m.ads = std::make_unique<AdScript>(AdScript::Collaborators{engine_, *m.game_manager, *m.player_data, *m.inventory,
                                                              *m.currency_manager, *m.save_manager, *m.ui_manager},
-                                     settings_.ads, settings_.ad_units, load_ad_windows(engine_.content()));
+                                     settings_.ads, settings_.ad_units, load_ad_windows(engine_.content()),
+                                     AdRewards::load(engine_.content()));
   connect_ads(*m.ads, *m.game_manager, *m.currency_manager, *m.ui_manager, m.connections);
   m.game_setting = std::make_unique<Game_Setting>(engine_, settings_, *m.game_manager, *m.player_data,
                                                   *m.save_manager, *m.ui_manager);

@@ -24,8 +24,9 @@ constexpr std::array<int, 12> kSlotOfKind{3, 3, 3, 3, 1, 1, 4, 3, 2, 6, 5, 1};
 }  // namespace
 
 AdScript::AdScript(Collaborators c, engine::services::AdOutcome outcome, std::array<std::string, kSlots> unit_ids,
-                   std::vector<AdWindowDef> windows)
+                   std::vector<AdWindowDef> windows, AdRewards rewards)
     : c_(c),
+      rewards_(rewards),
       service_(c.engine.loop(), outcome),
       unit_ids_(std::move(unit_ids)),
       m_Routines(c.engine.loop()),
@@ -190,11 +191,12 @@ void AdScript::f_Gacha() {
 }
 
 void AdScript::f_EnergyOut() {
-  c_.game.f_AddEnergy(20);
+  c_.game.f_AddEnergy(rewards_.energy_out_energy);
+  const float cooldown = rewards_.energy_out_skill_cooldown;
   auto& cooldowns = c_.player.m_SkillCooldown;
   for (size_t i = 0; i + 1 < cooldowns.size(); ++i) {
-    cooldowns[i] = 0.5f;
-    if (c_.game.m_Hooks.set_first_skill_cooldown) c_.game.m_Hooks.set_first_skill_cooldown(static_cast<int>(i), 0.5f);
+    cooldowns[i] = cooldown;
+    if (c_.game.m_Hooks.set_first_skill_cooldown) c_.game.m_Hooks.set_first_skill_cooldown(static_cast<int>(i), cooldown);
   }
 }
 
@@ -202,10 +204,10 @@ void AdScript::f_Reward(Kind p_Kind) {
   isDoneRewardSuccess = true;
   ++m_RewardsGranted;
   switch (p_Kind) {
-    case Kind::Energy: c_.currency.f_AddBtl10(1, "minute10", "Ads", nullptr); break;
-    case Kind::Rupy: f_Bait(10); break;
+    case Kind::Energy: c_.currency.f_AddBtl10(rewards_.energy_bottles, "minute10", "Ads", nullptr); break;
+    case Kind::Rupy: f_Bait(rewards_.rupy_kind_bait); break;
     case Kind::Luck:
-      f_Rupy(1, "ads1");
+      f_Rupy(rewards_.luck_rupy, "ads1");
       f_CountShopAd(1);
       break;
     case Kind::Gacha: f_Gacha(); break;
@@ -215,12 +217,13 @@ void AdScript::f_Reward(Kind p_Kind) {
       break;
     case Kind::DailyReward: f_DoubleDaily(); break;
     case Kind::Everywhere:
-      if (c_.game.m_DailyRewardType == Enumerator::e_DailyRewardType::Bait) f_Bait(10);
-      else if (c_.game.m_DailyRewardType == Enumerator::e_DailyRewardType::Rupy) f_Rupy(1, "ads1");
-      else if (c_.game.m_DailyRewardType == Enumerator::e_DailyRewardType::Receh) c_.currency.f_AddReceh(1000);
+      if (c_.game.m_DailyRewardType == Enumerator::e_DailyRewardType::Bait) f_Bait(rewards_.everywhere_bait);
+      else if (c_.game.m_DailyRewardType == Enumerator::e_DailyRewardType::Rupy) f_Rupy(rewards_.everywhere_rupy, "ads1");
+      else if (c_.game.m_DailyRewardType == Enumerator::e_DailyRewardType::Receh)
+        c_.currency.f_AddReceh(rewards_.everywhere_receh);
       break;
     case Kind::EnergyOut: f_EnergyOut(); break;
-    case Kind::Sleep: c_.game.f_AddEnergy(50); break;
+    case Kind::Sleep: c_.game.f_AddEnergy(rewards_.sleep_energy); break;
     case Kind::Mob:
     case Kind::Crops: speed_up_earned.emit(p_Kind); break;
     default: break;  // Progressive

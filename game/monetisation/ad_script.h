@@ -13,6 +13,7 @@
 #include "engine/loop/signal.h"
 #include "engine/services/ads.h"
 #include "game/items/enumerator.h"
+#include "game/monetisation/ad_rewards.h"
 #include "game/monetisation/ad_windows.h"
 
 namespace engine {
@@ -45,7 +46,7 @@ class AdScript {
     UI_Manager& ui;
   };
   AdScript(Collaborators c, engine::services::AdOutcome outcome, std::array<std::string, kSlots> unit_ids,
-           std::vector<AdWindowDef> windows);
+           std::vector<AdWindowDef> windows, AdRewards rewards);
   ~AdScript();
   AdScript(const AdScript&) = delete;
   AdScript& operator=(const AdScript&) = delete;
@@ -110,6 +111,7 @@ class AdScript {
   engine::Routine f_DailyBottlesLater(int p_Amount, bool p_Thirty);
 
   Collaborators c_;
+  AdRewards rewards_;
   engine::services::AdService service_;
   std::array<std::string, kSlots> unit_ids_;
   std::array<Slot, kSlots> slots_;

@@ -66,6 +66,8 @@ TEST(ContentErrors, DamagedFilesNameTheirFileAndEntry) {
       {"rewards/currency.json",
        R"({"daily_login": [], "event_ranks": [], "social_claims": [{"name": "a", "rupy": 1}, {"name": "b", "rupy": 1}, {"name": "c", "rupy": 1}, {"name": "d", "rupy": 1}], "review_rupy": "three"})",
        "review_rupy"},
+      {"ads/rewards.json", R"({"energy": {"bottles10": 1}, "rupy": {"bait": "ten"}})", "rupy"},
+      {"ads/rewards.json", R"({"energy": {"bottles10": 1}})", "rupy"},
   };
   for (const auto& d : cases) {
     const std::string error = build_error(d);

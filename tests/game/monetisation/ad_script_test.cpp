@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/content/content.h"
 #include "game/monetisation/ad_script.h"
 #include "tests/game/core/core_world.h"
 
@@ -135,6 +136,17 @@ TEST(AdScript, OfferWindowsAskForTheAdvertisementOfTheirPlace) {
     EXPECT_EQ(bait() - bait_before, c.bait) << name;
     EXPECT_EQ(w.player().m_RecehCurrency() - receh_before, c.receh) << name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AdRewards, TheShippedTableIsRead) {
+  const auto r = game::AdRewards::load(engine::Content(PANTRY_CONTENT_DIR));
+  EXPECT_EQ(r.sleep_energy, 50);
+  EXPECT_EQ(r.everywhere_receh, 1000);
+  EXPECT_FLOAT_EQ(r.energy_out_skill_cooldown, 0.5f);
 }
 
 }  // namespace
