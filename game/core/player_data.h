@@ -23,6 +23,9 @@ class Player_Data {
   static Player_Data* m_Instance;
   static constexpr float kMaxUnlimitedTime = 7200;
   static constexpr const char* kSceneValuesFile = "scene_values.json";
+  // Locale table of the talking characters' names, keyed by the name in m_NameNpc (a name
+  // missing from it shows as it stands).
+  static constexpr const char* kNpcNameTable = "Npc";
 
   // Reads the scene values (content/scene_values.json) and the preference "lang".
   // `p_SideItem`, `p_DataPlants` and `p_Bug1` are the catalogues (p_Bug1 points into the

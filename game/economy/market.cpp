@@ -611,7 +611,7 @@ void Market::f_Update() {
   if (!m_Screen->active_in_hierarchy()) return;
   const Player_Data* p = &player_;
   const size_t npc = static_cast<size_t>(m_IDMarket + 1);
-  m_NpcName->text = npc < p->m_NameNpc.size() ? p->m_NameNpc[npc] : std::string();
+  m_NpcName->text = npc < p->m_NameNpc.size() ? engine_.strings().get(Player_Data::kNpcNameTable, p->m_NameNpc[npc]) : std::string();
   m_Slider->max = m_ItemSell ? static_cast<float>(std::max(0, m_ItemSell->m_Amount)) : 0.0f;
   if (m_Slider->value > m_Slider->max) m_Slider->set_value(m_Slider->max);
   m_SliderAmount = static_cast<int>(m_Slider->value);

@@ -229,7 +229,9 @@ void Tutorial_Manager::f_UpdateChar(int p_Index) {
 void Tutorial_Manager::f_SpeakerName(int p_Index) {
   const auto& names = c_.player.m_NameNpc;
   const auto k = static_cast<size_t>(p_Index);
-  if (dialogue_->m_NameText) dialogue_->m_NameText->text = p_Index >= 0 && k < names.size() ? names[k] : std::string();
+  if (dialogue_->m_NameText)
+    dialogue_->m_NameText->text =
+        p_Index >= 0 && k < names.size() ? c_.engine.strings().get(Player_Data::kNpcNameTable, names[k]) : std::string();
 }
 
 // A run that goes on from a saved step shows the portrait and speaker the steps before it set.

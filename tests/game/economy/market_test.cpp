@@ -245,6 +245,18 @@ TEST(Market, TutorialBuysExactlyOneOfTheFirstItem) {
   EXPECT_NE(std::find(s.reports.begin(), s.reports.end(), std::make_pair(e_Goaltype::seed, 1.0f)), s.reports.end());
 }
 
+TEST(Market, TheKeepersNameIsInThePlayersLanguage) {
+  Stalls s;
+  const std::string name = s.player().m_NameNpc[5];
+  auto& strings = s.engine.strings();
+  strings.set("es", Player_Data::kNpcNameTable, name, "Tío " + name);
+  const auto& locales = strings.locales();
+  const auto es = std::find_if(locales.begin(), locales.end(), [](const auto& l) { return l.code == "es"; });
+  strings.select(static_cast<int>(es - locales.begin()));
+  ASSERT_TRUE(s.verb("stall", {"4"}).ok);
+  EXPECT_EQ(s.market().m_NpcName->text, "Tío " + name);
+}
+
 TEST(Market, LeavingTheMarketFreesTab8) {
   Stalls s;
   ASSERT_TRUE(s.verb("stall", {"4"}).ok);
