@@ -96,6 +96,7 @@ RestTask RestAPi_Manager::run(Call call) {
     state->done = true;
     return RestTask(state);
   }
+  if (call.request.timeout_ms <= 0) call.request.timeout_ms = s_Scope->request_timeout_ms;
   auto exchange = s_Scope->http_->start(std::move(call.request));
   s_Scope->routines_->start(drive(std::move(exchange), call.interval, std::move(call.on_done), state));
   return RestTask(state);

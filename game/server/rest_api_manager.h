@@ -76,6 +76,10 @@ class RestAPi_Manager {
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
     engine::net::HttpClient& http() { return *http_; }
+    // The longest a request without a limit of its own may take before it fails, so a server
+    // that takes the connection and never answers cannot keep a caller waiting for the run.
+    static constexpr long kRequestTimeoutMs = 30000;
+    long request_timeout_ms = kRequestTimeoutMs;  // tests shorten it
 
    private:
     friend class RestAPi_Manager;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <optional>
 
 #include "engine/net/http_client.h"
@@ -249,6 +254,28 @@ TEST_F(RestApiTest, TransportFailureAndRefusedUrlsReachTheFailedCallback) {
                                   "http://example.com/api/users/guest", "", nullptr));
   ASSERT_TRUE(fail.has_value());
   EXPECT_NE(fail->find("loopback"), std::string::npos);
+}
+
+// A server that takes the connection and never answers: the request fails at the scope's
+// limit instead of keeping its caller waiting for the rest of the run.
+TEST_F(RestApiTest, AServerThatNeverAnswersFailsTheRequestAtTheLimit) {
+  const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(silent, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof at;
+  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&at), len), 0);
+  ASSERT_EQ(::listen(silent, 4), 0);  // connections complete in the backlog, nothing reads them
+  ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&at), &len), 0);
+  scope.request_timeout_ms = 300;
+  std::optional<std::string> fail;
+  const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(at.sin_port)) + "/api/users/daily";
+  finish(RestAPi_Manager::f_SendPostReqWithForm(two_fields(), [&](const std::string& t) { fail = t; }, url, "",
+                                                nullptr));
+  ::close(silent);
+  ASSERT_TRUE(fail.has_value());
+  EXPECT_FALSE(fail->empty());
 }
 
 TEST_F(RestApiTest, ChecksForCompletionAtTheOperationsInterval) {
