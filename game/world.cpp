@@ -44,7 +44,7 @@
 #include "game/progression/quest_catalogue.h"
 #include "game/progression/quest_manager.h"
 #include "game/progression/quest_tracker.h"
-#include "game/progression/special_event_manager.h"
+#include "game/progression/story_manager.h"
 #include "game/progression/tutorial_console.h"
 #include "game/progression/tutorial_manager.h"
 #include "game/server/api_manager.h"

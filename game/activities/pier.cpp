@@ -10,7 +10,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/items/enumerator.h"
-#include "game/progression/special_event_manager.h"
+#include "game/progression/story_manager.h"
 #include "game/ui/sound_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/world.h"

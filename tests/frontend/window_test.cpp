@@ -24,7 +24,7 @@
 #include "game/monetisation/ad_script.h"
 #include "game/monetisation/review_manager.h"
 #include "game/progression/dialogue_manager.h"
-#include "game/progression/special_event_manager.h"
+#include "game/progression/story_manager.h"
 #include "game/progression/tutorial_manager.h"
 #include "game/server/api_manager.h"
 #include "game/ui/ui_manager.h"

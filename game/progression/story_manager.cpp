@@ -1,4 +1,4 @@
-#include "game/progression/special_event_manager.h"
+#include "game/progression/story_manager.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -21,8 +21,8 @@ SpecialEventManager* SpecialEventManager::m_Instance = nullptr;
 
 namespace {
 
-constexpr const char* kFile = "quests/special_event.json";
-constexpr const char* kTable = "SpecialEvent";
+constexpr const char* kFile = "quests/story.json";
+constexpr const char* kTable = "Story";
 constexpr const char* kSkin = "default";
 constexpr int kMarketTab = 8;  // the market screen, while the market is loaded
 // Speaker names of the table.

@@ -6,7 +6,7 @@
 #include "engine/engine.h"
 #include "game/items/enumerator.h"
 #include "game/progression/quest_manager.h"
-#include "game/progression/special_event_manager.h"
+#include "game/progression/story_manager.h"
 #include "game/verbs.h"
 #include "game/world.h"
 

@@ -11,7 +11,7 @@
 #include "engine/text/utf8.h"
 #include "game/activities/pier.h"
 #include "game/persistence/save_manager.h"
-#include "game/progression/special_event_manager.h"
+#include "game/progression/story_manager.h"
 #include "game/ui/ui_manager.h"
 #include "tests/game/progression/quest_fixture.h"
 
@@ -106,12 +106,12 @@ TEST(SpecialEvent, ATapWhileTypingShowsTheLineAndTheNextTapGoesOn) {
   s.next();
   EXPECT_FALSE(s.ev().m_IsTyping);
   EXPECT_EQ(s.ev().m_IndexDialogue, 0);
-  EXPECT_EQ(s.ev().m_TextDialogue->text, s.engine.strings().get("SpecialEvent", "se0"));
+  EXPECT_EQ(s.ev().m_TextDialogue->text, s.engine.strings().get("Story", "se0"));
   s.next();
   EXPECT_EQ(s.ev().m_IndexDialogue, 1);
   s.engine.run_for(4);
   EXPECT_FALSE(s.ev().m_IsTyping);
-  EXPECT_EQ(s.ev().m_TextDialogue->text, s.engine.strings().get("SpecialEvent", "se1"));
+  EXPECT_EQ(s.ev().m_TextDialogue->text, s.engine.strings().get("Story", "se1"));
 }
 
 TEST(SpecialEvent, LineOneTakesThePlayerToThePierWhereTheMayorSpeaks) {
