@@ -240,6 +240,18 @@ World::~World() {
 
 void World::build() {
   managers_ = std::make_unique<Managers>();
+  build_state();
+  build_interface();
+  build_progression();
+  build_areas();
+  build_town();
+  build_shops();
+  build_services();
+  register_consoles();
+}
+
+// The sound, the session, the player's state, the saves, the server connection, the currencies and the quests.
+void World::build_state() {
   auto& m = *managers_;
   m.sound_manager = std::make_unique<SoundManager>(engine_);
   Catalogue catalogue = Catalogue::load(engine_.content());
@@ -260,6 +272,11 @@ void World::build() {
   m.quest_manager = std::make_unique<Quest_Manager>(QuestCatalogue::load(engine_.content()), *m.game_manager,
                                                     *m.player_data, *m.inventory, *m.save_manager,
                                                     *m.currency_manager);
+}
+
+// The interface and what hangs on it: the advertisements, the settings, the account page.
+void World::build_interface() {
+  auto& m = *managers_;
   m.ui_manager = std::make_unique<UI_Manager>(
       *this, UI_Manager::Collaborators{*m.game_manager, *m.player_data, *m.inventory, *m.save_manager, *m.api_manager,
                                        *m.currency_manager, *m.quest_manager});
@@ -277,6 +294,11 @@ void World::build() {
   m.game_setting = std::make_unique<Game_Setting>(engine_, settings_, *m.game_manager, *m.player_data,
                                                   *m.save_manager, *m.ui_manager);
   m.account = std::make_unique<Account>(engine_, *m.game_manager, *m.player_data, *m.api_manager, *m.ui_manager);
+}
+
+// The quest tracker, the planner, the story, the register screen and the login; the interface's listeners.
+void World::build_progression() {
+  auto& m = *managers_;
   m.quest_tracker = std::make_unique<QuestTracker>(engine_, *m.quest_manager, *m.save_manager, *m.ui_manager,
                                                   settings_.developer_keys);
   m.planner_manager = std::make_unique<PlannerManager>(engine_, *m.game_manager, *m.player_data, *m.quest_manager,
@@ -295,6 +317,11 @@ void World::build() {
   connect_start_up(*m.api_manager, *m.currency_manager, m.connections);
   add_state([&api = *m.api_manager](nlohmann::ordered_json& s) { s["offline"] = api.f_Offline(); });
   m.login_script = std::make_unique<LoginScript>(*this, *m.api_manager, *m.register_screen, *m.ui_manager);
+}
+
+// The activity areas, the upgrades and the tutorial.
+void World::build_areas() {
+  auto& m = *managers_;
   m.activities = std::make_unique<Activity_Systems>(
       *this, Activity_Systems::Collaborators{*m.game_manager, *m.player_data, *m.inventory, *m.ui_manager,
                                              *m.sound_manager, *m.side_inventory});
@@ -311,6 +338,11 @@ void World::build() {
                                       *m.currency_manager, *m.quest_manager, *m.ui_manager},
       TutorialContent::load(engine_.content()));
   register_tutorial_console(*this, *m.tutorial);
+}
+
+// The market, the home, the pier and the book.
+void World::build_town() {
+  auto& m = *managers_;
   m.market = std::make_unique<Market_Systems>(MarketCollaborators{
       *this, *m.game_manager, *m.player_data, *m.inventory, *m.side_inventory, *m.save_manager, *m.currency_manager,
       *m.quest_manager, *m.ui_manager, *m.sound_manager, *m.upgrade_home, *m.upgrade_tools, *m.ads, *m.tutorial});
@@ -325,6 +357,11 @@ void World::build() {
   m.cookalog = std::make_unique<Cookalog>(engine_, *m.game_manager, *m.inventory, *m.ui_manager);
   m.daily_panel = std::make_unique<DailyPanel>(engine_, *m.currency_manager, *m.ui_manager);
   register_cookalog_console(*this, *m.cookalog, *m.game_manager);
+}
+
+// The shop and its Rupy corner, the community event and the campaigns.
+void World::build_shops() {
+  auto& m = *managers_;
   m.shop = std::make_unique<IAPShop>(IAPShop::Collaborators{engine_, *m.game_manager, *m.player_data, *m.save_manager,
                                                             *m.api_manager, *m.currency_manager, *m.ui_manager,
                                                             *m.inventory},
@@ -347,6 +384,11 @@ void World::build() {
   register_campaign_console(*this, *m.campaigns, *m.api_manager);
   connect_event_corner(*m.ui_manager, *m.events, *m.campaigns, *m.game_manager, m.connections);
   connect_home_start(*m.home, *m.ui_manager, *m.shop, m.connections);
+}
+
+// The notifications, the offerwall, the review prompt, the haptics and the mediation.
+void World::build_services() {
+  auto& m = *managers_;
   m.notifications = std::make_unique<MobileNotif>(engine_, *m.player_data, settings_.notification_sink);
   connect_notifications(*m.notifications, *m.game_manager, *m.home, m.connections);
   m.offerwall = std::make_unique<OfferwallManager>(
@@ -367,6 +409,11 @@ void World::build() {
                                                    settings_.mediation_sdk_key);
   connect_device(*m.device, *m.mediation, *m.api_manager, m.connections);
   register_review_console(*this, *m.review);
+}
+
+// The console verbs of the screens built before the verbs they use.
+void World::register_consoles() {
+  auto& m = *managers_;
   register_login_console(*this, *m.register_screen, *m.api_manager);
   register_core_console(*this, {*m.game_manager, *m.player_data, *m.inventory, *m.side_inventory, *m.ui_manager});
   register_settings_console(*this, *m.game_setting, *m.ui_manager);

@@ -62,7 +62,16 @@ class World {
 
  private:
   struct Managers;  // every manager of the session, in build order
+  // build() and its steps, in build order.
   void build();
+  void build_state();
+  void build_interface();
+  void build_progression();
+  void build_areas();
+  void build_town();
+  void build_shops();
+  void build_services();
+  void register_consoles();
   void leave_area();
   void await_uploads();
   bool shut_down_ = false;
