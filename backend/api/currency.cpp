@@ -7,6 +7,8 @@
 #include "backend/api/milestones.h"
 #include "backend/api/services.h"
 
+#include <cctype>
+
 namespace backend::api {
 namespace {
 
@@ -33,6 +35,13 @@ http::Response currency_answer(Currency c, int64_t balance, int status) {
   return answer(j);
 }
 
+bool is_request_id(const std::string& id) {
+  if (id.empty() || id.size() > 64) return false;
+  for (unsigned char ch : id)
+    if (!std::isalnum(ch) && ch != '-' && ch != '_') return false;
+  return true;
+}
+
 http::Response subtract(Services& s, const http::Request& req, int64_t account) {
   auto form = read_form(req, {"type", "amount"});
   if (auto* err = std::get_if<http::Response>(&form)) return *err;
@@ -41,8 +50,20 @@ http::Response subtract(Services& s, const http::Request& req, int64_t account) 
   if (!currency) return http::error_response(400, "unknown currency type");
   auto amount = parse_amount(f.find("amount")->second, 0, s.config.max_amount);
   if (!amount) return http::error_response(400, "amount must be a whole number from 0");
-  const store::Balance b = s.store.subtract(account, *currency, *amount, "spend", s.now());
-  if (b.ok && *currency == Currency::Rupy && *amount > 0) s.store.record_spend(account, *amount, s.now());
+  // A client that names its request may send it again (it could not hear the answer): the
+  // repeat answers the first outcome and spends nothing.
+  store::Store::NamedSpend spend;
+  auto id = f.find("request_id");
+  if (id == f.end()) {
+    spend.balance = s.store.subtract(account, *currency, *amount, "spend", s.now());
+  } else if (!is_request_id(id->second)) {
+    return http::error_response(400, "request_id must be 1 to 64 letters, digits, '-' or '_'");
+  } else {
+    spend = s.store.subtract_once(account, *currency, *amount, id->second, "spend", s.now());
+  }
+  const store::Balance& b = spend.balance;
+  if (b.ok && !spend.repeated && *currency == Currency::Rupy && *amount > 0)
+    s.store.record_spend(account, *amount, s.now());
   return currency_answer(*currency, b.value, b.ok ? kSubtracted : kSubtractRefused);
 }
 

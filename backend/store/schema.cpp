@@ -48,6 +48,12 @@ const std::vector<std::vector<const char*>> kMigrations = {
         "CREATE TABLE pending_spends (account_id BIGINT PRIMARY KEY REFERENCES accounts(id),"
         " rupy BIGINT NOT NULL, at BIGINT NOT NULL)",
     },
+    // 3: the outcome of each subtraction a client named, so that its repeat spends nothing again
+    {
+        "CREATE TABLE spend_requests (account_id BIGINT NOT NULL REFERENCES accounts(id),"
+        " request_id TEXT NOT NULL, currency TEXT NOT NULL, amount BIGINT NOT NULL, ok BIGINT NOT NULL,"
+        " at BIGINT NOT NULL, PRIMARY KEY (account_id, request_id))",
+    },
 };
 
 std::string dialect_sql(Dialect d, const char* sql) {

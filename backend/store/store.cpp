@@ -290,6 +290,29 @@ Balance Store::subtract(int64_t account, Currency currency, int64_t amount, std:
   return transaction(true, [&](Connection& c) { return change(c, account, currency, -amount, source, now); });
 }
 
+Store::NamedSpend Store::subtract_once(int64_t account, Currency currency, int64_t amount,
+                                       std::string_view request_id, std::string_view source, int64_t now) {
+  return transaction(true, [&](Connection& c) {
+    const std::string col = column(currency);
+    auto fresh = c.run(
+        "INSERT INTO spend_requests (account_id, request_id, currency, amount, ok, at) VALUES (?, ?, ?, ?, 0, ?)"
+        " ON CONFLICT (account_id, request_id) DO NOTHING",
+        params(account, text(request_id), col, amount, now));
+    if (fresh.changes == 0) {
+      auto first = c.run("SELECT currency, amount, ok FROM spend_requests WHERE account_id = ? AND request_id = ?",
+                         params(account, text(request_id)));
+      auto cur = c.run("SELECT " + col + " FROM accounts WHERE id = ?", params(account));
+      const int64_t value = cur.rows.empty() ? 0 : cur.rows[0].integer(0);
+      const bool same = !first.rows.empty() && first.rows[0].text(0) == col && first.rows[0].integer(1) == amount;
+      return NamedSpend{{same && first.rows[0].integer(2) == 1, value}, true};
+    }
+    const Balance b = change(c, account, currency, -amount, source, now);
+    c.run("UPDATE spend_requests SET ok = ? WHERE account_id = ? AND request_id = ?",
+          params(int64_t(b.ok ? 1 : 0), account, text(request_id)));
+    return NamedSpend{b, false};
+  });
+}
+
 bool Store::exchange(int64_t account, Currency pay, int64_t price,
                      const std::vector<std::pair<Currency, int64_t>>& credits, std::string_view source, int64_t now) {
   return transaction(true, [&](Connection& c) {

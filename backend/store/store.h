@@ -107,6 +107,15 @@ class Store {
   Balance balance(int64_t account, Currency currency);
   // Atomic; refuses (ok false) rather than going below zero.
   Balance subtract(int64_t account, Currency currency, int64_t amount, std::string_view source, int64_t now);
+  // A subtraction the client named with `request_id`: the first request with that id subtracts
+  // (or is refused) as `subtract` does; a repeat changes nothing and answers the first outcome
+  // with the balance as it is now (refused when it asks another currency or amount).
+  struct NamedSpend {
+    Balance balance;
+    bool repeated = false;
+  };
+  NamedSpend subtract_once(int64_t account, Currency currency, int64_t amount, std::string_view request_id,
+                           std::string_view source, int64_t now);
   // Rupy subtracted by the account most recently (one per account, the last one kept), and
   // taking it back once: true when it was exactly `rupy`, at or after `since`.
   void record_spend(int64_t account, int64_t rupy, int64_t now);

@@ -119,6 +119,37 @@ TEST_P(CurrencyTest, ConcurrentSubtractionsSpendExactlyTheBalance) {
   EXPECT_EQ(http_->get("/api/users/validatecurrency", token_).json()["data"]["rupy_count"], 0);
 }
 
+// A client that could not hear the answer sends the same named subtraction again: the repeat
+// spends nothing, answers the first outcome with today's balance, and a malformed name is refused.
+TEST_P(CurrencyTest, ANamedSubtractionSpendsOnceHoweverOftenItIsSent) {
+  add({{"add_item", "tutorial2"}});  // 10 Rupy
+  auto named = [&](const std::string& id, const std::string& type, const std::string& amount) {
+    Reply r = http_->post_form("/api/users/subtractcurrency",
+                               form({{"type", type}, {"amount", amount}, {"request_id", id}}), token_);
+    return r.status == 200 ? r.json()["data"] : nlohmann::json(r.status);
+  };
+  EXPECT_EQ(named("build-1", "rupy", "4"), nlohmann::json({{"current_rupy", 6}, {"status", 1}}));
+  EXPECT_EQ(named("build-1", "rupy", "4"), nlohmann::json({{"current_rupy", 6}, {"status", 1}})) << "a repeat";
+  EXPECT_EQ(subtract("rupy", "1")["current_rupy"], 5);
+  EXPECT_EQ(named("build-1", "rupy", "4"), nlohmann::json({{"current_rupy", 5}, {"status", 1}})) << "today's balance";
+  EXPECT_EQ(named("build-1", "rupy", "3")["status"], 0) << "another amount under the same name";
+  EXPECT_EQ(named("build-1", "ananas", "4")["status"], 0) << "another currency under the same name";
+  EXPECT_EQ(named("build-2", "rupy", "9"), nlohmann::json({{"current_rupy", 5}, {"status", 0}}));
+  EXPECT_EQ(named("build-2", "rupy", "9")["status"], 0) << "a refusal stays a refusal";
+  for (const char* bad : {"", "with space", "quote'", "a/b"}) EXPECT_EQ(named(bad, "rupy", "1"), 400) << bad;
+  EXPECT_EQ(named(std::string(65, 'x'), "rupy", "1"), 400);
+  // Repeats sent at once, as a restart and a late answer may: one spend among them.
+  std::vector<std::thread> threads;
+  std::atomic<int> spent{0};
+  for (int i = 0; i < 20; ++i)
+    threads.emplace_back([&] {
+      if (named("burst", "rupy", "2")["status"] == 1) ++spent;
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(spent, 20);
+  EXPECT_EQ(http_->get("/api/users/validatecurrency", token_).json()["data"]["rupy_count"], 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Db, CurrencyTest, ::testing::Values(Db::Sqlite, Db::Postgres), db_name);
 
 }  // namespace
