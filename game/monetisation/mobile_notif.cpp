@@ -29,9 +29,7 @@ MobileNotif::MobileNotif(engine::Engine& engine, Player_Data& player,
   push_.message_received = [](const std::string& sender) { engine::log::info("push message from " + sender); };
   push_.subscribe("device");
   f_Reset();
-  scheduler_.register_channel({kChannel, "Default Channel", "Generic notifications", 3});
-  // The energy-full notice has its own channel, registered so that it is not dropped.
-  scheduler_.register_channel({kEnergyChannel, "Energy", "Energy full again", 3});
+  f_RegisterChannels();
 }
 
 MobileNotif::~MobileNotif() {
@@ -54,7 +52,17 @@ engine::DateTime MobileNotif::f_InMinutes(int p_Minutes) const {
   return engine_.clock().now() + std::chrono::minutes(p_Minutes);
 }
 
+// The device shows a channel's name and description in its settings: they follow the chosen
+// language, so the channels are registered again with their texts whenever a notice goes out.
+// The energy-full notice has its own channel, registered so that it is not dropped.
+void MobileNotif::f_RegisterChannels() {
+  const auto& s = engine_.strings();
+  for (const auto& [id, key] : {std::pair{kChannel, "ChannelDefault"}, std::pair{kEnergyChannel, "ChannelEnergy"}})
+    scheduler_.register_channel({id, s.get("Notifications", key), s.get("Notifications", std::string(key) + "Info"), 3});
+}
+
 void MobileNotif::f_Schedule(const char* p_Channel, int p_Title, int p_Text, engine::DateTime p_At) {
+  f_RegisterChannels();
   const auto& s = engine_.strings();
   scheduler_.schedule({p_Channel, s.get("Notifications", "Notif" + std::to_string(p_Title)),
                        s.get("Notifications", "Notif" + std::to_string(p_Text)), kSmallIcon, kLargeIcon, p_At});

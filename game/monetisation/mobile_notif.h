@@ -53,6 +53,7 @@ class MobileNotif {
   const engine::services::NotificationSink& f_Sink() const { return *sink_; }
 
  private:
+  void f_RegisterChannels();
   void f_Schedule(const char* p_Channel, int p_Title, int p_Text, engine::DateTime p_At);
   engine::DateTime f_InMinutes(int p_Minutes) const;
   engine::Engine& engine_;

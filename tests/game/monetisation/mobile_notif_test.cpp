@@ -110,3 +110,27 @@ TEST(MobileNotif, ANotificationDueWhileTheGameRunsIsShownOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The device lists the channels by name in its settings: the names follow the language chosen
+// when a notice goes out.
+TEST(MobileNotif, ChannelNamesFollowTheChosenLanguage) {
+  coretest::CoreWorld w;
+  auto& strings = w.engine.strings();
+  for (int locale = 0; locale < static_cast<int>(strings.locales().size()); ++locale) {
+    strings.select(locale);
+    w.player().m_CurrEnergy = 50;
+    w.engine.loop().notify_pause(true);
+    const auto& channels = MobileNotif::m_Instance->f_Scheduler().channels();
+    ASSERT_EQ(channels.size(), 2u);
+    for (const auto& c : channels) {
+      const std::string key = c.id == MobileNotif::kEnergyChannel ? "ChannelEnergy" : "ChannelDefault";
+      EXPECT_EQ(c.name, strings.get("Notifications", key)) << strings.selected_code();
+      EXPECT_EQ(c.description, strings.get("Notifications", key + "Info")) << strings.selected_code();
+    }
+    w.engine.loop().notify_pause(false);
+  }
+}
+
+}  // namespace
