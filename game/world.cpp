@@ -365,7 +365,8 @@ void World::build_shops() {
   m.shop = std::make_unique<IAPShop>(IAPShop::Collaborators{engine_, *m.game_manager, *m.player_data, *m.save_manager,
                                                             *m.api_manager, *m.currency_manager, *m.ui_manager,
                                                             *m.inventory},
-                                     StoreCatalogue::load(engine_.content()), settings_.store);
+                                     StoreCatalogue::load(engine_.content()), settings_.store,
+                                     m.ads->f_Rewards().shop_receh);
   connect_shop_ads(*m.ads, *m.shop, m.connections);
   // After the currencies have read the account's claims (connected above).
   m.connections.push_back(m.api_manager->start_up_received.connect([s = m.shop.get()] { s->f_StartUp(); }));

@@ -43,14 +43,22 @@ c_StoreProduct read_product(const nlohmann::json& j, size_t i) {
   return p;
 }
 
-std::string price_text(const c_StoreProduct& p) {
+std::string price_text(const std::string& p_Code, int64_t p_Cents) {
   char buf[48];
-  std::snprintf(buf, sizeof buf, "%s %lld.%02lld", p.m_CurrencyCode.c_str(),
-                static_cast<long long>(p.m_PriceMicros / 1000000), static_cast<long long>(p.m_PriceMicros / 10000 % 100));
+  std::snprintf(buf, sizeof buf, "%s %lld.%02lld", p_Code.c_str(), static_cast<long long>(p_Cents / 100),
+                static_cast<long long>(p_Cents % 100));
   return buf;
 }
 
+std::string price_text(const c_StoreProduct& p) { return price_text(p.m_CurrencyCode, p.m_PriceMicros / 10000); }
+
 }  // namespace
+
+std::string f_CrossedOutText(const c_StoreProduct& p) {
+  const int64_t price = p.m_PriceMicros / 10000;
+  const int64_t cents = price * p.m_CrossedOutMicros / 1000000;
+  return cents > price ? price_text(p.m_CurrencyCode, cents) : std::string();
+}
 
 StoreCatalogue StoreCatalogue::load(const engine::Content& content) {
   const nlohmann::json root = content.load(kFile);
@@ -86,8 +94,9 @@ void IAPBtn::f_InitializePurchasing() { shop_.f_StorePurchase(m_Product); }
 
 // ------------------------------------------------------------------------------ the shop
 
-IAPShop::IAPShop(Collaborators c, StoreCatalogue p_Catalogue, std::shared_ptr<engine::services::SandboxStore> p_Store)
-    : c_(c), m_Catalogue(std::move(p_Catalogue)), store_(std::move(p_Store)) {
+IAPShop::IAPShop(Collaborators c, StoreCatalogue p_Catalogue, std::shared_ptr<engine::services::SandboxStore> p_Store,
+                 AdRecehShare p_AdReceh)
+    : m_AdReceh(p_AdReceh), c_(c), m_Catalogue(std::move(p_Catalogue)), store_(std::move(p_Store)) {
   m_Instance = this;
   // The store knows every product from the start, so the price labels can read them all.
   if (store_) {
@@ -157,8 +166,10 @@ void IAPShop::f_IAPtext() {
   for (size_t i = 0; i < m_PriceLabels.size() && i < m_Catalogue.m_Products.size(); ++i) {
     const c_StoreProduct& p = m_Catalogue.m_Products[i];
     m_PriceLabels[i]->text = price_text(p);
-    if (i < m_CrossedOut.size() && m_CrossedOut[i])
-      m_CrossedOut[i]->text = p.m_CurrencyCode + " " + std::to_string(f_Percentage(p.m_PriceMicros, p.m_CrossedOutMicros));
+    if (i < m_CrossedOut.size() && m_CrossedOut[i]) {
+      m_CrossedOut[i]->text = f_CrossedOutText(p);
+      m_CrossedOut[i]->set_active(!m_CrossedOut[i]->text.empty());
+    }
   }
 }
 

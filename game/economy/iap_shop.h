@@ -12,6 +12,7 @@
 
 #include "engine/loop/connection.h"
 #include "engine/loop/signal.h"
+#include "game/economy/ad_receh.h"
 #include "game/items/definitions.h"
 
 namespace engine {
@@ -66,11 +67,12 @@ struct StoreCatalogue {
 // content/shop/offers.json; raises engine::ContentError.
 std::vector<c_RupyOffer> load_rupy_offers(const engine::Content& content);
 
-// What the Receh advertisement gives at a home level: a fiftieth of the next house's price
-// ("H" + the level, at least 1), 200000 from the top level on.
-int32_t f_AdRecehReward(int p_HomeLevel, const MasterDataDictionarry& p_Prices);
 // A x B, both in millionths, truncated to a whole number (9.99 x 2.4 = 23).
 int f_Percentage(int64_t p_AMicros, int64_t p_BMicros);
+// The crossed-out "before" price of a product: its price times its factor, to the cent, in
+// the price's own form ("USD 1.98" for 0.99 x 2: cut to whole units, a low price would lose its
+// discount); empty when that is not above the price (no factor, or one of 1 or less).
+std::string f_CrossedOutText(const c_StoreProduct& p_Product);
 
 // How the last purchase of the shop ended, for the player and the console.
 enum class e_PurchaseEnd { None, Bought, Cancelled, Failed, AlreadyOwned, Deferred, Refused, NoAnswer, NoStore };
@@ -107,7 +109,9 @@ class IAPShop {
     Inventory& inventory;  // its price table prices the Receh advertisement
   };
   // `store` may be null (no store on this device): the buy buttons then only log.
-  IAPShop(Collaborators c, StoreCatalogue p_Catalogue, std::shared_ptr<engine::services::SandboxStore> p_Store);
+  // `ad_receh`: what the Receh advertisement gives (shown on its offer).
+  IAPShop(Collaborators c, StoreCatalogue p_Catalogue, std::shared_ptr<engine::services::SandboxStore> p_Store,
+          AdRecehShare p_AdReceh);
   ~IAPShop();
   IAPShop(const IAPShop&) = delete;
   IAPShop& operator=(const IAPShop&) = delete;
@@ -165,6 +169,7 @@ class IAPShop {
   // --- advertisement offers: 0 Receh, 1 Rupy
   static constexpr std::array<int, 2> kAdKinds = {3, 2};  // the reward kind each offer asks for
   engine::Text* m_Receh = nullptr;                         // the Receh the Receh offer gives
+  AdRecehShare m_AdReceh;
   std::array<engine::Widget*, 2> m_NewAds{};
   std::array<engine::Button*, 2> m_AdButtons{};
   bool m_AdLoaded = false;  // the shop's advertisement slot holds an advertisement

@@ -1,6 +1,7 @@
 // The shop screen's advertisement offers (Receh and one Rupy, shown by the advertisements),
 // what opening the shop does, and the crossed-out prices of the starter packs.
 #include <algorithm>
+#include <climits>
 
 #include "engine/engine.h"
 #include "engine/text/strings.h"
@@ -13,15 +14,16 @@
 namespace game {
 
 namespace {
-constexpr int32_t kTopReceh = 200000;
+// The top house: there is no next house to take a share of.
 constexpr int kTopLevel = 14;
 constexpr const char* kAdOffers[] = {"AdReceh", "AdRupy"};
 }  // namespace
 
-int32_t f_AdRecehReward(int p_HomeLevel, const MasterDataDictionarry& p_Prices) {
-  if (p_HomeLevel >= kTopLevel) return kTopReceh;
+int32_t f_AdRecehReward(int p_HomeLevel, const MasterDataDictionarry& p_Prices, const AdRecehShare& p_Share) {
+  if (p_HomeLevel >= kTopLevel) return std::max(p_Share.top, p_Share.minimum);
   const c_MasterDataPrice* price = find_price(p_Prices, "H" + std::to_string(std::max(1, p_HomeLevel)));
-  return price ? static_cast<int32_t>(static_cast<int64_t>(price->m_Price) * 2 / 100) : 0;
+  const int64_t share = price ? static_cast<int64_t>(price->m_Price) * p_Share.percent / 100 : 0;
+  return static_cast<int32_t>(std::clamp<int64_t>(share, p_Share.minimum, INT32_MAX));
 }
 
 int f_Percentage(int64_t p_AMicros, int64_t p_BMicros) {
@@ -45,7 +47,7 @@ void IAPShop::f_BuildAdOffers(engine::Widget& p_Panel) {
 
 void IAPShop::f_Recehadstext() {
   if (!m_Receh) return;
-  m_Receh->args = {{"p", std::to_string(f_AdRecehReward(c_.player.m_Homelevel, c_.inventory.f_Prices()))}};
+  m_Receh->args = {{"p", std::to_string(f_AdRecehReward(c_.player.m_Homelevel, c_.inventory.f_Prices(), m_AdReceh))}};
   c_.engine.strings().refresh(*m_Receh);
   const std::vector<int32_t> watched = c_.saves.m_Values.m_adsIndex.read();
   for (size_t i = 0; i < m_NewAds.size(); ++i) {

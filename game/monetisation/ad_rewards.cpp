@@ -32,6 +32,12 @@ AdRewards AdRewards::load(const engine::Content& content) {
   r.energy_out_energy = engine::require<int>(out, "energy", kFile, "energy_out");
   r.energy_out_skill_cooldown = engine::require<float>(out, "skill_cooldown_seconds", kFile, "energy_out");
   r.sleep_energy = engine::require<int>(section(root, "sleep"), "energy", kFile, "sleep");
+  const auto& shop = section(root, "shop_receh");
+  r.shop_receh.percent = engine::require<int>(shop, "percent_of_next_house", kFile, "shop_receh");
+  r.shop_receh.top = engine::require<int32_t>(shop, "top_house", kFile, "shop_receh");
+  r.shop_receh.minimum = engine::optional_field<int32_t>(shop, "minimum", 0, kFile, "shop_receh");
+  if (r.shop_receh.percent < 0 || r.shop_receh.top < 0 || r.shop_receh.minimum < 0)
+    throw engine::ContentError(kFile, "shop_receh", "amounts must not be negative");
   return r;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // What a watched rewarded advertisement grants, by reward kind (ads/rewards.json).
+#include "game/economy/ad_receh.h"
 
 namespace engine {
 class Content;
@@ -16,6 +17,7 @@ struct AdRewards {
   int energy_out_energy = 0;            // energy when the player ran out
   float energy_out_skill_cooldown = 0;  // seconds left on every skill after it
   int sleep_energy = 0;                 // the night's advertisement at home
+  AdRecehShare shop_receh;              // the shop's Receh offer
 
   // Reads ads/rewards.json; raises engine::ContentError naming the file and entry.
   static AdRewards load(const engine::Content& content);

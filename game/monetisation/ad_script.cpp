@@ -186,7 +186,7 @@ void AdScript::f_CountShopAd(size_t p_Index) {
 }
 
 void AdScript::f_Gacha() {
-  c_.currency.f_AddReceh(f_AdRecehReward(c_.player.m_Homelevel, c_.inventory.f_Prices()));
+  c_.currency.f_AddReceh(f_AdRecehReward(c_.player.m_Homelevel, c_.inventory.f_Prices(), rewards_.shop_receh));
   f_CountShopAd(0);
 }
 

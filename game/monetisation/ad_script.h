@@ -53,6 +53,8 @@ class AdScript {
 
   // The slot (1 .. 6) that shows reward kind `p_Kind`; 1 for a kind outside the table.
   static int f_SlotOf(int p_Kind);
+  // What each advertisement grants (ads/rewards.json).
+  const AdRewards& f_Rewards() const { return rewards_; }
 
   void f_RequestRewardedAds(int p_Slot);
   // Shows the slot of kind `index` if it is loaded; otherwise nothing.

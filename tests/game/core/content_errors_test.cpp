@@ -68,6 +68,9 @@ TEST(ContentErrors, DamagedFilesNameTheirFileAndEntry) {
        "review_rupy"},
       {"ads/rewards.json", R"({"energy": {"bottles10": 1}, "rupy": {"bait": "ten"}})", "rupy"},
       {"ads/rewards.json", R"({"energy": {"bottles10": 1}})", "rupy"},
+      {"ads/rewards.json",
+       R"({"energy": {"bottles10": 1}, "rupy": {"bait": 10}, "luck": {"rupy": 1}, "everywhere": {"bait": 1, "rupy": 1, "receh": 1}, "energy_out": {"energy": 1, "skill_cooldown_seconds": 1}, "sleep": {"energy": 1}, "shop_receh": {"percent_of_next_house": -2, "top_house": 1}})",
+       "shop_receh"},
   };
   for (const auto& d : cases) {
     const std::string error = build_error(d);

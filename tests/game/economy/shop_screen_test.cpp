@@ -17,16 +17,34 @@ namespace {
 using testing_support::RecordingServer;
 
 TEST(ShopScreen, TheRecehAdvertisementAndTheCrossedOutPricesFollowTheirRules) {
-  const MasterDataDictionarry prices = {{"H1", {10000, 0}}, {"H5", {100000, 0}}};
+  const MasterDataDictionarry prices = {{"H1", {10000, 0}}, {"H5", {100000, 0}}, {"H6", {150, 0}}};
+  const AdRecehShare share{2, 200000, 0}, floored{2, 200000, 50};
   struct Case {
     int level;
+    const AdRecehShare& share;
     int32_t receh;
-  } cases[] = {{0, 200}, {1, 200}, {5, 2000}, {13, 0}, {14, 200000}, {20, 200000}};
-  for (const auto& c : cases) EXPECT_EQ(f_AdRecehReward(c.level, prices), c.receh) << c.level;
+  } cases[] = {{0, share, 200},      {1, share, 200},        {5, share, 2000},  {6, share, 3},
+               {13, share, 0},       {14, share, 200000},    {20, share, 200000},
+               {6, floored, 50},     {13, floored, 50},      {5, floored, 2000}};
+  for (const auto& c : cases) EXPECT_EQ(f_AdRecehReward(c.level, prices, c.share), c.receh) << c.level;
   // Price times factor, both in millionths, truncated.
   EXPECT_EQ(f_Percentage(4990000, 2000000), 9);
   EXPECT_EQ(f_Percentage(9990000, 2400000), 23);
   EXPECT_EQ(f_Percentage(990000, 2000000), 1);
+  // The crossed-out price is a true "before" price, to the cent, or none.
+  struct Price {
+    int64_t cents;
+    int64_t factor_micros;
+    const char* shown;
+  } crossed[] = {{99, 2000000, "USD 1.98"}, {299, 2400000, "USD 7.17"}, {499, 2000000, "USD 9.98"},
+                 {100, 1000000, ""},        {100, 500000, ""},         {250, 0, ""}};
+  for (const auto& c : crossed) {
+    c_StoreProduct p;
+    p.m_CurrencyCode = "USD";
+    p.m_PriceMicros = c.cents * 10000;
+    p.m_CrossedOutMicros = c.factor_micros;
+    EXPECT_EQ(f_CrossedOutText(p), c.shown) << c.cents << " x " << c.factor_micros;
+  }
 }
 
 TEST(ShopScreen, AdvertisementOffersShowTheirBadgesAndAreCountedWhenWatched) {
@@ -46,12 +64,13 @@ TEST(ShopScreen, AdvertisementOffersShowTheirBadgesAndAreCountedWhenWatched) {
   EXPECT_TRUE(shop.m_NewAds[0]->active());   // one Receh advertisement watched today
   EXPECT_FALSE(shop.m_NewAds[1]->active());  // two Rupy ones
   // The crossed-out prices of the starter packs (content: 0.99 x 2 and 2.99 x 2.4).
-  EXPECT_EQ(shop.m_CrossedOut[0]->text, "USD 1");
-  EXPECT_EQ(shop.m_CrossedOut[1]->text, "USD 7");
+  EXPECT_EQ(shop.m_CrossedOut[0]->text, "USD 1.98");
+  EXPECT_EQ(shop.m_CrossedOut[1]->text, "USD 7.17");
   EXPECT_EQ(shop.m_CrossedOut[2], nullptr);
 
   // The Receh offer shows what its advertisement gives; watched, that is given and counted.
-  const int32_t reward = f_AdRecehReward(Player_Data::m_Instance->m_Homelevel, Inventory::m_Instance->f_Prices());
+  const int32_t reward =
+      f_AdRecehReward(Player_Data::m_Instance->m_Homelevel, Inventory::m_Instance->f_Prices(), shop.m_AdReceh);
   ASSERT_GT(reward, 0);
   EXPECT_NE(shop.m_Receh->text.find(std::to_string(reward)), std::string::npos) << shop.m_Receh->text;
   const int receh = Player_Data::m_Instance->m_RecehCurrency();

@@ -147,6 +147,8 @@ TEST(AdRewards, TheShippedTableIsRead) {
   EXPECT_EQ(r.sleep_energy, 50);
   EXPECT_EQ(r.everywhere_receh, 1000);
   EXPECT_FLOAT_EQ(r.energy_out_skill_cooldown, 0.5f);
+  EXPECT_EQ(r.shop_receh.percent, 2);
+  EXPECT_EQ(r.shop_receh.top, 200000);
 }
 
 }  // namespace
