@@ -76,6 +76,11 @@ bool Strings::has(std::string_view table, std::string_view key) const {
   return lookup(static_cast<size_t>(selected_), table, key) || lookup(0, table, key);
 }
 
+std::string Strings::counted(std::string_view table, std::string_view key, long long count) const {
+  std::string one = std::string(key) + "One";
+  return count == 1 && has(table, one) ? one : std::string(key);
+}
+
 std::string Strings::get(std::string_view table, std::string_view key) const {
   if (auto* s = lookup(static_cast<size_t>(selected_), table, key)) return *s;
   if (auto* s = lookup(0, table, key)) return *s;

@@ -43,6 +43,9 @@ class Strings {
   // The entry in the selected locale, else in the first locale, else the key itself.
   std::string get(std::string_view table, std::string_view key) const;
   std::string get(std::string_view table, std::string_view key, const Args& args) const;
+  // The key of a line that counts `count` things: a line named key + "One" is the singular
+  // form, used for a count of one where the table has it; else the key itself.
+  std::string counted(std::string_view table, std::string_view key, long long count) const;
   // Replaces every "{name}" whose name is in args; other braces stay as they are.
   static std::string fill(std::string_view pattern, const Args& args);
 

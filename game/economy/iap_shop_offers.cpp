@@ -32,7 +32,10 @@ std::optional<int> offer_type(std::string_view kind) {
   return std::nullopt;
 }
 
-std::string offer_key(const c_RupyOffer& o) { return o.t_Type == kReceh ? "OfferReceh" : std::string("Offer_") + kKinds[o.t_Type]; }
+std::string offer_key(const engine::Strings& s, const c_RupyOffer& o) {
+  if (o.t_Type == kReceh) return s.counted("Shop", "OfferReceh", o.t_Receh);
+  return s.counted("Shop", std::string("Offer_") + kKinds[o.t_Type], o.t_Energy);
+}
 
 }  // namespace
 
@@ -67,7 +70,7 @@ void IAPShop::f_BuildOffers(engine::Widget& p_Panel) {
       if (o.t_Type == kReceh) f_BuyItem(o.t_Receh);
       else f_EnergyOffer(o.t_Type, o.t_Energy);
     };
-    m_OfferButtons.push_back(&s.add_button(offers, "Offer" + std::to_string(i + 1), "Shop", offer_key(o), click,
+    m_OfferButtons.push_back(&s.add_button(offers, "Offer" + std::to_string(i + 1), "Shop", offer_key(s, o), click,
                                            {{"p", std::to_string(o.t_Type == kReceh ? o.t_Receh : o.t_Energy)},
                                             {"p1", std::to_string(o.t_Price)}}));
   }

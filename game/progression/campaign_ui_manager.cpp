@@ -61,7 +61,7 @@ void CampaignEvent_Base::f_Build(engine::Engine& p_Engine, engine::Widget& p_Par
   for (size_t i = 0; i < m_Milestone.m_RequireMilestones.size(); ++i) {
     const c_MilestoneReward& r = m_Milestone.m_RequireMilestones[i];
     auto& row = panel.add<engine::Panel>("Milestone" + std::to_string(i + 1));
-    s.add_text(row, "Reward", "Campaign", "Reward_" + r.m_Reward,
+    s.add_text(row, "Reward", "Campaign", s.counted("Campaign", "Reward_" + r.m_Reward, r.m_Amount),
                {{"p", std::to_string(r.m_Amount)}, {"p1", std::to_string(r.m_Requirement)}});
     auto& claim = s.add_button(row, "Claim", "Campaign", "Claim", [this, i] { f_Claim(static_cast<int>(i)); });
     claim.usable = false;

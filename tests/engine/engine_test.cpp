@@ -59,6 +59,12 @@ TEST(Strings, PlaceholdersLocalesAndFallback) {
   t.args = {{"p", "Bo"}, {"p1", "2"}};
   s.bind(t, "Etc", "Greeting");
   EXPECT_EQ(t.text, "¡Hola, Bo! Tienes 2 Receh.");
+  // A count of one takes the singular line where the table has one.
+  s.set("es", "Etc", "Bottles", "{p} botellas");
+  s.set("es", "Etc", "BottlesOne", "{p} botella");
+  for (const auto& [n, key] : {std::pair{1LL, "BottlesOne"}, std::pair{0LL, "Bottles"}, std::pair{2LL, "Bottles"}})
+    EXPECT_EQ(s.counted("Etc", "Bottles", n), key) << n;
+  EXPECT_EQ(s.counted("Etc", "Greeting", 1), "Greeting");  // no singular line
 }
 
 TEST(Strings, ABadTableNamesItsFile) {

@@ -128,11 +128,13 @@ VerbResult verb_harvest(engine::Engine& e, const verbs::Args& args) {
     ++taps;
     if (slot.m_Ripe && Player_Data::m_Instance && Player_Data::m_Instance->m_CurrEnergy == energy &&
         !Player_Data::m_Instance->m_FirstLogin && !Player_Data::m_Instance->m_IsunlimitedTime)
-      return taps > 1 ? verbs::said(e, "OutOfEnergyAfter", {{"p", std::to_string(taps - 1)}})
+      return taps > 1 ? verbs::said(e, e.strings().counted("Console", "OutOfEnergyAfter", taps - 1).c_str(),
+                                    {{"p", std::to_string(taps - 1)}})
                       : verbs::refuse(e, "NoEnergy");
   }
   if (taps == 0) return verbs::refuse(e, "NothingRipe", {{"p", args.text(0)}});
-  return verbs::said(e, "Harvested", {{"p", std::to_string(taps)}, {"p1", args.text(0)}});
+  return verbs::said(e, e.strings().counted("Console", "Harvested", taps).c_str(),
+                     {{"p", std::to_string(taps)}, {"p1", args.text(0)}});
 }
 
 VerbResult verb_pen(engine::Engine& e, const verbs::Args& args) {

@@ -9,6 +9,7 @@
 #include "game/economy/iap_shop.h"
 #include "game/items/inventory.h"
 #include "game/persistence/save_manager.h"
+#include "tests/game/core/core_world.h"
 #include "tests/game/server/session_fixture.h"
 
 namespace game {
@@ -79,6 +80,34 @@ TEST(ShopScreen, AdvertisementOffersShowTheirBadgesAndAreCountedWhenWatched) {
   EXPECT_EQ(Player_Data::m_Instance->m_RecehCurrency(), receh + reward);
   s.engine.run_for(0.5);
   EXPECT_FALSE(shop.m_NewAds[0]->active());
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// An offer of one bottle reads in the singular in both languages ("1 botella", not "1 botellas").
+TEST(ShopScreen, AnOfferOfOneBottleTakesTheSingularLine) {
+  coretest::CoreWorld w;
+  IAPShop& shop = *IAPShop::m_Instance;
+  auto& strings = w.engine.strings();
+  int singular = 0;
+  for (int locale = 0; locale < static_cast<int>(strings.locales().size()); ++locale) {
+    strings.select(locale);
+    strings.refresh_tree(w.engine.stage());
+    for (size_t i = 0; i < shop.m_OfferButtons.size(); ++i) {
+      const c_RupyOffer& o = shop.f_Offers()[i];
+      const auto* label = dynamic_cast<const engine::Text*>(shop.m_OfferButtons[i]->child("Label"));
+      ASSERT_NE(label, nullptr);
+      const bool one = o.t_Receh == 0 && o.t_Energy == 1;
+      singular += one;
+      EXPECT_EQ(label->key.size() > 3 && label->key.compare(label->key.size() - 3, 3, "One") == 0, one) << label->text;
+      EXPECT_EQ(label->text, strings.get("Shop", label->key, {label->args.begin(), label->args.end()}));
+    }
+  }
+  EXPECT_GT(singular, 0);
 }
 
 }  // namespace
