@@ -5,6 +5,7 @@
 #include "engine/content/content.h"
 #include "engine/engine.h"
 #include "engine/log/log.h"
+#include "game/activities/farming/area_services.h"
 #include "game/activities/farming/farm_console.h"
 #include "game/activities/activity_systems.h"
 #include "game/activities/pier.h"
@@ -419,7 +420,9 @@ void World::register_consoles() {
   register_core_console(*this, {*m.game_manager, *m.player_data, *m.inventory, *m.side_inventory, *m.ui_manager});
   register_settings_console(*this, *m.game_setting, *m.ui_manager);
   register_account_console(*this, *m.account, *m.ui_manager);
-  register_farming(*this, *m.sound_manager, *m.tutorial, *m.ads);
+  register_farming(*this, {*m.game_manager, *m.player_data, *m.inventory, *m.side_inventory, *m.save_manager,
+                           *m.api_manager, *m.currency_manager, *m.quest_manager, *m.ui_manager, *m.sound_manager,
+                           *m.activities, *m.tutorial, *m.ads});
   register_planner_console(*this, *m.planner_manager, *m.quest_tracker, *m.quest_manager, *m.player_data);
 }
 

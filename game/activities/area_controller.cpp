@@ -1,7 +1,14 @@
 #include "game/activities/area_controller.h"
 
+#include <algorithm>
+
 #include "engine/engine.h"
 #include "game/activities/activity_session.h"
+#include "game/activities/activity_systems.h"
+#include "game/core/currency.h"
+#include "game/core/game_manager.h"
+#include "game/ui/sound_manager.h"
+#include "game/ui/ui_manager.h"
 
 namespace game {
 
@@ -14,11 +21,12 @@ engine::Routine wait_then(float p_Seconds, std::function<void()> p_Then) {
 
 }  // namespace
 
-AreaController::AreaController(engine::Engine& engine, SoundManager& sound, const Setup& setup)
-    : engine_(engine), routines_(engine.loop()) {
-  if (Activity_Session* s = Activity_Session::m_Instance) s->f_InitTool(setup.tool);
-  area::hide_loading();
-  area::play_music(sound, setup.music);
+AreaController::AreaController(engine::Engine& engine, const AreaCollaborators& with, const Setup& setup)
+    : engine_(engine), with_(with), routines_(engine.loop()) {
+  with_.activities.m_Session->f_InitTool(setup.tool);
+  if (with_.ui.m_LoadingScreen) with_.ui.m_LoadingScreen->set_active(false);
+  with_.sound.f_PlayBGM(setup.music);
+  with_.ui.m_PreBGM = setup.music;
   root_ = &engine_.stage().add<engine::Panel>(setup.root_name);
 }
 
@@ -27,7 +35,16 @@ AreaController::~AreaController() {
   routines_.stop_all();
   update_.reset();
   resume_.reset();
-  area::remove_root(root_);
+  remove_root();
+}
+
+void AreaController::remove_root() {
+  if (!session_gone_) std::erase_if(with_.game.m_Previously, [this](engine::Widget* w) {
+    for (const engine::Widget* p = w; p; p = p->parent())
+      if (p == root_) return true;
+    return false;
+  });
+  if (engine::Widget* parent = root_->parent()) parent->detach(root_);
 }
 
 void AreaController::start(std::function<void(float)> update, std::function<void()> resumed) {
@@ -39,6 +56,8 @@ void AreaController::after(float seconds, std::function<void()> then) {
   routines_.start(wait_then(seconds, std::move(then)));
 }
 
+void AreaController::register_back(engine::Widget* panel) { with_.game.f_ESC(panel); }
+
 const area::Confirmation& AreaController::build_purchase(area::NextPurchase purchase, const std::string& title_key,
                                                          std::function<int()> owned, std::function<void()> bought,
                                                          std::function<void()> accept, std::function<void()> decline) {
@@ -49,17 +68,24 @@ const area::Confirmation& AreaController::build_purchase(area::NextPurchase purc
   return confirmation_;
 }
 
+engine::Result<int> AreaController::next_price() const {
+  return area::master_price(with_.inventory, with_.api, purchase_->price_key(owned_()));
+}
+
 engine::Result<int> AreaController::open_purchase() {
   confirmation_.panel->set_active(true);
-  area::register_back(confirmation_.panel);
+  register_back(confirmation_.panel);
   const int owned = owned_();
-  engine::Result<int> price = purchase_->price(owned);
+  engine::Result<int> price = next_price();
   purchase_->show(owned, price, *confirmation_.price, *confirmation_.accept, *confirmation_.currency);
   return price;
 }
 
 void AreaController::accept_purchase(const engine::Result<int>& price) {
-  if (price) area::spend(*price, purchase_->in_rupy(owned_()), bought_);
+  if (price && *price >= 0) {
+    if (purchase_->in_rupy(owned_())) with_.currency.f_SpendRupy(*price, bought_);
+    else with_.currency.f_SpendReceh(*price, bought_);
+  }
   confirmation_.panel->set_active(false);
 }
 
@@ -68,9 +94,9 @@ void AreaController::decline_purchase() {
   engine_.audio().play("click4");
 }
 
-engine::Button& AreaController::build_speed_up(AdScript& ads, SpeedUpAd::Setup setup, std::function<bool()> tutorial,
+engine::Button& AreaController::build_speed_up(SpeedUpAd::Setup setup, std::function<bool()> tutorial,
                                                std::function<void()> speed_up) {
-  speed_up_ = std::make_unique<SpeedUpAd>(engine_, ads, *root_, setup, std::move(tutorial), std::move(speed_up));
+  speed_up_ = std::make_unique<SpeedUpAd>(engine_, with_.ads, *root_, setup, std::move(tutorial), std::move(speed_up));
   return speed_up_->button();
 }
 

@@ -3,7 +3,7 @@
 // subscriptions that end with the area, the confirmation of buying its next lot or pen,
 // and the speed-up button. The area owns one and keeps only its own logic:
 //
-//   AreaController area_{engine, sound, {"Farming", 3, "Work"}};
+//   AreaController area_{engine, with, {"Farming", 3, "Work"}};
 //   area_.build_purchase(kLotPurchase, "Buy this lot?", owned, bought, accept_tapped, decline_tapped);
 //   area_.start([this](float dt) { f_Update(dt); }, [this] { f_OnResume(); });
 //
@@ -35,7 +35,7 @@ class AreaController {
   };
 
   // Enters the area: its tool, the loading screen hidden, its music, an empty root.
-  AreaController(engine::Engine& engine, SoundManager& sound, const Setup& setup);
+  AreaController(engine::Engine& engine, const AreaCollaborators& with, const Setup& setup);
   ~AreaController();
   AreaController(const AreaController&) = delete;
   AreaController& operator=(const AreaController&) = delete;
@@ -48,6 +48,11 @@ class AreaController {
   void start(std::function<void(float)> update, std::function<void()> resumed);
   // Runs `then` after `seconds` of game time, unless the area ends first.
   void after(float seconds, std::function<void()> then);
+  // Puts an open panel of the area on the back-key list (the area forgets them as it goes).
+  void register_back(engine::Widget* panel);
+
+  // The session's managers go before the area: its destructor leaves them alone.
+  void forget_session() { session_gone_ = true; }
 
   // --- buying the next lot or pen
   // Builds the confirmation "Confirmation" under the root, titled by the "Labels" entry
@@ -57,6 +62,8 @@ class AreaController {
   const area::Confirmation& build_purchase(area::NextPurchase purchase, const std::string& title_key,
                                            std::function<int()> owned, std::function<void()> bought,
                                            std::function<void()> accept, std::function<void()> decline);
+  // The price of the next one (an error when the master data has none).
+  engine::Result<int> next_price() const;
   // Shows the confirmation with the price of the next one (registered for the back key)
   // and returns that price (an error when the master data has none).
   engine::Result<int> open_purchase();
@@ -67,13 +74,17 @@ class AreaController {
   void decline_purchase();
 
   // --- speed-up advertisement (see SpeedUpAd)
-  engine::Button& build_speed_up(AdScript& ads, SpeedUpAd::Setup setup, std::function<bool()> tutorial,
+  engine::Button& build_speed_up(SpeedUpAd::Setup setup, std::function<bool()> tutorial,
                                  std::function<void()> speed_up);
   // The area started: the speed-up advertisement's mascot comes in when it is loaded.
   void start_speed_up();
 
  private:
+  // Takes the root off the stage and its panels out of the back-key list.
+  void remove_root();
+
   engine::Engine& engine_;
+  AreaCollaborators with_;
   engine::Panel* root_ = nullptr;
   engine::RoutineGroup routines_;
   engine::Connection update_, resume_;
@@ -83,6 +94,7 @@ class AreaController {
   std::function<int()> owned_;
   std::function<void()> bought_;
   std::unique_ptr<SpeedUpAd> speed_up_;
+  bool session_gone_ = false;
 };
 
 }  // namespace game

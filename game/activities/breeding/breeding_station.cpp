@@ -5,17 +5,18 @@
 #include "engine/engine.h"
 #include "engine/media/skeleton.h"
 #include "engine/log/log.h"
-#include "game/activities/activity_manager.h"
 #include "game/activities/activity_session.h"
+#include "game/activities/activity_systems.h"
 #include "game/activities/breeding_manager.h"
-#include "game/activities/farming/area_services.h"
+#include "game/activities/player_attribute.h"
 #include "game/activities/skill_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
-#include "game/progression/tutorial_manager.h"
 #include "game/items/side_inventory.h"
 #include "game/persistence/save_manager.h"
-#include "game/world.h"
+#include "game/progression/quest_manager.h"
+#include "game/progression/tutorial_manager.h"
+#include "game/ui/ui_manager.h"
 
 namespace game {
 
@@ -24,18 +25,16 @@ Breeding_Station* Breeding_Station::m_Instance = nullptr;
 void MobParent::f_BuyMob() {
   if (!m_Station) return;
   m_Station->f_SelectMob(m_Def.m_IDTypeMob, m_Def.m_Image, m_Def.m_NameID, m_Def.m_SpawnTimer);
-  if (Side_Inventory* side = Side_Inventory::m_Insatnce) side->f_SubtractInventory(1, m_Def.m_IDTypeMob, e_SideTypeItem::mob);
+  m_Station->f_SubtractParent(m_Def.m_IDTypeMob);
   m_Station->f_DisplayeParent();
 }
 
-Breeding_Station::Breeding_Station(World& world, SoundManager& sound, Tutorial_Manager& tutorial,
-                                   BreedingDefinition def, AdScript& ads)
-    : world_(world),
-      tutorial_(tutorial),
-      ads_(ads),
-      engine_(world.engine()),
+Breeding_Station::Breeding_Station(engine::Engine& engine, const AreaCollaborators& with, BreedingDefinition def)
+    : engine_(engine),
+      with_(with),
+      breeding_(*with.activities.m_Breeding),
       def_(std::move(def)),
-      area_(engine_, sound, {"Breeding", 4, "Dungeon"}) {
+      area_(engine_, with_, {"Breeding", 4, "Dungeon"}) {
   m_Instance = this;
   m_ChangeParent = false;
   f_Build();
@@ -48,9 +47,16 @@ Breeding_Station::Breeding_Station(World& world, SoundManager& sound, Tutorial_M
 }
 
 Breeding_Station::~Breeding_Station() {
-  f_Flush();
-  if (auto* m = dynamic_cast<Breeding_Manager*>(area::manager(e_MasteryType::BREEDING))) m->m_OnLoot = nullptr;
+  if (!session_gone_) {
+    f_Flush();
+    if (breeding_.m_Area == this) breeding_.m_Area = nullptr;
+  }
   if (m_Instance == this) m_Instance = nullptr;
+}
+
+void Breeding_Station::f_ForgetSession() {
+  session_gone_ = true;
+  area_.forget_session();
 }
 
 // ---------------------------------------------------------------- scene set-up
@@ -58,73 +64,81 @@ Breeding_Station::~Breeding_Station() {
 void Breeding_Station::f_Build() {
   auto& root = area_.root();
   auto& pens = root.add<engine::Panel>("Pens");
-  for (int i = 0; i < def_.pens; ++i) {
-    auto pen = std::make_unique<BreedingGameObject>();
-    pen->m_ID = i;
-    BreedingGameObject* raw = pen.get();
-    auto& w = pens.add<engine::Panel>("Pen" + std::to_string(i + 1));
-    auto& tap = w.add<engine::Button>("Pen");
-    tap.add<engine::Text>("Label");
-    tap.on_click = [this, raw] { raw->f_TouchNode(*this); };
-    auto& change = w.add<engine::Button>("Change");
-    engine_.strings().add_text(change, "Label", "Labels", "ChangeParent");
-    change.on_click = [this, raw] { raw->f_ChangeParent(*this); };
-    w.add<engine::Text>("Count");
-    w.add<engine::Text>("Gain");
-    w.add<engine::Text>("Parents");
-    w.add<engine::Animator>("Hammer");
-    m_Breeding.push_back(std::move(pen));
-  }
+  for (int i = 0; i < def_.pens; ++i) f_BuildPen(pens, i);
+  f_BuildParentBar(root);
+  f_BuildPurchase();
+  engine_.strings().add_button(root, "ChangeMode", "Labels", "ChangeParents", [this] { f_ActivedChange(); });
+  m_Mascot = &root.add<engine::Skeleton>("Mascot");
+  m_BtnAds = &area_.build_speed_up({Enumerator::e_TypeRewardAds::Mob, kAdWindow, m_Mascot},
+                                   [this] { return f_FirstLogin(); }, [this] { f_AdsCallBack(); });
+}
 
-  m_TabSelectTypeMob = &root.add<engine::Panel>("ParentBar");
+void Breeding_Station::f_BuildPen(engine::Widget& p_Pens, int p_Pen) {
+  auto pen = std::make_unique<BreedingGameObject>();
+  pen->m_ID = p_Pen;
+  BreedingGameObject* raw = pen.get();
+  auto& w = p_Pens.add<engine::Panel>("Pen" + std::to_string(p_Pen + 1));
+  auto& tap = w.add<engine::Button>("Pen");
+  tap.add<engine::Text>("Label");
+  tap.on_click = [this, raw] { raw->f_TouchNode(*this); };
+  auto& change = w.add<engine::Button>("Change");
+  engine_.strings().add_text(change, "Label", "Labels", "ChangeParent");
+  change.on_click = [this, raw] { raw->f_ChangeParent(*this); };
+  w.add<engine::Text>("Count");
+  w.add<engine::Text>("Gain");
+  w.add<engine::Text>("Parents");
+  w.add<engine::Animator>("Hammer");
+  m_Breeding.push_back(std::move(pen));
+}
+
+void Breeding_Station::f_BuildParentBar(engine::Widget& p_Root) {
+  m_TabSelectTypeMob = &p_Root.add<engine::Panel>("ParentBar");
   m_TabSelectTypeMob->set_active(false);
-  for (const MobParentDefinition& d : def_.parents) {
-    MobParent p;
-    p.m_Def = d;
-    p.m_Station = this;
-    auto& b = m_TabSelectTypeMob->add<engine::Button>("Parent" + std::to_string(d.m_IDTypeMob));
-    b.sprite = d.m_Image;
-    b.add<engine::Text>("Name").text = d.m_NameID;
-    p.m_AmountText = &b.add<engine::Text>("Amount");
-    p.m_Button = &b;
-    const size_t index = m_MobParent.size();
-    b.on_click = [this, index] { m_MobParent[index].f_BuyMob(); };
-    m_MobParent.push_back(std::move(p));
-  }
+  for (const MobParentDefinition& d : def_.parents) f_BuildParent(d);
   engine_.strings().add_button(*m_TabSelectTypeMob, "Close", "Labels", "Close", [this] { f_CloseTabSelectType(); });
+}
 
+void Breeding_Station::f_BuildParent(const MobParentDefinition& p_Def) {
+  MobParent p;
+  p.m_Def = p_Def;
+  p.m_Station = this;
+  auto& b = m_TabSelectTypeMob->add<engine::Button>("Parent" + std::to_string(p_Def.m_IDTypeMob));
+  b.sprite = p_Def.m_Image;
+  b.add<engine::Text>("Name").text = p_Def.m_NameID;
+  p.m_AmountText = &b.add<engine::Text>("Amount");
+  p.m_Button = &b;
+  const size_t index = m_MobParent.size();
+  b.on_click = [this, index] { m_MobParent[index].f_BuyMob(); };
+  m_MobParent.push_back(std::move(p));
+}
+
+void Breeding_Station::f_BuildPurchase() {
   const area::Confirmation& c = area_.build_purchase(
-      kPenPurchase, "BuyPen", [] { return Player_Data::m_Instance ? Player_Data::m_Instance->m_BreedingAmount : 0; },
-      [this] { buy(); }, [this] { f_Accept(); }, [this] { f_Decline(); });
+      kPenPurchase, "BuyPen", [this] { return with_.player.m_BreedingAmount; }, [this] { buy(); },
+      [this] { f_Accept(); }, [this] { f_Decline(); });
   m_TabConfirmation = c.panel;
   m_TextPrice = c.price;
   m_CurrencyImage = c.currency;
   m_AccBtn = c.accept;
-
-  engine_.strings().add_button(root, "ChangeMode", "Labels", "ChangeParents", [this] { f_ActivedChange(); });
-  m_Mascot = &root.add<engine::Skeleton>("Mascot");
-  m_BtnAds = &area_.build_speed_up(ads_, {Enumerator::e_TypeRewardAds::Mob, kAdWindow, m_Mascot},
-                                   [this] { return f_FirstLogin(); }, [this] { f_AdsCallBack(); });
 }
 
 void Breeding_Station::f_Start() {
   m_TempItemDrop.clear();
-  if (auto* m = dynamic_cast<Breeding_Manager*>(area::manager(e_MasteryType::BREEDING)))
-    m->m_OnLoot = [this](const std::string& name, int amount) { f_AddDict(name, amount); };
-  m_SizeKillMobs = area::attribute(e_AttributeType::KILL);
-  Player_Data* pd = Player_Data::m_Instance;
-  if (pd) f_FillBreedingFields(pd->m_BreedingField, def_.pens);
+  breeding_.m_Area = this;
+  m_SizeKillMobs = with_.activities.m_Attributes->whole(e_AttributeType::KILL);
+  Player_Data& pd = with_.player;
+  f_FillBreedingFields(pd.m_BreedingField, def_.pens);
   int unlocked = 0;
   for (auto& pen : m_Breeding) {
-    if (pd) pen->f_Activate(pd->m_BreedingField[pen->m_ID], *this);
+    pen->f_Activate(pd.m_BreedingField[pen->m_ID], *this);
     if (!pen->m_Locked) ++unlocked;
   }
-  if (pd) pd->m_BreedingAmount = unlocked;
+  pd.m_BreedingAmount = unlocked;
   f_EndDoubleProgress();
   f_DisplayeParent();
   for (int i = 0; i < def_.pens; ++i) f_Show(i);
   area_.start_speed_up();
-  if (f_FirstLogin()) tutorial_.f_ContinueTutorial(kTutorialContinue);
+  if (f_FirstLogin()) with_.tutorial.f_ContinueTutorial(kTutorialContinue);
 }
 
 // ---------------------------------------------------------------- per frame
@@ -174,10 +188,10 @@ void Breeding_Station::f_Decline() { area_.decline_purchase(); }
 void Breeding_Station::buy() {
   if (m_IdSelect < 0 || m_IdSelect >= static_cast<int>(m_Breeding.size())) return;
   m_Breeding[m_IdSelect]->f_BreedingUnLock(*this);
-  tutorial_.m_SlotFarm -= 1;
-  area::report_quest(e_Goaltype::BreedingStation, 1, "");
-  if (Player_Data* pd = Player_Data::m_Instance) pd->m_BreedingAmount += 1;
-  area::refresh_currency();
+  with_.tutorial.m_SlotFarm -= 1;
+  with_.quests.f_CheckQuestIsDone(e_Goaltype::BreedingStation, 1, "", 1);
+  with_.player.m_BreedingAmount += 1;
+  with_.ui.f_UpdateCurrency();
   f_PlaySound("duit");
   waitSave(0.3f);
   f_Show(m_IdSelect);
@@ -185,7 +199,8 @@ void Breeding_Station::buy() {
 
 void Breeding_Station::f_LockedPenTapped(int p_Pen) {
   if (f_FirstLogin()) {
-    if (tutorial_.m_SlotFarm != 1 || tutorial_.m_Tutorial || m_Breeding[p_Pen]->m_IsBlock) return;
+    const Tutorial_Manager& t = with_.tutorial;
+    if (t.m_SlotFarm != 1 || t.m_Tutorial || m_Breeding[p_Pen]->m_IsBlock) return;
     f_PlaySound("click4");
   }
   f_CloseTabSelectType();
@@ -197,11 +212,11 @@ void Breeding_Station::f_LockedPenTapped(int p_Pen) {
 
 void Breeding_Station::f_OpenParentBar() {
   m_TabSelectTypeMob->set_active(true);
-  area::register_back(m_TabSelectTypeMob);
+  area_.register_back(m_TabSelectTypeMob);
 }
 
 void Breeding_Station::f_EmptyPenTapped(int p_Pen) {
-  if (f_FirstLogin() && (tutorial_.m_SlotFarm != 0 || tutorial_.m_Tutorial)) return;
+  if (f_FirstLogin() && (with_.tutorial.m_SlotFarm != 0 || with_.tutorial.m_Tutorial)) return;
   m_IdSelect = p_Pen;
   f_OpenParentBar();
 }
@@ -220,10 +235,9 @@ void Breeding_Station::f_CloseTabSelectType() {
   m_ChangeParent = false;
 }
 
-int Breeding_Station::f_ParentsHeld(int p_Kind) const {
-  const Side_Inventory* side = Side_Inventory::m_Insatnce;
-  return side ? side->f_Amount(p_Kind, e_SideTypeItem::mob) : 0;
-}
+int Breeding_Station::f_ParentsHeld(int p_Kind) const { return with_.side.f_Amount(p_Kind, e_SideTypeItem::mob); }
+
+void Breeding_Station::f_SubtractParent(int p_Kind) { with_.side.f_SubtractInventory(1, p_Kind, e_SideTypeItem::mob); }
 
 void Breeding_Station::f_DisplayeParent() {
   for (auto& p : m_MobParent) {
@@ -234,11 +248,10 @@ void Breeding_Station::f_DisplayeParent() {
 }
 
 void Breeding_Station::f_GiveBack(int p_Kind, int p_Amount) {
-  const Player_Data* pd = Player_Data::m_Instance;
-  Side_Inventory* side = Side_Inventory::m_Insatnce;
-  if (!pd || !side || p_Amount <= 0) return;
-  for (const SideItem_Scriptable& def : pd->m_SideItem)
-    if (def.m_Type == e_SideTypeItem::mob && def.m_ItemId == p_Kind) side->f_AddSideItem(def, p_Amount, e_SideTypeItem::mob);
+  if (p_Amount <= 0) return;
+  for (const SideItem_Scriptable& def : with_.player.m_SideItem)
+    if (def.m_Type == e_SideTypeItem::mob && def.m_ItemId == p_Kind)
+      with_.side.f_AddSideItem(def, p_Amount, e_SideTypeItem::mob);
 }
 
 void Breeding_Station::f_SelectMob(int p_Index, const std::string& p_Image, const std::string& p_Name, int p_SpawnTime) {
@@ -258,7 +271,7 @@ void Breeding_Station::f_SelectMob(int p_Index, const std::string& p_Image, cons
   }
   pen.f_SetParent(p_Index, p_Name, p_SpawnTime, p_Image);
   f_CloseTabSelectType();
-  tutorial_.m_SlotFarm -= 1;
+  with_.tutorial.m_SlotFarm -= 1;
   f_PlaySound("click4");
   f_DisplayeParent();
   waitSave(0.3f);
@@ -284,10 +297,10 @@ engine::Routine Breeding_Station::f_DropRoutine(engine::Vec2 p_Position) {
 void Breeding_Station::f_HandOutDrops(engine::Vec2 p_Position) {
   if (m_TempItemDrop.empty()) return;
   for (const auto& [name, amount] : m_TempItemDrop) {
-    if (Game_Manager* g = Game_Manager::m_Instance) g->f_ItemDrops(p_Position, name, e_Goaltype::Mob, amount, 1);
-    area::event_score("5", amount);
+    with_.game.f_ItemDrops(p_Position, name, e_Goaltype::Mob, amount, 1);
+    area::event_score(with_.api, "5", amount);
   }
-  if (Game_Manager* g = Game_Manager::m_Instance) g->t_Breed = 1;
+  with_.game.t_Breed = 1;
   m_TempItemDrop.clear();
 }
 
@@ -303,28 +316,20 @@ engine::Routine Breeding_Station::f_SaveAfter(float p_Seconds) {
 
 void Breeding_Station::f_SaveNow() {
   save_pending_ = false;
-  if (SaveManager* s = SaveManager::m_Instance) {
-    s->f_SaveBreeding();
-    s->f_SaveMarket();
-  }
+  with_.saves.f_SaveBreeding();
+  with_.saves.f_SaveMarket();
 }
 
 void Breeding_Station::f_Flush() {
-  // At the end of the session the records the pens point at are gone already.
-  if (!Player_Data::m_Instance) return;
   const float clock = f_GameClock();
   for (auto& pen : m_Breeding) pen->f_WriteRecord(clock);
   f_HandOutDrops({});
   if (save_pending_) f_SaveNow();
 }
 
-void Breeding_Station::f_SaveBreeding() {
-  if (SaveManager* s = SaveManager::m_Instance) s->f_SaveBreeding();
-}
+void Breeding_Station::f_SaveBreeding() { with_.saves.f_SaveBreeding(); }
 
-void Breeding_Station::f_UseSkill(const std::string& p_SkillID) {
-  if (Skill_Manager* s = Skill_Manager::m_Instance) s->f_UseSkill(p_SkillID);
-}
+void Breeding_Station::f_UseSkill(const std::string& p_SkillID) { with_.activities.m_Skills->f_UseSkill(p_SkillID); }
 
 void Breeding_Station::f_AdsCallBack() {
   area_.after(1.0f, [this] {
@@ -333,22 +338,16 @@ void Breeding_Station::f_AdsCallBack() {
 }
 
 void Breeding_Station::f_EndDoubleProgress() {
-  area_.after(1.0f, [] {
-    if (Player_Data* pd = Player_Data::m_Instance) pd->m_IsDoubleProgressMobs = false;
-  });
+  area_.after(1.0f, [this] { with_.player.m_IsDoubleProgressMobs = false; });
 }
 
 // ---------------------------------------------------------------- BreedingHost
 
-float Breeding_Station::f_GameClock() const {
-  return Player_Data::m_Instance ? Player_Data::m_Instance->m_CurrTime : 0;
-}
+float Breeding_Station::f_GameClock() const { return with_.player.m_CurrTime; }
 
-bool Breeding_Station::f_FirstLogin() const { return Player_Data::m_Instance && Player_Data::m_Instance->m_FirstLogin; }
+bool Breeding_Station::f_FirstLogin() const { return with_.player.m_FirstLogin; }
 
-bool Breeding_Station::f_DoubleProgress() const {
-  return Player_Data::m_Instance && Player_Data::m_Instance->m_IsDoubleProgressMobs;
-}
+bool Breeding_Station::f_DoubleProgress() const { return with_.player.m_IsDoubleProgressMobs; }
 
 std::optional<int> Breeding_Station::f_SpawnTimer(const std::string& p_Name) const {
   for (const auto& p : m_MobParent)
@@ -357,28 +356,20 @@ std::optional<int> Breeding_Station::f_SpawnTimer(const std::string& p_Name) con
 }
 
 bool Breeding_Station::f_PenEnergyOk() {
-  Player_Data* pd = Player_Data::m_Instance;
-  if (!pd || pd->m_CurrEnergy >= pd->f_ConsumeEnergy(5)) return true;
+  Player_Data& pd = with_.player;
+  if (pd.m_CurrEnergy >= pd.f_ConsumeEnergy(5)) return true;
   engine_.device().vibrate();
-  if (Game_Manager* g = Game_Manager::m_Instance) g->f_AdsEnergyRunsOut();
+  with_.game.f_AdsEnergyRunsOut();
   return false;
 }
 
-void Breeding_Station::f_SpendPenEnergy() {
-  if (Game_Manager* g = Game_Manager::m_Instance) g->f_SubtructEnergy(5);
-}
+void Breeding_Station::f_SpendPenEnergy() { with_.game.f_SubtructEnergy(5); }
 
-void Breeding_Station::f_Action(const std::string& p_Name) {
-  if (Activity_Manager* m = area::manager(e_MasteryType::BREEDING)) m->f_Action(p_Name, e_DamageType::NONE);
-}
+void Breeding_Station::f_Action(const std::string& p_Name) { breeding_.f_Action(p_Name, e_DamageType::NONE); }
 
-int Breeding_Station::f_BreedingToolLevel() const {
-  return Player_Data::m_Instance ? Player_Data::m_Instance->m_LevelTool[4] : 0;
-}
+int Breeding_Station::f_BreedingToolLevel() const { return with_.player.m_LevelTool[4]; }
 
-int Breeding_Station::f_MiningToolLevel() const {
-  return Player_Data::m_Instance ? Player_Data::m_Instance->m_LevelTool[0] : 0;
-}
+int Breeding_Station::f_MiningToolLevel() const { return with_.player.m_LevelTool[0]; }
 
 int Breeding_Station::f_RandomInt(int p_Min, int p_Max) { return engine_.random().range(p_Min, p_Max); }
 

@@ -24,11 +24,7 @@ class Skeleton;
 
 namespace game {
 
-class Tutorial_Manager;
-
-class World;
-class SoundManager;
-class AdScript;
+class Breeding_Manager;
 class Breeding_Station;
 
 // One parent button of the parent bar.
@@ -51,9 +47,7 @@ class Breeding_Station : public BreedingHost {
 
   // Seconds after the start at which the first-login tutorial goes on.
   static constexpr float kTutorialContinue = 0.1f;
-  // The tutorial holds the counter of lots and pens it lets the player take.
-  Breeding_Station(World& world, SoundManager& sound, Tutorial_Manager& tutorial, BreedingDefinition def,
-                   AdScript& ads);
+  Breeding_Station(engine::Engine& engine, const AreaCollaborators& with, BreedingDefinition def);
   ~Breeding_Station() override;
   Breeding_Station(const Breeding_Station&) = delete;
   Breeding_Station& operator=(const Breeding_Station&) = delete;
@@ -88,12 +82,16 @@ class Breeding_Station : public BreedingHost {
   void f_AdsCallBack();
   void waitSave(float p_Seconds);
 
+  // The session ends before the station (its breeding manager goes): nothing is flushed.
+  void f_ForgetSession();
   // Brings the pens' widgets up to date (change buttons follow change mode).
   void f_UpdateChangeButtons();
   engine::Widget* f_PenWidget(int p_Pen) const;
   engine::Button* f_ParentButton(int p_Kind) const;
   // Units of parent kind p_Kind held in the side inventory.
   int f_ParentsHeld(int p_Kind) const;
+  // One parent of kind p_Kind leaves the side inventory for a pen.
+  void f_SubtractParent(int p_Kind);
 
   // --- BreedingHost
   float f_GameClock() const override;
@@ -119,6 +117,10 @@ class Breeding_Station : public BreedingHost {
 
  private:
   void f_Build();
+  void f_BuildPen(engine::Widget& p_Pens, int p_Pen);
+  void f_BuildParentBar(engine::Widget& p_Root);
+  void f_BuildParent(const MobParentDefinition& p_Def);
+  void f_BuildPurchase();
   void f_Start();
   void f_Update(float p_Dt);
   void f_Show(int p_Pen);
@@ -136,13 +138,13 @@ class Breeding_Station : public BreedingHost {
   // A second later the double progress of the pens ends.
   void f_EndDoubleProgress();
 
-  World& world_;
-  Tutorial_Manager& tutorial_;
-  AdScript& ads_;
   engine::Engine& engine_;
+  AreaCollaborators with_;
+  Breeding_Manager& breeding_;  // the breeding activity's manager
   BreedingDefinition def_;
   AreaController area_;  // root "Breeding", routines, subscriptions, purchase, speed-up
   bool save_pending_ = false;
+  bool session_gone_ = false;  // the session's managers went first: the destructor touches none
   // What each pen's label was last worded for, so the per-frame refresh looks the words up
   // only when the pen or the language changes.
   struct PenWorded {

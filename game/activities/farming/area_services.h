@@ -1,16 +1,13 @@
 #pragma once
-// Session services shared by the farm and breeding areas: loading screen, music, back-key
-// panels, prices, spending Receh or Rupy with the shortage pop-up, quest and event
-// reports, attributes and the activity managers. Each does nothing when the manager it
-// needs is absent.
+// What the farm and breeding areas share: the managers of the session they use, the
+// purchase confirmation of their next lot or pen and its master-data price, and the
+// running event's score.
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/base/result.h"
 #include "engine/loop/connection.h"
-#include "game/activities/activity_enums.h"
-#include "game/progression/quest_goal.h"
 
 namespace engine {
 class Engine;
@@ -24,28 +21,48 @@ class Strings;
 
 namespace game {
 
-class Activity_Manager;
+class Activity_Systems;
+class AdScript;
+class API_Manager;
+class Currency_Manager;
+class Game_Manager;
+class Inventory;
+class Player_Data;
+class Quest_Manager;
+class SaveManager;
+class Side_Inventory;
 class SoundManager;
+class Tutorial_Manager;
+class UI_Manager;
+
+// The managers the farm and breeding areas use, all built before the areas' scenes load.
+struct AreaCollaborators {
+  Game_Manager& game;
+  Player_Data& player;
+  Inventory& inventory;
+  Side_Inventory& side;
+  SaveManager& saves;
+  API_Manager& api;
+  Currency_Manager& currency;
+  Quest_Manager& quests;
+  UI_Manager& ui;
+  SoundManager& sound;
+  Activity_Systems& activities;
+  Tutorial_Manager& tutorial;  // holds the counter of lots and pens the first login lets the player take
+  AdScript& ads;
+};
 
 namespace area {
 
-void hide_loading();
 // Runs `resumed` after each resume of the application, once the session has applied the
 // time away (on the next pass of the main-thread queue), while `alive` lives.
 engine::Connection on_resume(engine::Engine& engine, std::weak_ptr<bool> alive, std::function<void()> resumed);
-// Takes the area's root widget out of the stage and out of the back-key list.
-void remove_root(engine::Widget* root);
-// Plays the area's music and records it as the music to return to.
-void play_music(SoundManager& sound, const std::string& music);
-void register_back(engine::Widget* panel);
-// Forgets the area's panels in the back-key list (the area is going away).
-void forget_back(const engine::Widget* root);
-// The master-data price of a key ("FL3", "BL1"); an error (and a log line) when missing.
-engine::Result<int> master_price(const std::string& key);
-// The spending pattern of purchases: Receh is spent at once; Rupy through the server, the
-// completion running only on its confirmation. Without enough of it, the shortage pop-up
-// names the missing amount and nothing changes. Returns false when refused at once.
-bool spend(int price, bool rupy, std::function<void()> completion);
+// The master-data price of a key ("FL3", "BL1"): the price table the inventory is bound
+// to, else the server's master data; an error (and a log line) when missing.
+engine::Result<int> master_price(const Inventory& inventory, const API_Manager& api, const std::string& key);
+// Sends the amount to the running event when its id equals `event_id`.
+void event_score(API_Manager& api, const std::string& event_id, int amount);
+
 // Buying the next lot or pen: its price is the master-data entry `prefix` + (owned + 1),
 // paid in Receh while fewer than `rupy_from` are owned and in Rupy from then on.
 struct Confirmation {
@@ -61,21 +78,13 @@ Confirmation build_confirmation(const engine::Strings& strings, engine::Widget& 
 struct NextPurchase {
   const char* prefix;
   int rupy_from;
-  engine::Result<int> price(int owned) const;
+  std::string price_key(int owned) const { return prefix + std::to_string(owned + 1); }
   bool in_rupy(int owned) const { return owned >= rupy_from; }
   // Fills the confirmation: the price ("-" when missing), the usable accept button and
   // the currency's picture.
   void show(int owned, const engine::Result<int>& price, engine::Text& price_text, engine::Button& accept,
             engine::Image& currency) const;
 };
-void refresh_currency();
-void report_quest(e_Goaltype type, float amount, const std::string& name);
-// Sends the amount to the running event when its id equals `event_id`.
-void event_score(const std::string& event_id, int amount);
-int attribute(e_AttributeType type);
-Activity_Manager* manager(e_MasteryType type);
-// The id of the first skill of that activity's mastery (empty when none).
-std::string first_skill_id(e_MasteryType type);
 
 }  // namespace area
 }  // namespace game

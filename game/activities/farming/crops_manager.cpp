@@ -7,15 +7,17 @@
 #include "engine/media/skeleton.h"
 #include "game/activities/activity_manager.h"
 #include "game/activities/activity_session.h"
-#include "game/activities/farming/area_services.h"
+#include "game/activities/activity_systems.h"
+#include "game/activities/farming_manager.h"
 #include "game/activities/player_attribute.h"
 #include "game/activities/skill_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
-#include "game/progression/tutorial_manager.h"
 #include "game/items/side_inventory.h"
 #include "game/persistence/save_manager.h"
-#include "game/world.h"
+#include "game/progression/quest_manager.h"
+#include "game/progression/tutorial_manager.h"
+#include "game/ui/ui_manager.h"
 
 namespace game {
 
@@ -32,11 +34,15 @@ void Seed_GameObject::f_OnSeedClick() {
   if (m_OnClick) m_OnClick(SeedChoice{m_Id, m_HarvesTime, m_TimerHarves, m_MultyAmount, m_Istree, m_Offset});
 }
 
-Crops_Manager::Crops_Manager(World& world, SoundManager& sound, Tutorial_Manager& tutorial, FarmDefinition def,
-                             AdScript& ads)
-    : world_(world), tutorial_(tutorial), ads_(ads), engine_(world.engine()), def_(std::move(def)),
-      area_(engine_, sound, {"Farming", 3, "Work"}) {
+Crops_Manager::Crops_Manager(engine::Engine& engine, const AreaCollaborators& with, FarmDefinition def)
+    : engine_(engine),
+      with_(with),
+      session_(*with.activities.m_Session),
+      farming_(*with.activities.m_Farming),
+      def_(std::move(def)),
+      area_(engine_, with_, {"Farming", 3, "Work"}) {
   m_Instance = this;
+  farming_.m_Area = this;
   m_TempItemDrop.clear();
   f_Build();
   f_Start();
@@ -45,10 +51,18 @@ Crops_Manager::Crops_Manager(World& world, SoundManager& sound, Tutorial_Manager
 }
 
 Crops_Manager::~Crops_Manager() {
-  f_Flush();
+  if (!session_gone_) {
+    f_Flush();
+    if (farming_.m_Area == this) farming_.m_Area = nullptr;
+  }
   OnCropsClickCallBack.clear();
   OnSeedClickCallBack.clear();
   if (m_Instance == this) m_Instance = nullptr;
+}
+
+void Crops_Manager::f_ForgetSession() {
+  session_gone_ = true;
+  area_.forget_session();
 }
 
 // ---------------------------------------------------------------- scene set-up
@@ -57,61 +71,70 @@ void Crops_Manager::f_Build() {
   auto& root = area_.root();
   auto& lots = root.add<engine::Panel>("Lots");
   for (int i = 0; i < def_.lots; ++i) f_BuildLot(lots, i);
-
   m_Farmer = &root.add<engine::Skeleton>("Farmer");
   m_Sickle = &root.add<engine::Image>("Sickle");
   m_Sickle->sprite = "sickle";
   m_Sickle->set_active(false);
+  f_BuildSeedBar(root);
+  f_BuildPurchase();
+  f_BuildSkill(root);
+  engine_.strings().add_button(root, "ChangeMode", "Labels", "ChangeCrops", [this] { f_ChangeCrop(); });
+  m_Mascot = &root.add<engine::Skeleton>("Mascot");
+  m_BtnAds = &area_.build_speed_up({Enumerator::e_TypeRewardAds::Crops, kAdWindow, m_Mascot},
+                                   [this] { return f_FirstLogin(); }, [this] { f_AdsCallBack(); });
+}
 
-  m_Seedbar = &root.add<engine::Panel>("SeedBar");
+void Crops_Manager::f_BuildSeedBar(engine::Widget& p_Root) {
+  m_Seedbar = &p_Root.add<engine::Panel>("SeedBar");
   m_Seedbar->set_active(false);
-  for (const SeedChoice& s : def_.seeds) {
-    Seed_GameObject seed;
-    seed.m_Id = s.m_Id;
-    seed.m_HarvesTime = s.m_HarvesTime;
-    seed.m_TimerHarves = s.m_TimerHarves;
-    seed.m_Istree = s.m_Istree;
-    seed.m_Offset = s.m_Offset;
-    const Player_Data* pd = Player_Data::m_Instance;
-    const Plants_Scriptable* plant = pd ? find_plant(pd->m_DataPlants, s.m_Id) : nullptr;
-    if (plant) {
-      seed.m_MultyAmount = plant->m_MultyAmount;
-      if (!plant->m_ImagesPlant.empty()) seed.m_Seed = plant->m_ImagesPlant[0];
-    }
-    auto& button = m_Seedbar->add<engine::Button>("Seed" + std::to_string(s.m_Id));
-    button.sprite = seed.m_Seed;
-    button.add<engine::Text>("Name").text = plant ? plant->m_NamePlant : "Seed " + std::to_string(s.m_Id);
-    seed.m_AmountText = &button.add<engine::Text>("Amount");
-    seed.m_Button = &button;
-    const size_t index = m_SeedObject.size();
-    button.on_click = [this, index] { m_SeedObject[index].f_OnSeedClick(); };
-    seed.m_OnClick = [this](const SeedChoice& c) {
-      for (auto& f : OnSeedClickCallBack) f(c);
-    };
-    m_SeedObject.push_back(std::move(seed));
-  }
+  for (const SeedChoice& s : def_.seeds) f_BuildSeed(s);
   engine_.strings().add_button(*m_Seedbar, "Close", "Labels", "Close", [this] { f_OnCloseSeed(); });
+}
 
+void Crops_Manager::f_BuildSeed(const SeedChoice& p_Seed) {
+  Seed_GameObject seed;
+  seed.m_Id = p_Seed.m_Id;
+  seed.m_HarvesTime = p_Seed.m_HarvesTime;
+  seed.m_TimerHarves = p_Seed.m_TimerHarves;
+  seed.m_Istree = p_Seed.m_Istree;
+  seed.m_Offset = p_Seed.m_Offset;
+  const Plants_Scriptable* plant = find_plant(with_.player.m_DataPlants, p_Seed.m_Id);
+  if (plant) {
+    seed.m_MultyAmount = plant->m_MultyAmount;
+    if (!plant->m_ImagesPlant.empty()) seed.m_Seed = plant->m_ImagesPlant[0];
+  }
+  auto& button = m_Seedbar->add<engine::Button>("Seed" + std::to_string(p_Seed.m_Id));
+  button.sprite = seed.m_Seed;
+  button.add<engine::Text>("Name").text = plant ? plant->m_NamePlant : "Seed " + std::to_string(p_Seed.m_Id);
+  seed.m_AmountText = &button.add<engine::Text>("Amount");
+  seed.m_Button = &button;
+  const size_t index = m_SeedObject.size();
+  button.on_click = [this, index] { m_SeedObject[index].f_OnSeedClick(); };
+  seed.m_OnClick = [this](const SeedChoice& c) {
+    for (auto& f : OnSeedClickCallBack) f(c);
+  };
+  m_SeedObject.push_back(std::move(seed));
+}
+
+void Crops_Manager::f_BuildPurchase() {
   const area::Confirmation& c = area_.build_purchase(
-      kLotPurchase, "BuyLot", [] { return Player_Data::m_Instance ? Player_Data::m_Instance->m_FarmAmount : 0; },
-      [this] { f_Unlocked(); }, [this] { f_AcceptConfirmation(); }, [this] { f_DeclineConfirmation(); });
+      kLotPurchase, "BuyLot", [this] { return with_.player.m_FarmAmount; }, [this] { f_Unlocked(); },
+      [this] { f_AcceptConfirmation(); }, [this] { f_DeclineConfirmation(); });
   m_ConfirmationCrops = c.panel;
   m_TextPriice = c.price;
   m_CurrencyImage = c.currency;
   m_AccBtn = c.accept;
+}
 
-  m_Btnsskill = &engine_.strings().add_button(root, "Skill", "Labels", "HarvestSauce",
-                                              [this] { f_UseSkill(area::first_skill_id(e_MasteryType::FARMING)); });
+void Crops_Manager::f_BuildSkill(engine::Widget& p_Root) {
+  const engine::Strings& strings = engine_.strings();
+  m_Btnsskill = &strings.add_button(p_Root, "Skill", "Labels", "HarvestSauce", [this] { f_UseSkill(f_FirstSkillId()); });
   m_SkillDilay = &m_Btnsskill->add<engine::Image>("Fill");
   m_TextCoolD = &m_Btnsskill->add<engine::Text>("Cooldown");
-  engine_.strings().add_button(root, "Info", "Labels", "SkillInfo", [this] { f_BtnInfoTab(); });
-  m_Infotab = &root.add<engine::Panel>("InfoTab");
+  strings.add_button(p_Root, "Info", "Labels", "SkillInfo", [this] { f_BtnInfoTab(); });
+  m_Infotab = &p_Root.add<engine::Panel>("InfoTab");
   m_Infotab->set_active(false);
   m_TextInfotab = &m_Infotab->add<engine::Text>("Text");
-  engine_.strings().add_button(root, "ChangeMode", "Labels", "ChangeCrops", [this] { f_ChangeCrop(); });
-  m_Mascot = &root.add<engine::Skeleton>("Mascot");
-  m_BtnAds = &area_.build_speed_up(ads_, {Enumerator::e_TypeRewardAds::Crops, kAdWindow, m_Mascot},
-                                   [this] { return f_FirstLogin(); }, [this] { f_AdsCallBack(); });
 }
 
 void Crops_Manager::f_BuildLot(engine::Widget& p_Parent, int p_Lot) {
@@ -125,50 +148,58 @@ void Crops_Manager::f_BuildLot(engine::Widget& p_Parent, int p_Lot) {
   engine_.strings().add_text(lock, "Label", "Labels", "LockedLot", {{"p", std::to_string(p_Lot + 1)}});
   Crops_GameObject* raw = lot.get();
   lock.on_click = [this, raw] { raw->f_UnlockCrops(*this); };
-  auto& plants = w.add<engine::Panel>("Plants");
-  view.plants = &plants;
+  f_BuildSlots(w, *raw, view);
+  view.timer = &w.add<engine::Text>("Timer");
+  f_BuildReplace(w, *raw);
+  view.replace = w.child("Replace");
+  Crops_GameObjec.push_back(std::move(lot));
+  lot_views_.push_back(std::move(view));
+}
+
+void Crops_Manager::f_BuildSlots(engine::Widget& p_Lot, Crops_GameObject& p_Crops, LotView& p_View) {
+  auto& plants = p_Lot.add<engine::Panel>("Plants");
+  p_View.plants = &plants;
+  Crops_GameObject* raw = &p_Crops;
   for (int s = 0; s < Crops_GameObject::kSlots; ++s) {
     auto& slot = plants.add<engine::Button>("Slot" + std::to_string(s + 1));
     auto& label = slot.add<engine::Text>("Label");
-    view.slots.push_back({&slot, &label, &slot.add<engine::Image>("Plant")});
+    p_View.slots.push_back({&slot, &label, &slot.add<engine::Image>("Plant"), {}});
     slot.on_click = [this, raw, s] { raw->m_CropsSlot[s].f_NewHarvest(*raw, *this); };
   }
-  view.timer = &w.add<engine::Text>("Timer");
-  auto& replace = w.add<engine::Button>("Replace");
-  view.replace = &replace;
+}
+
+void Crops_Manager::f_BuildReplace(engine::Widget& p_Lot, const Crops_GameObject& p_Crops) {
+  auto& replace = p_Lot.add<engine::Button>("Replace");
   engine_.strings().add_text(replace, "Label", "Labels", "Replace");
+  const Crops_GameObject* raw = &p_Crops;
   replace.on_click = [this, raw] {
     f_PlaySound("click4");
     m_IndexIdCrops = raw->m_IdCrops;
     f_DisplayeParent();
     m_Seedbar->set_active(true);
-    area::register_back(m_Seedbar);
+    area_.register_back(m_Seedbar);
   };
-  Crops_GameObjec.push_back(std::move(lot));
-  lot_views_.push_back(std::move(view));
 }
 
 void Crops_Manager::f_Start() {
-  Player_Data* pd = Player_Data::m_Instance;
-  if (pd) {
-    pd->m_HarvesauceIndex = 0;
-    f_FillFarmFields(pd->m_FarmField, def_.lots);
-  }
+  Player_Data& pd = with_.player;
+  pd.m_HarvesauceIndex = 0;
+  f_FillFarmFields(pd.m_FarmField, def_.lots);
   OnCropsClickCallBack.push_back([this] { f_SeedBarActived(); });
   OnSeedClickCallBack.push_back([this](const SeedChoice& s) { f_OnSeedClick(s); });
   OnUnLockCropsCallBack.push_back([this](int i) { f_UnLockCrops(i); });
   int unlocked = 0;
   for (auto& lot : Crops_GameObjec) {
-    if (pd) lot->f_Activate(pd->m_FarmField[lot->m_IdCrops], *this);
+    lot->f_Activate(pd.m_FarmField[lot->m_IdCrops], *this);
     if (!lot->m_Locked) ++unlocked;
   }
-  if (pd) pd->m_FarmAmount = unlocked;
+  pd.m_FarmAmount = unlocked;
   // The double-progress bonus gathers what is ripe on entry and ends a second later.
   f_EndDoubleProgress();
   f_DisplayeParent();
   for (int i = 0; i < def_.lots; ++i) f_Show(i);
   area_.start_speed_up();
-  if (f_FirstLogin()) tutorial_.f_ContinueTutorial(kTutorialContinue);
+  if (f_FirstLogin()) with_.tutorial.f_ContinueTutorial(kTutorialContinue);
 }
 
 // ---------------------------------------------------------------- per frame
@@ -182,15 +213,11 @@ void Crops_Manager::f_Update(float p_Dt) {
   f_DisplayeParent();
   const int level = f_FarmingLevel();
   m_Btnsskill->set_active(level > 0);
-  if (Player_Data* pd = Player_Data::m_Instance) {
-    const int first_tool = level > 0 ? pd->m_LevelTool[3] : 0;
-    pd->f_SetLevelToolPlayer(3, first_tool, 3, level, false);
-  }
-  if (Activity_Session* s = Activity_Session::m_Instance) {
-    if (Activity_Manager::m_Instance) {
-      const float left = s->f_DelaySkill(*m_Btnsskill, *m_SkillDilay);
-      m_TextCoolD->text = Activity_Session::cooldown_text(left);
-    }
+  const int first_tool = level > 0 ? with_.player.m_LevelTool[3] : 0;
+  with_.player.f_SetLevelToolPlayer(3, first_tool, 3, level, false);
+  if (session_.current()) {
+    const float left = session_.f_DelaySkill(*m_Btnsskill, *m_SkillDilay);
+    m_TextCoolD->text = Activity_Session::cooldown_text(left);
   }
 }
 
@@ -209,8 +236,7 @@ void Crops_Manager::f_Show(int p_Lot) {
   timer->set_active(!lot.m_Locked && lot.m_TimerShown);
   set_text(timer->text, lot.m_TimerText);
   if (lot.m_Locked) return;  // its slots are hidden with its plants; refreshed once it is bought
-  const Player_Data* pd = Player_Data::m_Instance;
-  const Plants_Scriptable* def = pd ? find_plant(pd->m_DataPlants, lot.m_IdPlant) : nullptr;
+  const Plants_Scriptable* def = find_plant(with_.player.m_DataPlants, lot.m_IdPlant);
   for (int s = 0; s < Crops_GameObject::kSlots; ++s) f_ShowSlot(view.slots[s], lot.m_CropsSlot[s], def);
 }
 
@@ -246,16 +272,15 @@ void Crops_Manager::f_ShowSlot(const LotView::Slot& p_View, const ID_Crops& p_Sl
 // ---------------------------------------------------------------- seed bar
 
 void Crops_Manager::f_SeedBarActived() {
-  if (f_FirstLogin() && (tutorial_.m_SlotFarm != 0 || tutorial_.m_Tutorial)) return;
+  if (f_FirstLogin() && (with_.tutorial.m_SlotFarm != 0 || with_.tutorial.m_Tutorial)) return;
   f_DisplayeParent();
   m_Seedbar->set_active(true);
-  area::register_back(m_Seedbar);
+  area_.register_back(m_Seedbar);
 }
 
 void Crops_Manager::f_DisplayeParent() {
-  const Side_Inventory* side = Side_Inventory::m_Insatnce;
   for (auto& seed : m_SeedObject) {
-    const int amount = side ? side->f_Amount(seed.m_Id, e_SideTypeItem::seed) : 0;
+    const int amount = with_.side.f_Amount(seed.m_Id, e_SideTypeItem::seed);
     seed.m_Button->set_active(amount > 0);
     seed.m_AmountText->text = std::to_string(amount);
   }
@@ -265,16 +290,14 @@ void Crops_Manager::f_OnSeedClick(const SeedChoice& p_Seed) {
   if (m_IndexIdCrops < 0 || m_IndexIdCrops >= static_cast<int>(Crops_GameObjec.size())) return;
   Crops_GameObjec[m_IndexIdCrops]->f_Plant(p_Seed, *this);
   f_OnCloseSeed();
-  tutorial_.m_SlotFarm -= 1;
+  with_.tutorial.m_SlotFarm -= 1;
 }
 
 void Crops_Manager::f_OnCloseSeed() { m_Seedbar->set_active(false); }
 
 // ---------------------------------------------------------------- buying a lot
 
-engine::Result<int> Crops_Manager::f_NextPrice() const {
-  return kLotPurchase.price(Player_Data::m_Instance ? Player_Data::m_Instance->m_FarmAmount : 0);
-}
+engine::Result<int> Crops_Manager::f_NextPrice() const { return area_.next_price(); }
 
 void Crops_Manager::f_UnLockCrops(int p_Index) {
   m_IndexUnlock = p_Index;
@@ -290,39 +313,43 @@ void Crops_Manager::f_Unlocked() {
   Crops_GameObject& lot = *Crops_GameObjec[m_IndexUnlock];
   lot.f_Unlock();
   f_Show(m_IndexUnlock);
-  tutorial_.m_SlotFarm -= 1;
-  area::report_quest(e_Goaltype::FarmLots, 1, "");
-  if (Player_Data* pd = Player_Data::m_Instance) pd->m_FarmAmount += 1;
-  area::refresh_currency();
+  with_.tutorial.m_SlotFarm -= 1;
+  with_.quests.f_CheckQuestIsDone(e_Goaltype::FarmLots, 1, "", 1);
+  with_.player.m_FarmAmount += 1;
+  with_.ui.f_UpdateCurrency();
   f_PlaySound("duit");
   savePlane();
 }
 
 void Crops_Manager::f_LockedLotTapped(int p_Lot) {
   const bool tutorial = f_FirstLogin();
-  if (tutorial && !(tutorial_.m_SlotFarm == 1 && !tutorial_.m_Tutorial && !Crops_GameObjec[p_Lot]->m_IsTutorial)) return;
+  const Tutorial_Manager& t = with_.tutorial;
+  if (tutorial && !(t.m_SlotFarm == 1 && !t.m_Tutorial && !Crops_GameObjec[p_Lot]->m_IsTutorial)) return;
   for (auto& f : OnUnLockCropsCallBack) f(p_Lot);
 }
 
 // ---------------------------------------------------------------- skill, change mode, speed-up
 
 void Crops_Manager::f_UseSkill(const std::string& p_SkillID) {
-  Activity_Manager* farming = area::manager(e_MasteryType::FARMING);
-  const Skill_Class* first = farming ? farming->m_Mastery.first_skill() : nullptr;
+  const Skill_Class* first = farming_.m_Mastery.first_skill();
   if (first && first->m_CurrentCooldown > 0) return;
-  if (Skill_Manager* s = Skill_Manager::m_Instance) s->f_UseSkill(p_SkillID);
-  if (Player_Data* pd = Player_Data::m_Instance)
-    pd->m_HarvesauceIndex = area::attribute(e_AttributeType::HARVESTSAUCE) - 1;
+  with_.activities.m_Skills->f_UseSkill(p_SkillID);
+  with_.player.m_HarvesauceIndex = with_.activities.m_Attributes->whole(e_AttributeType::HARVESTSAUCE) - 1;
+}
+
+std::string Crops_Manager::f_FirstSkillId() const {
+  const Skill_Class* first = farming_.m_Mastery.first_skill();
+  return first && first->m_SkillData ? first->m_SkillData->m_SkillID : std::string();
 }
 
 void Crops_Manager::f_BtnInfoTab() {
   m_Infotab->set_active(!m_Infotab->active());
-  if (Activity_Session* s = Activity_Session::m_Instance) s->f_SkillInfo(2, *m_TextInfotab);
+  session_.f_SkillInfo(2, *m_TextInfotab);
 }
 
 void Crops_Manager::f_ChangeCrop() {
   m_IsChange = !m_IsChange;
-  if (SaveManager* s = SaveManager::m_Instance) s->f_SaveFarm();
+  with_.saves.f_SaveFarm();
 }
 
 void Crops_Manager::f_ChangeModeOff() { m_IsChange = false; }
@@ -334,9 +361,7 @@ void Crops_Manager::f_AdsCallBack() {
 }
 
 void Crops_Manager::f_EndDoubleProgress() {
-  area_.after(1.0f, [] {
-    if (Player_Data* pd = Player_Data::m_Instance) pd->m_IsDoubleProgressCrops = false;
-  });
+  area_.after(1.0f, [this] { with_.player.m_IsDoubleProgressCrops = false; });
 }
 
 void Crops_Manager::f_OnResume() {
@@ -358,10 +383,10 @@ void Crops_Manager::f_HandOutDrops() {
   if (m_TempItemDrop.empty()) return;
   const engine::Vec2 at = m_Sickle->world_position();
   for (const auto& [name, amount] : m_TempItemDrop) {
-    if (Game_Manager* g = Game_Manager::m_Instance) g->f_ItemDrops(at, name, e_Goaltype::Crops, amount, 1);
-    area::event_score("1", amount);
+    with_.game.f_ItemDrops(at, name, e_Goaltype::Crops, amount, 1);
+    area::event_score(with_.api, "1", amount);
   }
-  if (Game_Manager* g = Game_Manager::m_Instance) g->t_Farm = 1;
+  with_.game.t_Farm = 1;
   m_TempItemDrop.clear();
 }
 
@@ -373,59 +398,43 @@ void Crops_Manager::savePlane() {
 engine::Routine Crops_Manager::f_SaveAfter(float p_Seconds) {
   co_await engine::wait(p_Seconds);
   save_pending_ = false;
-  if (SaveManager* s = SaveManager::m_Instance) s->f_SaveFarm();
+  with_.saves.f_SaveFarm();
 }
 
 void Crops_Manager::f_Flush() {
-  // At the end of the session the records the lots point at are gone already.
-  if (!Player_Data::m_Instance) return;
   const float clock = f_GameClock();
   for (auto& lot : Crops_GameObjec) lot->f_WriteRecord(clock);
   f_HandOutDrops();
   if (save_pending_) {
     save_pending_ = false;
-    if (SaveManager* s = SaveManager::m_Instance) s->f_SaveFarm();
+    with_.saves.f_SaveFarm();
   }
 }
 
 // ---------------------------------------------------------------- FarmHost
 
-float Crops_Manager::f_GameClock() const { return Player_Data::m_Instance ? Player_Data::m_Instance->m_CurrTime : 0; }
+float Crops_Manager::f_GameClock() const { return with_.player.m_CurrTime; }
 
-bool Crops_Manager::f_FirstLogin() const { return Player_Data::m_Instance && Player_Data::m_Instance->m_FirstLogin; }
+bool Crops_Manager::f_FirstLogin() const { return with_.player.m_FirstLogin; }
 
-bool Crops_Manager::f_DoubleProgress() const {
-  return Player_Data::m_Instance && Player_Data::m_Instance->m_IsDoubleProgressCrops;
-}
+bool Crops_Manager::f_DoubleProgress() const { return with_.player.m_IsDoubleProgressCrops; }
 
 std::optional<PlantView> Crops_Manager::f_FindPlant(int p_Id) const {
-  const Player_Data* pd = Player_Data::m_Instance;
-  const Plants_Scriptable* p = pd ? find_plant(pd->m_DataPlants, p_Id) : nullptr;
+  const Plants_Scriptable* p = find_plant(with_.player.m_DataPlants, p_Id);
   if (!p) return std::nullopt;
   return PlantView{p->m_LootName, p->m_Rate};
 }
 
-int& Crops_Manager::f_HarvestSauce() {
-  static int none = 0;
-  return Player_Data::m_Instance ? Player_Data::m_Instance->m_HarvesauceIndex : none;
-}
+int& Crops_Manager::f_HarvestSauce() { return with_.player.m_HarvesauceIndex; }
 
-bool Crops_Manager::f_SpendHarvestEnergy() {
-  Game_Manager* g = Game_Manager::m_Instance;
-  return !g || g->f_TryAction(4);
-}
+bool Crops_Manager::f_SpendHarvestEnergy() { return with_.game.f_TryAction(4); }
 
-void Crops_Manager::f_AddFarmExp(float p_Exp) {
-  if (Activity_Manager* m = area::manager(e_MasteryType::FARMING)) m->m_Mastery.f_CalculateExp(p_Exp);
-}
+void Crops_Manager::f_AddFarmExp(float p_Exp) { farming_.m_Mastery.f_CalculateExp(p_Exp); }
 
-int Crops_Manager::f_FarmingLevel() const {
-  const Activity_Manager* m = area::manager(e_MasteryType::FARMING);
-  return m ? m->m_Mastery.m_Level : 0;
-}
+int Crops_Manager::f_FarmingLevel() const { return farming_.m_Mastery.m_Level; }
 
 float Crops_Manager::f_SickleReach() const {
-  const int level = Player_Data::m_Instance ? Player_Data::m_Instance->m_LevelTool[3] : 0;
+  const int level = with_.player.m_LevelTool[3];
   const int i = std::clamp(level, 0, static_cast<int>(def_.sickle_reach.size()) - 1);
   return def_.sickle_reach[i];
 }
@@ -435,7 +444,7 @@ void Crops_Manager::f_HarvestPose(int p_Lot, int p_Slot) {
   if (engine::Button* b = f_SlotButton(p_Lot, p_Slot)) m_Sickle->local_position = b->world_position();
   m_Sickle->set_active(true);
   const bool sauce = f_HarvestSauce() > 0;
-  const int level = Player_Data::m_Instance ? Player_Data::m_Instance->m_LevelTool[3] : 0;
+  const int level = with_.player.m_LevelTool[3];
   const std::string& skin = def_.skins[std::clamp(level, 0, static_cast<int>(def_.skins.size()) - 1)];
   m_Farmer->set_skin(skin);
   m_Farmer->time_scale = 2;
@@ -448,16 +457,16 @@ void Crops_Manager::f_EmptyLotTapped(int p_Lot) {
 }
 
 void Crops_Manager::f_SubtractSeed(int p_PlantId) {
-  if (Side_Inventory* side = Side_Inventory::m_Insatnce) side->f_SubtractInventory(1, p_PlantId, e_SideTypeItem::seed);
+  with_.side.f_SubtractInventory(1, p_PlantId, e_SideTypeItem::seed);
 }
 
 bool Crops_Manager::f_RollInstaGrow() {
   if (f_FarmingLevel() <= 0) return false;
-  return area::attribute(e_AttributeType::INSTAGROW) >= engine_.random().range(0, 100);
+  return with_.activities.m_Attributes->whole(e_AttributeType::INSTAGROW) >= engine_.random().range(0, 100);
 }
 
 void Crops_Manager::f_InstaGrowPopup() {
-  if (Activity_Session* s = Activity_Session::m_Instance) s->popup("Instagrow", 2.3f);
+  session_.popup("Instagrow", 2.3f);
 }
 
 void Crops_Manager::f_PlaySound(const std::string& p_Name) { engine_.audio().play(p_Name); }

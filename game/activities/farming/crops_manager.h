@@ -23,11 +23,8 @@ class Skeleton;
 
 namespace game {
 
-class Tutorial_Manager;
-
-class World;
-class SoundManager;
-class AdScript;
+class Farming_Manager;
+class Activity_Session;
 struct Plants_Scriptable;
 
 // One seed button of the seed bar.
@@ -55,8 +52,7 @@ class Crops_Manager : public FarmHost {
 
   // Seconds after the start at which the first-login tutorial goes on.
   static constexpr float kTutorialContinue = 0.1f;
-  // The tutorial holds the counter of lots and pens it lets the player take.
-  Crops_Manager(World& world, SoundManager& sound, Tutorial_Manager& tutorial, FarmDefinition def, AdScript& ads);
+  Crops_Manager(engine::Engine& engine, const AreaCollaborators& with, FarmDefinition def);
   ~Crops_Manager() override;
   Crops_Manager(const Crops_Manager&) = delete;
   Crops_Manager& operator=(const Crops_Manager&) = delete;
@@ -104,9 +100,11 @@ class Crops_Manager : public FarmHost {
   // Completes a lot purchase (after the currency was spent).
   void f_Unlocked();
 
+  // The session ends before the farm (its farming manager goes): nothing is flushed.
+  void f_ForgetSession();
   // Brings the lots' widgets up to date with their state.
   void f_ShowAll();
-  // The price of the next lot (master data "FL" + lots owned + 1); -1 when missing.
+  // The price of the next lot (master data "FL" + lots owned + 1); an error when missing.
   engine::Result<int> f_NextPrice() const;
   // Widgets of lot i (0-based): "Farming/Lot<i+1>".
   engine::Widget* f_LotWidget(int p_Lot) const;
@@ -134,23 +132,6 @@ class Crops_Manager : public FarmHost {
   void f_PlaySound(const std::string& p_Name) override;
 
  private:
-  void f_Build();
-  void f_BuildLot(engine::Widget& p_Parent, int p_Lot);
-  void f_Start();
-  void f_Update(float p_Dt);
-  void f_Show(int p_Lot);
-  void f_OnResume();
-  int f_FarmingLevel() const;
-  engine::Routine f_DropItem();
-  engine::Routine f_SaveAfter(float p_Seconds);
-  // Hands the gathered items to the drop and marks the farm section for the delayed save.
-  void f_HandOutDrops();
-  // Leaving the area: what the lots hold reaches their records and what is still
-  // waiting (items to hand out, the farm upload) happens now.
-  void f_Flush();
-  // A second later the double progress of the lots ends.
-  void f_EndDoubleProgress();
-
   // The widgets of one lot, kept from the build so that the per-frame refresh looks nothing up.
   struct LotView {
     engine::Widget* lot = nullptr;
@@ -172,16 +153,42 @@ class Crops_Manager : public FarmHost {
     };
     std::vector<Slot> slots;
   };
+  void f_Build();
+  void f_BuildLot(engine::Widget& p_Parent, int p_Lot);
+  void f_BuildSlots(engine::Widget& p_Lot, Crops_GameObject& p_Crops, LotView& p_View);
+  void f_BuildReplace(engine::Widget& p_Lot, const Crops_GameObject& p_Crops);
+  void f_BuildSeedBar(engine::Widget& p_Root);
+  void f_BuildSeed(const SeedChoice& p_Seed);
+  void f_BuildPurchase();
+  void f_BuildSkill(engine::Widget& p_Root);
+  void f_Start();
+  void f_Update(float p_Dt);
+  void f_Show(int p_Lot);
+  void f_OnResume();
+  int f_FarmingLevel() const;
+  // The id of the farming mastery's first skill (empty when none).
+  std::string f_FirstSkillId() const;
+  engine::Routine f_DropItem();
+  engine::Routine f_SaveAfter(float p_Seconds);
+  // Hands the gathered items to the drop and marks the farm section for the delayed save.
+  void f_HandOutDrops();
+  // Leaving the area: what the lots hold reaches their records and what is still
+  // waiting (items to hand out, the farm upload) happens now.
+  void f_Flush();
+  // A second later the double progress of the lots ends.
+  void f_EndDoubleProgress();
+
   void f_ShowSlot(const LotView::Slot& p_View, const ID_Crops& p_Slot, const Plants_Scriptable* p_Plant);
 
-  World& world_;
-  Tutorial_Manager& tutorial_;
-  AdScript& ads_;
   engine::Engine& engine_;
+  AreaCollaborators with_;
+  Activity_Session& session_;
+  Farming_Manager& farming_;  // the farming activity's manager
   FarmDefinition def_;
   AreaController area_;  // root "Farming", routines, subscriptions, purchase, speed-up
   std::vector<LotView> lot_views_;
   bool save_pending_ = false;
+  bool session_gone_ = false;  // the session's managers went first: the destructor touches none
 };
 
 }  // namespace game

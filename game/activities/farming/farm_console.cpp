@@ -4,8 +4,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
+#include "game/activities/activity_systems.h"
 #include "game/activities/breeding/breeding_station.h"
+#include "game/activities/breeding_manager.h"
 #include "game/activities/farming/crops_manager.h"
+#include "game/activities/farming_manager.h"
 #include "game/core/player_data.h"
 #include "game/persistence/save_records.h"
 #include "game/verbs.h"
@@ -19,6 +22,14 @@ using verbs::number;
 
 using VerbResult = World::VerbResult;
 
+// What the verbs act on: the farm and breeding station on screen, through their managers.
+struct Areas {
+  engine::Engine& engine;
+  const Farming_Manager& farming;
+  const Breeding_Manager& breeding;
+  const Player_Data& player;
+};
+
 constexpr int kFarmingScene = 4;   // e_Activities::Farming
 constexpr int kBreedingScene = 5;  // e_Activities::Breeding
 
@@ -31,8 +42,9 @@ class AreaScene : public engine::SceneContents {
 };
 
 // The lot (1-based on the console) of the open farm, or an error.
-Crops_GameObject* lot_arg(engine::Engine& e, const std::string& text, VerbResult& error) {
-  Crops_Manager* farm = Crops_Manager::m_Instance;
+Crops_GameObject* lot_arg(const Areas& a, const std::string& text, VerbResult& error) {
+  engine::Engine& e = a.engine;
+  Crops_Manager* farm = a.farming.m_Area;
   if (!farm) {
     error = verbs::refuse(e, "FarmClosed");
     return nullptr;
@@ -45,8 +57,9 @@ Crops_GameObject* lot_arg(engine::Engine& e, const std::string& text, VerbResult
   return farm->Crops_GameObjec[*n - 1].get();
 }
 
-BreedingGameObject* pen_arg(engine::Engine& e, const std::string& text, VerbResult& error) {
-  Breeding_Station* station = Breeding_Station::m_Instance;
+BreedingGameObject* pen_arg(const Areas& a, const std::string& text, VerbResult& error) {
+  engine::Engine& e = a.engine;
+  Breeding_Station* station = a.breeding.m_Area;
   if (!station) {
     error = verbs::refuse(e, "BreedingClosed");
     return nullptr;
@@ -66,11 +79,12 @@ bool tap_lot(engine::Engine& e, Crops_Manager& farm, const Crops_GameObject& lot
   return false;
 }
 
-VerbResult verb_lot(engine::Engine& e, const verbs::Args& args) {
+VerbResult verb_lot(const Areas& a, const verbs::Args& args) {
+  engine::Engine& e = a.engine;
   VerbResult error;
-  Crops_GameObject* lot = lot_arg(e, args.text(0), error);
+  Crops_GameObject* lot = lot_arg(a, args.text(0), error);
   if (!lot) return error;
-  Crops_Manager& farm = *Crops_Manager::m_Instance;
+  Crops_Manager& farm = *a.farming.m_Area;
   if (lot->m_Locked) {
     verbs::tap(e, farm.f_LotWidget(lot->m_IdCrops)->child("Lock"));
     if (!farm.m_ConfirmationCrops->active()) return verbs::refuse(e, "LotNotForSale", {{"p", args.text(0)}});
@@ -84,11 +98,12 @@ VerbResult verb_lot(engine::Engine& e, const verbs::Args& args) {
   return verbs::said(e, "LotTapped", {{"p", args.text(0)}});
 }
 
-VerbResult verb_plant(engine::Engine& e, const verbs::Args& args) {
+VerbResult verb_plant(const Areas& a, const verbs::Args& args) {
+  engine::Engine& e = a.engine;
   VerbResult error;
-  Crops_GameObject* lot = lot_arg(e, args.text(1), error);
+  Crops_GameObject* lot = lot_arg(a, args.text(1), error);
   if (!lot) return error;
-  Crops_Manager& farm = *Crops_Manager::m_Instance;
+  Crops_Manager& farm = *a.farming.m_Area;
   auto seed = number(args.text(0));
   if (!seed) return verbs::refuse(e, "NoSeed", {{"p", args.text(0)}});
   if (lot->m_Locked) return verbs::refuse(e, "LotLocked", {{"p", args.text(1)}});
@@ -113,21 +128,21 @@ VerbResult verb_plant(engine::Engine& e, const verbs::Args& args) {
   return verbs::said(e, "Planted", {{"p", args.text(0)}, {"p1", args.text(1)}});
 }
 
-VerbResult verb_harvest(engine::Engine& e, const verbs::Args& args) {
+VerbResult verb_harvest(const Areas& a, const verbs::Args& args) {
+  engine::Engine& e = a.engine;
   VerbResult error;
-  Crops_GameObject* lot = lot_arg(e, args.text(0), error);
+  Crops_GameObject* lot = lot_arg(a, args.text(0), error);
   if (!lot) return error;
-  Crops_Manager& farm = *Crops_Manager::m_Instance;
+  Crops_Manager& farm = *a.farming.m_Area;
   if (lot->m_SizePlant <= 0) return verbs::refuse(e, "NothingRipe", {{"p", args.text(0)}});
   int taps = 0;
   for (int s = 0; s < Crops_GameObject::kSlots; ++s) {
     const ID_Crops& slot = lot->m_CropsSlot[s];
     if (!slot.m_Ripe || !slot.m_IsDone || lot->m_SizePlant <= 0) continue;
-    const float energy = Player_Data::m_Instance ? Player_Data::m_Instance->m_CurrEnergy : 0;
+    const float energy = a.player.m_CurrEnergy;
     if (!verbs::tap(e, farm.f_SlotButton(lot->m_IdCrops, s))) continue;
     ++taps;
-    if (slot.m_Ripe && Player_Data::m_Instance && Player_Data::m_Instance->m_CurrEnergy == energy &&
-        !Player_Data::m_Instance->m_FirstLogin && !Player_Data::m_Instance->m_IsunlimitedTime)
+    if (slot.m_Ripe && a.player.m_CurrEnergy == energy && !a.player.m_FirstLogin && !a.player.m_IsunlimitedTime)
       return taps > 1 ? verbs::said(e, e.strings().counted("Console", "OutOfEnergyAfter", taps - 1).c_str(),
                                     {{"p", std::to_string(taps - 1)}})
                       : verbs::refuse(e, "NoEnergy");
@@ -137,11 +152,12 @@ VerbResult verb_harvest(engine::Engine& e, const verbs::Args& args) {
                      {{"p", std::to_string(taps)}, {"p1", args.text(0)}});
 }
 
-VerbResult verb_pen(engine::Engine& e, const verbs::Args& args) {
+VerbResult verb_pen(const Areas& a, const verbs::Args& args) {
+  engine::Engine& e = a.engine;
   VerbResult error;
-  BreedingGameObject* pen = pen_arg(e, args.text(0), error);
+  BreedingGameObject* pen = pen_arg(a, args.text(0), error);
   if (!pen) return error;
-  Breeding_Station& station = *Breeding_Station::m_Instance;
+  Breeding_Station& station = *a.breeding.m_Area;
   engine::Widget* w = station.f_PenWidget(pen->m_ID);
   if (pen->m_Locked) {
     verbs::tap(e, w->child("Pen"));
@@ -159,11 +175,12 @@ VerbResult verb_pen(engine::Engine& e, const verbs::Args& args) {
   return verbs::said(e, "NothingCollected", {{"p", args.text(0)}, {"p1", std::to_string(pen->m_MobSize)}});
 }
 
-VerbResult verb_parent(engine::Engine& e, const verbs::Args& args) {
+VerbResult verb_parent(const Areas& a, const verbs::Args& args) {
+  engine::Engine& e = a.engine;
   VerbResult error;
-  BreedingGameObject* pen = pen_arg(e, args.text(1), error);
+  BreedingGameObject* pen = pen_arg(a, args.text(1), error);
   if (!pen) return error;
-  Breeding_Station& station = *Breeding_Station::m_Instance;
+  Breeding_Station& station = *a.breeding.m_Area;
   auto kind = number(args.text(0));
   if (!kind) return verbs::refuse(e, "NoParent", {{"p", args.text(0)}});
   if (pen->m_Locked) return verbs::refuse(e, "PenLocked", {{"p", args.text(1)}});
@@ -191,29 +208,27 @@ VerbResult verb_parent(engine::Engine& e, const verbs::Args& args) {
 
 }  // namespace
 
-void register_farming(World& world, SoundManager& sound, Tutorial_Manager& tutorial, AdScript& ads) {
+void register_farming(World& world, const AreaCollaborators& with) {
   engine::Engine& engine = world.engine();
   auto farm = std::make_shared<FarmDefinition>(FarmDefinition::load(engine.content()));
   auto breeding = std::make_shared<BreedingDefinition>(BreedingDefinition::load(engine.content()));
-  if (Player_Data* pd = Player_Data::m_Instance) {
-    f_FillFarmFields(pd->m_FarmField, farm->lots);
-    f_FillBreedingFields(pd->m_BreedingField, breeding->pens);
-  }
+  f_FillFarmFields(with.player.m_FarmField, farm->lots);
+  f_FillBreedingFields(with.player.m_BreedingField, breeding->pens);
   engine.scenes().register_scene(
-      "Farming", kFarmingScene, [&world, &sound, &tutorial, &ads, farm]() -> std::unique_ptr<engine::SceneContents> {
-        return std::make_unique<AreaScene<Crops_Manager>>(world, sound, tutorial, *farm, ads);
+      "Farming", kFarmingScene, [&engine, with, farm]() -> std::unique_ptr<engine::SceneContents> {
+        return std::make_unique<AreaScene<Crops_Manager>>(engine, with, *farm);
       });
-  engine.scenes().register_scene("Breeding", kBreedingScene,
-                                 [&world, &sound, &tutorial, &ads, breeding]() -> std::unique_ptr<engine::SceneContents> {
-                                   return std::make_unique<AreaScene<Breeding_Station>>(world, sound, tutorial,
-                                                                                        *breeding, ads);
-                                 });
+  engine.scenes().register_scene(
+      "Breeding", kBreedingScene, [&engine, with, breeding]() -> std::unique_ptr<engine::SceneContents> {
+        return std::make_unique<AreaScene<Breeding_Station>>(engine, with, *breeding);
+      });
 
   using verbs::Type;
-  auto add = [&world, &engine](std::string name, std::vector<verbs::Param> params, std::string help,
-                               VerbResult (*run)(engine::Engine&, const verbs::Args&)) {
+  const Areas areas{engine, *with.activities.m_Farming, *with.activities.m_Breeding, with.player};
+  auto add = [&world, areas](std::string name, std::vector<verbs::Param> params, std::string help,
+                             VerbResult (*run)(const Areas&, const verbs::Args&)) {
     world.add_verb({std::move(name), std::move(params), std::move(help),
-                    [&engine, run](const verbs::Args& a) { return run(engine, a); }});
+                    [areas, run](const verbs::Args& a) { return run(areas, a); }});
   };
   add("lot", {{"N", Type::Int}}, "buy lot N, or tap it (an empty lot opens the seed bar)", verb_lot);
   add("plant", {{"SEED_ID", Type::Int}, {"LOT", Type::Int}}, "plant a seed from the side inventory on a lot",
@@ -222,12 +237,10 @@ void register_farming(World& world, SoundManager& sound, Tutorial_Manager& tutor
   add("pen", {{"N", Type::Int}}, "buy pen N, or tap it (collects what it bred)", verb_pen);
   add("parent", {{"MOB_ID", Type::Int}, {"PEN", Type::Int}}, "place a parent creature in a pen", verb_parent);
 
-  world.add_state([](nlohmann::ordered_json& s) {
-    const Player_Data* pd = Player_Data::m_Instance;
-    if (!pd) return;
-    const auto farm_json = nlohmann::ordered_json::parse(f_ToJson(SavaFarm{pd->m_FarmField, pd->m_FarmAmount}));
+  world.add_state([&pd = with.player](nlohmann::ordered_json& s) {
+    const auto farm_json = nlohmann::ordered_json::parse(f_ToJson(SavaFarm{pd.m_FarmField, pd.m_FarmAmount}));
     const auto breed_json =
-        nlohmann::ordered_json::parse(f_ToJson(SavaBreeding{pd->m_BreedingField, pd->m_BreedingAmount}));
+        nlohmann::ordered_json::parse(f_ToJson(SavaBreeding{pd.m_BreedingField, pd.m_BreedingAmount}));
     for (const auto* j : {&farm_json, &breed_json})
       for (const auto& [key, value] : j->items()) s[key] = value;
   });

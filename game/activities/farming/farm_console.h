@@ -6,12 +6,10 @@
 namespace game {
 
 class World;
-class SoundManager;
-class AdScript;
-class Tutorial_Manager;
+struct AreaCollaborators;
 
-// Reads the farm and breeding content (raises engine::ContentError on bad data). `ads` shows
-// the areas' speed-up advertisements; the tutorial holds the counter of lots and pens it lets go.
-void register_farming(World& world, SoundManager& sound, Tutorial_Manager& tutorial, AdScript& ads);
+// Reads the farm and breeding content (raises engine::ContentError on bad data). The areas
+// are built with `with` each time their scene loads.
+void register_farming(World& world, const AreaCollaborators& with);
 
 }  // namespace game
