@@ -268,11 +268,13 @@ void World::build_state() {
   m.connections.push_back(m.side_inventory->side_items_changed.connect([s = m.save_manager.get()] { s->f_SaveMarket(); }));
   m.api_manager =
       std::make_unique<API_Manager>(*this, *m.game_manager, *m.inventory, *m.player_data, *m.save_manager);
-  m.currency_manager = std::make_unique<Currency_Manager>(*this, *m.player_data, *m.side_inventory, *m.save_manager,
-                                                          *m.api_manager, CurrencyRewards::load(engine_.content()));
+  m.currency_manager =
+      std::make_unique<Currency_Manager>(*this, *m.game_manager, *m.player_data, *m.side_inventory, *m.save_manager,
+                                         *m.api_manager, CurrencyRewards::load(engine_.content()));
   m.quest_manager = std::make_unique<Quest_Manager>(QuestCatalogue::load(engine_.content()), *m.game_manager,
                                                     *m.player_data, *m.inventory, *m.save_manager,
                                                     *m.currency_manager);
+  m.save_manager->f_Attach({*m.api_manager, *m.currency_manager, *m.quest_manager});
 }
 
 // The interface and what hangs on it: the advertisements, the settings, the account page.
@@ -282,6 +284,7 @@ void World::build_interface() {
       *this, UI_Manager::Collaborators{*m.game_manager, *m.player_data, *m.inventory, *m.save_manager, *m.api_manager,
                                        *m.currency_manager, *m.quest_manager});
   m.game_manager->f_Attach({*m.player_data, *m.inventory, *m.ui_manager});
+  m.currency_manager->f_Attach({*m.quest_manager, *m.ui_manager});
   m.connections.push_back(m.game_manager->bottle_opened.connect([&c = *m.currency_manager](int minutes) {
     if (minutes == 10) c.f_SubsBtl10(1, nullptr);
     else if (minutes == 30) c.f_SubsBtl30(1, nullptr);

@@ -22,10 +22,11 @@ std::string red(int64_t amount) { return "<color=red>" + std::to_string(amount) 
 
 }  // namespace
 
-Currency_Manager::Currency_Manager(World& world, Player_Data& p_Player, Side_Inventory& p_Side, SaveManager& p_Saves,
-                                   API_Manager& p_Api, CurrencyRewards p_Rewards)
+Currency_Manager::Currency_Manager(World& world, Game_Manager& p_Game, Player_Data& p_Player, Side_Inventory& p_Side,
+                                   SaveManager& p_Saves, API_Manager& p_Api, CurrencyRewards p_Rewards)
     : rewards_(std::move(p_Rewards)),
       world_(world),
+      game_(p_Game),
       player_(p_Player),
       side_(p_Side),
       saves_(p_Saves),
@@ -33,6 +34,8 @@ Currency_Manager::Currency_Manager(World& world, Player_Data& p_Player, Side_Inv
       m_Routines(world.engine().loop()) {
   m_Instance = this;
 }
+
+void Currency_Manager::f_Attach(Built_After p_Managers) { later_ = std::make_unique<Built_After>(p_Managers); }
 
 void Currency_Manager::f_InitCurrencies() {
   saves_.f_GetData();
@@ -56,16 +59,16 @@ int32_t Currency_Manager::f_ClampReceh(int64_t p_Value) {
 void Currency_Manager::f_AddReceh(int32_t p_Amount) {
   // The sum is taken in 64 bits, so an addition past the cap cannot wrap around.
   player_.m_RecehCurrency(static_cast<int64_t>(player_.m_RecehCurrency()) + p_Amount);
-  if (auto* ui = UI_Manager::m_Instance) ui->f_UpdateCurrency();
+  later().ui.f_UpdateCurrency();
   // Spending is no gain: it must not take progress away from the Receh quests.
   if (p_Amount <= 0) return;
-  if (auto* q = Quest_Manager::m_Instance) q->f_CheckQuestIsDone(e_Goaltype::Gold, static_cast<float>(p_Amount), "", 1);
+  later().quests.f_CheckQuestIsDone(e_Goaltype::Gold, static_cast<float>(p_Amount), "", 1);
 }
 
 // ------------------------------------------------------------------ server-held currencies
 
 void Currency_Manager::f_Loading() {
-  if (auto* ui = UI_Manager::m_Instance) ui->f_Loading();
+  later().ui.f_Loading();
 }
 
 std::function<void()> Currency_Manager::f_Then(std::function<void()> p_Action) {
@@ -117,30 +120,21 @@ void Currency_Manager::f_SubsBtl60(int32_t p_Amount, std::function<void()> p_Act
 }
 
 void Currency_Manager::f_Refresh() {
-  if (auto* ui = UI_Manager::m_Instance) {
-    ui->f_HideBtnEnergy();
-    ui->f_UpdateCurrency();
-  }
+  later().ui.f_HideBtnEnergy();
+  later().ui.f_UpdateCurrency();
 }
 
 void Currency_Manager::f_GetCurrency() {
   saves_.f_GetData();
   f_Refresh();
-  if (api_.m_UserData.data.is_banned == 1) {
-    if (m_Hooks.show_banned) {
-      m_Hooks.show_banned();
-    } else if (auto* ui = UI_Manager::m_Instance; ui && ui->m_BannedPanel) {
-      ui->m_BannedPanel->set_active(true);
-    }
-  }
+  if (api_.m_UserData.data.is_banned == 1 && later().ui.m_BannedPanel) later().ui.m_BannedPanel->set_active(true);
 }
 
 // ---------------------------------------------------------------------- spending pattern
 
 bool Currency_Manager::f_SpendReceh(int32_t p_Price, const std::function<void()>& p_Purchase) {
   if (player_.m_RecehCurrency() < p_Price) {
-    if (auto* ui = UI_Manager::m_Instance)
-      ui->f_PopUpYouNeed(2, "Y1", red(static_cast<int64_t>(p_Price) - player_.m_RecehCurrency()), "RECEH");
+    later().ui.f_PopUpYouNeed(2, "Y1", red(static_cast<int64_t>(p_Price) - player_.m_RecehCurrency()), "RECEH");
     return false;
   }
   player_.m_RecehCurrency(static_cast<int64_t>(player_.m_RecehCurrency()) - p_Price);
@@ -151,8 +145,7 @@ bool Currency_Manager::f_SpendReceh(int32_t p_Price, const std::function<void()>
 bool Currency_Manager::f_SpendRupy(int32_t p_Price, std::function<void()> p_Purchase,
                                    std::function<void()> p_Refused) {
   if (player_.m_RupyCurrency < p_Price) {
-    if (auto* ui = UI_Manager::m_Instance)
-      ui->f_PopUpYouNeed(1, "Y1", red(static_cast<int64_t>(p_Price) - player_.m_RupyCurrency), "RUPY");
+    later().ui.f_PopUpYouNeed(1, "Y1", red(static_cast<int64_t>(p_Price) - player_.m_RupyCurrency), "RUPY");
     return false;
   }
   f_SubsRupy(p_Price, std::move(p_Purchase), std::move(p_Refused));
@@ -168,14 +161,11 @@ void Currency_Manager::f_AddBait(int p_Amount) {
 }
 
 void Currency_Manager::f_ClaimDaily(int p_Index) {
-  auto* gm = Game_Manager::m_Instance;
   if (p_Index >= 0 && p_Index < static_cast<int>(rewards_.daily.size())) {
     const CurrencyRewards::DailyDay& d = rewards_.daily[p_Index];
-    if (gm) {
-      gm->t_Reward = d.text;
-      gm->AccommodationDailyReward = d.amount;
-      gm->m_DailyRewardType = d.shown_as;
-    }
+    game_.t_Reward = d.text;
+    game_.AccommodationDailyReward = d.amount;
+    game_.m_DailyRewardType = d.shown_as;
     switch (d.grant) {
       case CurrencyRewards::Grant::Bottle10: f_AddBtl10(d.amount, "minute10", d.code, nullptr); break;
       case CurrencyRewards::Grant::Bait: f_AddBait(d.amount); break;
@@ -213,7 +203,6 @@ void Currency_Manager::f_HomeDailyLogin() {
     if (player_.m_DailyLoginIndex != day.login_count) {
       player_.m_IsBannerDontShow = false;
       saves_.m_Values.m_adsIndex.write({0, 0});
-      if (m_Hooks.reset_shop_ads_counters) m_Hooks.reset_shop_ads_counters();
     }
     player_.m_IsDailyReward = true;
   }
@@ -259,7 +248,7 @@ void Currency_Manager::f_DailyClaimed() {
   f_ClaimDaily(player_.m_DailyLoginIndex - 1);
   api_.m_DailyLoginData.data.reward_claimed = true;
   player_.m_IsDailyReward = false;
-  if (auto* gm = Game_Manager::m_Instance) gm->f_OpenTabGame(11);
+  game_.f_OpenTabGame(11);
   m_DailyPanel.dot = false;
   f_DailyLoginReward(player_.m_DailyLoginIndex, 0);
   saves_.f_SaveExtra();

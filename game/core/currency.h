@@ -5,6 +5,7 @@
 // social-media claims.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/loop/routine.h"
@@ -14,9 +15,12 @@
 namespace game {
 
 class API_Manager;
+class Game_Manager;
 class Player_Data;
+class Quest_Manager;
 class SaveManager;
 class Side_Inventory;
+class UI_Manager;
 class World;
 
 class Currency_Manager {
@@ -28,11 +32,19 @@ class Currency_Manager {
 
   // The server connection is built before the currencies: every change of a server-held
   // currency is the server's answer.
-  Currency_Manager(World& world, Player_Data& p_Player, Side_Inventory& p_Side, SaveManager& p_Saves,
-                   API_Manager& p_Api, CurrencyRewards p_Rewards);
+  Currency_Manager(World& world, Game_Manager& p_Game, Player_Data& p_Player, Side_Inventory& p_Side,
+                   SaveManager& p_Saves, API_Manager& p_Api, CurrencyRewards p_Rewards);
   ~Currency_Manager();
   Currency_Manager(const Currency_Manager&) = delete;
   Currency_Manager& operator=(const Currency_Manager&) = delete;
+
+  // The managers built after the currencies that a change is shown on and counted by.
+  // World attaches them as soon as the interface exists, before the first frame.
+  struct Built_After {
+    Quest_Manager& quests;
+    UI_Manager& ui;
+  };
+  void f_Attach(Built_After p_Managers);
 
   // The stored Receh for a wanted value: clamped to 0 .. 2,000,000,000 (a sum that went
   // past the cap stores the cap; a value below 0 stores 0).
@@ -118,10 +130,6 @@ class Currency_Manager {
   } m_DailyPanel;
 
   // Behaviours of other parts; each may be empty.
-  struct Hooks {
-    std::function<void()> show_banned;             // the banned panel
-    std::function<void()> reset_shop_ads_counters;  // the premium shop's two daily counters
-  } m_Hooks;
   // The daily-reward advertisement is loaded (the advertisement button follows it).
   bool m_DailyAdLoaded = false;
   // The panel's advertisement button claimed the reward: its advertisement is to show.
@@ -134,13 +142,16 @@ class Currency_Manager {
   engine::Routine f_RefreshLater(float p_Seconds);
   void f_ClaimDailyThen(std::function<void()> p_After);
   void f_DailyClaimed();
+  const Built_After& later() const { return *later_; }
   bool m_DailyClaimPending = false;
   CurrencyRewards rewards_;
   World& world_;
+  Game_Manager& game_;
   Player_Data& player_;
   Side_Inventory& side_;
   SaveManager& saves_;
   API_Manager& api_;
+  std::unique_ptr<Built_After> later_;
   engine::RoutineGroup m_Routines;
 };
 

@@ -76,6 +76,8 @@ SaveManager::SaveManager(World& world, Game_Manager& p_Game, Inventory& p_Invent
   f_ConnectSession();
 }
 
+void SaveManager::f_Attach(Built_After p_Managers) { later_ = std::make_unique<Built_After>(p_Managers); }
+
 void SaveManager::f_ConnectSession() {
   auto& c = m_SessionConns;
   c.push_back(game_.local_save_asked.connect([this] { f_SaveByJSON(); }));
@@ -105,7 +107,7 @@ void SaveManager::f_Upload(const char* p_Type, const std::string& p_Text, int64_
   m_Pending->put(p_Type, {p_Text, p_SavedAt, m_ServerTimes[p_Type]});
   if (m_OnSave) m_OnSave(p_Type);
   if (m_OnUpload) m_OnUpload(p_Type, p_Text);
-  if (API_Manager::m_Instance) API_Manager::m_Instance->f_UpdateSaveData(p_Text, p_Type);
+  later().api.f_UpdateSaveData(p_Text, p_Type);
 }
 
 template <class R>
@@ -185,7 +187,7 @@ template <class Record>
 void SaveManager::f_FillProgress(Record& r) {
   r.m_Inventorys = inventory_.m_ItemInventory.m_Inventorys;
   r.m_CookalogCollect = inventory_.m_CookalogCollect;
-  if (auto* q = Quest_Manager::m_Instance) r.m_Quest = q->f_SavedQuests();
+  r.m_Quest = later().quests.f_SavedQuests();
   r.m_IndexOfferWallMultiReward = player_.m_IndexOfferWallMultiReward;
   r.m_PlayerLevelMastery = player_.m_PlayerLevelMastery;
   r.m_CurrExpPlayer = player_.m_CurrExpPlayer;
@@ -323,7 +325,7 @@ void SaveManager::f_SaveOnline(int type) {
   std::string text = f_ToJson(f_SaveGame());
   if (m_OnSave) m_OnSave("save_data");
   if (m_OnUpload) m_OnUpload("save_data", text);
-  if (API_Manager::m_Instance) API_Manager::m_Instance->f_UpdateCloud(text, "save_data", type);
+  later().api.f_UpdateCloud(text, "save_data", type);
 }
 
 bool SaveManager::f_FlushLocalFile() { return m_LocalFile->flush(); }
@@ -414,7 +416,7 @@ void SaveManager::f_LoadProgress(const std::string& data) {
   SavaProgress r;
   if (!f_Read(Section::Progress, data, r, "progress")) return;
   inventory_.m_ItemInventory.m_Inventorys = std::move(r.m_Inventorys);
-  if (auto* q = Quest_Manager::m_Instance) q->f_LoadQuests(std::move(r.m_Quest));
+  later().quests.f_LoadQuests(std::move(r.m_Quest));
   take_list(player_.m_CurrExpPlayer, r.m_CurrExpPlayer);
   game_.m_LastTime = r.m_LastTime;
   player_.m_CurrTime = r.m_TimeInGame;
@@ -423,7 +425,7 @@ void SaveManager::f_LoadProgress(const std::string& data) {
   player_.m_IsunlimitedTime = r.m_IsunlimitedTime;
   player_.m_CurrEnergy = r.m_CurrEnergy;
   player_.m_TempEnergy = r.m_TempEnergy;
-  if (auto* c = Currency_Manager::m_Instance) c->f_CheckDailyReward();
+  later().currency.f_CheckDailyReward();
   player_.m_IndexOfferWallMultiReward = r.m_IndexOfferWallMultiReward;
   inventory_.m_CookalogCollect = std::move(r.m_CookalogCollect);
   inventory_.f_FitCookalog();
@@ -465,7 +467,7 @@ void SaveManager::f_LoadData(const std::string& m_JsonString) {
     state = ReadState::Loaded;
     return;
   }
-  if (auto* api = API_Manager::m_Instance; api && api->m_UserData.data.is_updated != 0) {
+  if (later().api.m_UserData.data.is_updated != 0) {
     state = ReadState::Loaded;  // moved already: the sections are the save
     return;
   }
@@ -483,7 +485,7 @@ void SaveManager::f_LoadData(const std::string& m_JsonString) {
   player_.m_RecehCurrency(d.m_RecehCurrency);
   player_.m_Homelevel = d.m_Homelevel;
   take_list(player_.m_LevelTool, d.m_LevelTool);
-  if (auto* q = Quest_Manager::m_Instance) q->f_LoadQuests(std::move(d.m_Quest));
+  later().quests.f_LoadQuests(std::move(d.m_Quest));
   player_.m_IndexOfferWallMultiReward = d.m_IndexOfferWallMultiReward;
   player_.m_DoubleProgressPopUp = true;
   side_.m_SideItem = std::move(d.m_SideItem);
@@ -495,7 +497,7 @@ void SaveManager::f_LoadData(const std::string& m_JsonString) {
   m_Values.m_PlannerGameObject.write(d.m_PlannerGameObject);
   player_.m_RewardPlannerCount = d.m_RewardPlannerCount;
   m_Values.m_IsUntoucableActive.write(d.m_IsUntoucableActive);
-  if (auto* c = Currency_Manager::m_Instance) c->f_CheckDailyReward();
+  later().currency.f_CheckDailyReward();
   take_list(player_.m_PlayerLevelMastery, d.m_PlayerLevelMastery);
   take_list(player_.m_CurrExpPlayer, d.m_CurrExpPlayer);
   game_.f_LoadPlayerLevel();
@@ -535,13 +537,11 @@ engine::Routine SaveManager::f_MoveSections() {
   f_SaveExtra();
   f_SaveMarket();
   f_SaveProgress();
-  if (API_Manager::m_Instance) API_Manager::m_Instance->f_MoveToBe();
+  later().api.f_MoveToBe();
 }
 
 void SaveManager::f_GetData() {
-  auto* api = API_Manager::m_Instance;
-  if (!api) return;
-  const auto& u = api->m_UserData.data;
+  const auto& u = later().api.m_UserData.data;
   player_.m_RupyCurrency = u.rupy_count;
   player_.m_AnanasToken = u.ananas_count;
   player_.m_EnergyBottle = {u.energy_count.minute10, u.energy_count.minute30, u.energy_count.minute60};

@@ -23,6 +23,8 @@ class World;
 class LocalFileWriter;
 class PendingUploads;
 class API_Manager;
+class Currency_Manager;
+class Quest_Manager;
 
 class SaveManager {
  public:
@@ -38,6 +40,15 @@ class SaveManager {
   ~SaveManager();
   SaveManager(const SaveManager&) = delete;
   SaveManager& operator=(const SaveManager&) = delete;
+
+  // The managers built after the saves that they upload through, read from and load into.
+  // World attaches them as soon as the last of them exists, before the first frame.
+  struct Built_After {
+    API_Manager& api;
+    Currency_Manager& currency;
+    Quest_Manager& quests;
+  };
+  void f_Attach(Built_After p_Managers);
 
   // The local file: the data folder followed by "/SaveJSON.JSON" (empty without a folder).
   std::string m_Path;
@@ -167,12 +178,14 @@ class SaveManager {
   void f_SaveDelayed(bool p_Breeding, bool p_Farm);
   engine::Routine f_MoveSections();
   engine::Routine f_AwaitReads(float p_Delay, std::function<void()> p_Then);
+  const Built_After& later() const { return *later_; }
 
   World& world_;
   Game_Manager& game_;
   Inventory& inventory_;
   Player_Data& player_;
   Side_Inventory& side_;
+  std::unique_ptr<Built_After> later_;
   ReadState m_Reads[6] = {};
   bool m_TutorialStepSave = false;  // the tutorial's own save lets the sections through
   std::unique_ptr<LocalFileWriter> m_LocalFile;
