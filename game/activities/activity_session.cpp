@@ -41,15 +41,20 @@ Activity_Session::Activity_Session(engine::Engine& engine, Game_Manager& game, P
 std::vector<Activity_Manager*>& Activity_Session::m_Activities() { return game_.m_Activities; }
 
 void Activity_Session::popup(const std::string& p_Key, float p_Seconds) {
-  const std::string text = engine_.strings().get("Activities", p_Key);
+  const std::string text = engine_.strings().get(kTable, p_Key);
   game_.f_PopUp(text, "", popup_template_.get(), engine::Color{}, p_Seconds, false, false, false);
 }
 
 void Activity_Session::load_display() {
   const nlohmann::json j = engine_.content().load(kDisplayFile);
+  // The description lines are keys of the "Activities" locale table.
+  const engine::Strings& strings = engine_.strings();
   auto lines = [&](const char* key, std::vector<std::string>& out) {
     out = engine::optional_field<std::vector<std::string>>(j, key, {}, kDisplayFile, key);
     if (out.size() != 3) throw engine::ContentError(kDisplayFile, key, "needs three description lines");
+    for (const auto& line : out)
+      if (strings.initialised() && !strings.has(kTable, line))
+        throw engine::ContentError(kDisplayFile, key, "no line \"" + line + "\" in the " + kTable + " texts");
   };
   lines("m_InfoMining", m_InfoMining);
   lines("m_InfoCarpantry", m_InfoCarpantry);
@@ -95,11 +100,12 @@ void Activity_Session::f_SkillInfo(int p_Index, engine::Text& p_Text) {
   if (level < 1 || level > 10 || info.size() < 3 || data.size() < 30) return;
   auto d = [&](int i) { return std::to_string(data[static_cast<size_t>(i)]); };
   const engine::Strings& strings = engine_.strings();
-  auto line = [&](const char* key, int i) { return strings.get("Activities", key, {{"p", d(i)}}); };
-  std::string t = info[0] + "<br>" + line("Cooldown", level - 1) + "<br>" + info[1] + "<br>" + line("Chance", level + 9) +
-                  "<br>" + info[2];
-  // Carpentry and fishing have a third chance; mining and farming a bonus in percent.
-  t += p_Index == 1 || p_Index == 3 ? "<br>" + line("Chance", level + 19) : d(level + 19) + "%";
+  auto line = [&](const std::string& key, int i) { return strings.get(kTable, key, {{"p", d(i)}}); };
+  std::string t = strings.get(kTable, info[0]) + "<br>" + line("Cooldown", level - 1) + "<br>" +
+                  strings.get(kTable, info[1]) + "<br>" + line("Chance", level + 9) + "<br>";
+  // Carpentry and fishing have a third chance; mining and farming a bonus in percent, in the line.
+  t += p_Index == 1 || p_Index == 3 ? strings.get(kTable, info[2]) + "<br>" + line("Chance", level + 19)
+                                    : line(info[2], level + 19);
   p_Text.text = t;
 }
 

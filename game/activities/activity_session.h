@@ -75,6 +75,7 @@ class Activity_Session {
   static std::string cooldown_text(float p_Seconds);
 
   static constexpr const char* kDisplayFile = "activities/display.json";
+  static constexpr const char* kTable = "Activities";  // locale table of the pop-ups and skill info
   // The sale-bonus block of a display table (entries 20 to 29, levels 1 to 10) and its
   // largest value in percent of the unit price.
   static constexpr size_t kSaleBonusFirst = 20;

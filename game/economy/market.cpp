@@ -515,7 +515,7 @@ int Market::f_InflasiCrops(int p_Price) const {
 
 void Market::f_TittleMarket(int p_Index) {
   if (p_Index < 0 || p_Index >= kStalls) return;
-  m_TittleShop->text = kTitles[p_Index];
+  engine_.strings().bind(*m_TittleShop, "Labels", std::string(kTitles[p_Index]) + "Stall");
   c_.game.f_ChangeActivity(kMasteries[p_Index]);
 }
 
@@ -580,7 +580,8 @@ void Market::f_PopupRupyUpgrade(float p_Amount, int) {
   f_RegisterBack(m_PopupRupy);
   const int rupy = static_cast<int>(std::ceil(p_Amount));
   m_UpgradeRupyAmount = rupy == 0 ? 1 : rupy;
-  m_TextUpgradeRupyAmount->text = std::to_string(m_UpgradeRupyAmount) + " Rupy?";
+  m_TextUpgradeRupyAmount->args = {{"p", std::to_string(m_UpgradeRupyAmount)}};
+  engine_.strings().bind(*m_TextUpgradeRupyAmount, "Labels", "RupyAsk");
 }
 
 void Market::f_PopupRupy() {

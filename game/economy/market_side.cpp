@@ -55,8 +55,9 @@ MarketSide::MarketSide(const MarketCollaborators& c, const Market_Systems& p_Sys
   auto& cards = p_TabBuy.add<engine::Panel>("Cards");
   for (const auto& item : player_.m_SideItem) {
     SideItemCard card{item, nullptr};
-    const std::string label = item.m_NameShow + " (" + std::to_string(item.m_Price) + (item.m_IsRupy ? " Rupy)" : ")");
-    card.m_Button = &engine::add_button(cards, card_name(item), label, [this, item] { f_SetItemBuy(item, item.m_Type); });
+    card.m_Button = &engine_.strings().add_button(cards, card_name(item), "Labels", item.m_IsRupy ? "SideCardRupy" : "SideCard",
+                                                  [this, item] { f_SetItemBuy(item, item.m_Type); },
+                                                  {{"p", item.m_NameShow}, {"p1", std::to_string(item.m_Price)}});
     card.m_Button->add<engine::Image>("Icon").sprite = item.m_Image;
     m_Item.push_back(std::move(card));
   }

@@ -132,7 +132,11 @@ void Tutorial_Manager::f_RunStep(const TutorialStep& p_Step) {
     m_PointerIndex = *p_Step.map_pointer;
     m_IsPointer = true;
   }
-  if (p_Step.hold || p_Step.map_pointer) f_Hold();
+  if (p_Step.hold || p_Step.map_pointer) {
+    f_Hold();
+    // The mayor only drops by to talk: he goes when the player is handed the task.
+    if (m_Mayor && !p_Step.mayor) m_Mayor->set_active(false);
+  }
   if (p_Step.quest) {
     c_.quests.f_ActiveQuest(*p_Step.quest);
     if (m_Local) {

@@ -41,7 +41,7 @@ void BreedingGameObject::f_GainNotice(const std::string& p_Text) {
   m_MobSizeOffline = "+" + p_Text;
   if (m_MobSize >= kMaxMobs) {
     m_MobSize = kMaxMobs;
-    m_MobSizeOffline = "Max";
+    m_MobSizeOffline = kFullNotice;
   }
   m_NoticeTimer = 1.0f;
 }

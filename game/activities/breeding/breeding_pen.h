@@ -43,6 +43,8 @@ class BreedingHost {
 class BreedingGameObject {
  public:
   static constexpr int kMaxMobs = 500;
+  // The gain notice of a full pen; the station shows it in the player's language.
+  static constexpr const char* kFullNotice = "Max";
   static constexpr int kTutorialMaxMobs = 10;
 
   int m_ID = 0;

@@ -172,7 +172,9 @@ void Breeding_Station::f_Show(int p_Pen) {
     static_cast<engine::Text*>(w->find("Pen/Label"))->text = f_PenLabel(p_Pen);
   }
   static_cast<engine::Text*>(w->child("Count"))->text = pen.m_MobSizeText;
-  static_cast<engine::Text*>(w->child("Gain"))->text = pen.m_MobSizeOffline;
+  static_cast<engine::Text*>(w->child("Gain"))->text = pen.m_MobSizeOffline == BreedingGameObject::kFullNotice
+                                                            ? engine_.strings().get("Labels", "PenFull")
+                                                            : pen.m_MobSizeOffline;
   static_cast<engine::Text*>(w->child("Parents"))->text = pen.m_StackMobText;
   w->child("Change")->set_active(m_IsChange && pen.m_TypeMob != 0);
 }

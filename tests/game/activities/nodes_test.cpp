@@ -148,6 +148,17 @@ TEST_F(Mining, InfoTextShowsTheSkillValuesOfTheLevel) {
   const auto& d = s.player().m_DataMining;
   EXPECT_NE(t.find("<br>Cooldown " + std::to_string(d[0]) + "sec<br>"), std::string::npos) << t;
   EXPECT_NE(t.find("<br>Chance " + std::to_string(d[10]) + "%<br>"), std::string::npos) << t;
+  // Every line in the player's language, the bonus of the level inside the last one.
+  auto& strings = s.engine.strings();
+  for (int locale = 0; locale < static_cast<int>(strings.locales().size()); ++locale) {
+    strings.select(locale);
+    Spawn_Node::m_Instance->f_BtnInfoTab();
+    Spawn_Node::m_Instance->f_BtnInfoTab();
+    const std::string& shown = Spawn_Node::m_Instance->m_TextInfotab->text;
+    EXPECT_EQ(shown.rfind(strings.get("Activities", "InfoMining0") + "<br>", 0), 0u) << shown;
+    const std::string last = strings.get("Activities", "InfoMining2", {{"p", std::to_string(d[20])}});
+    EXPECT_EQ(shown.substr(shown.size() - std::min(shown.size(), last.size())), last) << shown;
+  }
 }
 
 TEST_F(Mining, ExperienceLevelsTheMasteryUpAndShowsTheNotice) {

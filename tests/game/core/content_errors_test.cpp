@@ -47,6 +47,7 @@ TEST(ContentErrors, DamagedFilesNameTheirFileAndEntry) {
       {"activities/fishing.json", R"({"bite_ranges": [["1", 2]]})", "bite_ranges"},
       {"activities/fishing.json", R"("fish")", "fishing.json"},
       {"activities/display.json", R"({"m_InfoMining": [1, 2, 3]})", "m_InfoMining"},
+      {"activities/display.json", R"({"m_InfoMining": ["InfoMining0", "InfoMining1", "Rock Fury"]})", "Rock Fury"},
       {"activities/attributes.json", R"({"base": {"ASPD": 1e300}})", "base"},
       {"activities/masteries.json", R"({"Mining": {"name": "M", "types": [7]}})", "Mining"},
       {"items.json", R"(17)", "items.json"},

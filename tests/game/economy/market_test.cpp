@@ -59,7 +59,7 @@ TEST(Market, PartialThenCategorySalePaysForWhatIsLeftAtMastery0) {
   s.player().m_RecehCurrency(100);
   ASSERT_TRUE(s.verb("stall", {"0"}).ok);
   EXPECT_EQ(s.market().m_IDMarket, 0);
-  EXPECT_EQ(s.market().m_TittleShop->text, "Mining");
+  EXPECT_EQ(s.market().m_TittleShop->text, s.engine.strings().get("Labels", "MiningStall"));
 
   auto sold = s.verb("sell", {ore.m_LootName, "3"});
   ASSERT_TRUE(sold.ok) << sold.message;
@@ -245,7 +245,7 @@ TEST(Market, TutorialBuysExactlyOneOfTheFirstItem) {
   EXPECT_NE(std::find(s.reports.begin(), s.reports.end(), std::make_pair(e_Goaltype::seed, 1.0f)), s.reports.end());
 }
 
-TEST(Market, TheKeepersNameIsInThePlayersLanguage) {
+TEST(Market, TheKeepersNameAndTheStallsTitleAreInThePlayersLanguage) {
   Stalls s;
   const std::string name = s.player().m_NameNpc[5];
   auto& strings = s.engine.strings();
@@ -253,8 +253,13 @@ TEST(Market, TheKeepersNameIsInThePlayersLanguage) {
   const auto& locales = strings.locales();
   const auto es = std::find_if(locales.begin(), locales.end(), [](const auto& l) { return l.code == "es"; });
   strings.select(static_cast<int>(es - locales.begin()));
-  ASSERT_TRUE(s.verb("stall", {"4"}).ok);
+  const auto opened = s.verb("stall", {"4"});
+  ASSERT_TRUE(opened.ok);
   EXPECT_EQ(s.market().m_NpcName->text, "Tío " + name);
+  // The stall's title too, on its screen and in the console's answer.
+  const std::string title = strings.get("Labels", "BreedingStall");
+  EXPECT_EQ(s.market().m_TittleShop->text, title);
+  EXPECT_EQ(opened.message.rfind(title + ", Tío " + name, 0), 0u) << opened.message;
 }
 
 TEST(Market, LeavingTheMarketFreesTab8) {

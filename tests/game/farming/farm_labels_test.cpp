@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "../activities/session_fixture.h"
+#include "game/activities/breeding/breeding_station.h"
 #include "game/activities/farming/crops_manager.h"
 #include "game/items/side_inventory.h"
 
@@ -30,6 +31,12 @@ TEST(FarmLabels, SlotsAndPensSayWhatTheyHold) {
 
   s.enter("Breeding", e_Activities::Breeding);
   EXPECT_EQ(label(s.engine, "Breeding/Pens/Pen1/Pen"), "Corral cerrado 1");
+  // A full pen's gain notice.
+  Breeding_Station::m_Instance->m_Breeding[0]->m_MobSizeOffline = BreedingGameObject::kFullNotice;
+  s.engine.run_for(0.1);
+  auto* gain = s.engine.stage().find_as<engine::Text>("Breeding/Pens/Pen1/Gain");
+  ASSERT_NE(gain, nullptr);
+  EXPECT_EQ(gain->text, "Máx.");
 }
 
 // The farm keeps the slot texts between frames; a language chosen later still reaches an

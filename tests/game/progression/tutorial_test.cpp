@@ -166,6 +166,23 @@ TEST(TutorialSteps, EachKindOfStepDoesWhatItsRowSays) {
   }
 }
 
+// The mayor's figure comes with his lines and goes when the player is handed the task that
+// follows them, at the farm and at the pens.
+TEST(TutorialSteps, TheMayorGoesWhenThePlayerIsHandedTheTask) {
+  for (const auto& [talks, task] : {std::pair{55, 60}, std::pair{74, 75}}) {
+    TutorialSession s;
+    auto* mayor = s.find("UI/Mayor");
+    ASSERT_NE(mayor, nullptr);
+    s.show(talks - 1);
+    ASSERT_TRUE(s.verb("next").ok);
+    EXPECT_TRUE(mayor->active()) << talks;
+    s.show(task - 1);
+    ASSERT_TRUE(s.verb("next").ok);
+    ASSERT_EQ(s.step(), task);
+    EXPECT_FALSE(mayor->active()) << task;
+  }
+}
+
 TEST(TutorialHandOver, EachActivityGoesOnWithTheStepItHeld) {
   struct Case {
     int step;  // the step that handed control over
