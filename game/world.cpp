@@ -1,5 +1,6 @@
 #include "game/world.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/content/content.h"
@@ -467,13 +468,23 @@ size_t World::requests_in_flight() const {
   return managers_ && managers_->api_manager ? managers_->api_manager->f_RequestsInFlight() : 0;
 }
 
-void World::add_state(StateWriter writer) { state_writers_.push_back(std::move(writer)); }
+void World::add_state(StateWriter writer, std::vector<std::string> fields) {
+  state_writers_.push_back({std::move(writer), std::move(fields)});
+}
 
 engine::net::HttpClient& World::http() { return managers_->api_manager->http(); }
 
-std::string World::state_json() const {
+std::string World::state_json(const std::vector<std::string>& fields) const {
+  auto asked = [&fields](const std::string& f) { return std::find(fields.begin(), fields.end(), f) != fields.end(); };
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
-  for (const auto& w : state_writers_) w(j);
+  for (const auto& w : state_writers_)
+    if (fields.empty() || w.fields.empty() || std::any_of(w.fields.begin(), w.fields.end(), asked)) w.write(j);
+  if (!fields.empty()) {
+    nlohmann::ordered_json some = nlohmann::ordered_json::object();
+    for (auto it = j.begin(); it != j.end(); ++it)
+      if (asked(it.key())) some[it.key()] = std::move(*it);
+    j = std::move(some);
+  }
   return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 

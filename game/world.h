@@ -51,9 +51,12 @@ class World {
   // The console verbs of the session: thin aliases for what a player does with the widgets.
   void add_verb(verbs::Verb verb) { verbs_.add(std::move(verb)); }
   const verbs::Table& verbs() const { return verbs_; }
-  void add_state(StateWriter writer);
-  // The `state` line: one JSON object.
-  std::string state_json() const;
+  // `fields`: the top-level fields the writer adds, for a writer costly enough that a
+  // `state` asking for other fields should not run it; empty: it always runs.
+  void add_state(StateWriter writer, std::vector<std::string> fields = {});
+  // The `state` line: one JSON object; with `fields`, only those of them that the session
+  // has now, in the order the whole line has them.
+  std::string state_json(const std::vector<std::string>& fields = {}) const;
   // Requests to the server still waiting for their answers.
   size_t requests_in_flight() const;
   // The session's connection to the game server (what a device's network shows: requests
@@ -79,7 +82,11 @@ class World {
   Settings settings_;
   std::string error_;
   verbs::Table verbs_;
-  std::vector<StateWriter> state_writers_;
+  struct StateSource {
+    StateWriter write;
+    std::vector<std::string> fields;
+  };
+  std::vector<StateSource> state_writers_;
   std::unique_ptr<Managers> managers_;
 };
 

@@ -139,8 +139,9 @@ void Console::add_builtins() {
                  }});
   builtins_.add({"shot", {{"FILE", Type::Text}}, "write the current screen to a PNG file",
                  [this](const Args& a) { return shot(a.text(0)); }});
-  builtins_.add({"state", {}, "one line of JSON with the game's state",
-                 [this, said](const Args&) { return said(world_.state_json()); }});
+  builtins_.add({"state", {{"FIELD...", Type::Text, true}},
+                 "one line of JSON with the game's state (only the FIELDs named, when given)",
+                 [this, said](const Args& a) { return said(world_.state_json(split_words(a.text(0)))); }});
   for (const bool pause : {true, false})
     builtins_.add({pause ? "pause" : "resume", {},
                    pause ? "the application is paused (time passes, the game does not run)" : "the application resumes",

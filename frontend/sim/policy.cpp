@@ -61,7 +61,7 @@ void claim_rewards(SimPlayer& p) {
 // Strikes the area's rock or tree until the time is up or energy is down to `floor`.
 void strike_for(SimPlayer& p, double until, double floor) {
   p.say("skill");
-  while (p.in_session() < until && p.seen().energy > floor)
+  while (p.in_session() < until && p.energy() > floor)
     p.play_for(p.say("strike") ? 0.5 : 1.0);
 }
 
@@ -77,14 +77,14 @@ int pick(const std::vector<int>& held, int planned) {
 void fish_for(SimPlayer& p, double until, double floor) {
   const std::string bait = "bait " + std::to_string(std::max(1, pick(p.seen().baits, p.plan.bait)));
   if (!p.say(bait)) return;
-  while (p.in_session() < until && p.seen().energy > floor) {
+  while (p.in_session() < until && p.energy() > floor) {
     if (!p.say("fish")) {
       if (!p.say(bait)) return;
       p.play_for(0.5);  // the last catch may still be coming in
       continue;
     }
-    for (int i = 0; i < kBiteWatch && !p.seen().bite; ++i) p.play_for(0.25);
-    if (p.seen().bite) p.say("fish");
+    for (int i = 0; i < kBiteWatch && !p.bite(); ++i) p.play_for(0.25);
+    if (p.bite()) p.say("fish");
     p.play_for(2);  // the catch comes in
   }
 }
@@ -109,12 +109,12 @@ void gather(SimPlayer& p, const Policy& policy) {
   // The session's time and energy shared between the activities.
   const double cap = policy.session_minutes * 60;
   const double share = cap / static_cast<double>(kActivities.size() + 1);
-  const double energy = p.seen().energy;
+  const double energy = p.energy();
   const double energy_share = (energy - kEnergyFloor) / static_cast<double>(kActivities.size());
   double until = p.in_session();
   for (size_t i = 0; i < kActivities.size(); ++i) {
     const std::string area = kActivities[i];
-    if (p.seen().energy <= kEnergyFloor) return;
+    if (p.energy() <= kEnergyFloor) return;
     until += share;
     if (!p.say("go " + area)) continue;
     p.note_area(area);
@@ -126,7 +126,7 @@ void gather(SimPlayer& p, const Policy& policy) {
   }
   // What energy is left goes to the rock and the tree in turn, as a player spends the bar
   // before leaving, up to the longest session.
-  for (int turn = 0; p.seen().energy > kEnergyFloor && p.in_session() < cap; ++turn) {
+  for (int turn = 0; p.energy() > kEnergyFloor && p.in_session() < cap; ++turn) {
     const char* area = kActivities[static_cast<size_t>(turn % 2)];
     if (!p.say(std::string("go ") + area)) return;
     strike_for(p, std::min(cap, p.in_session() + share), kEnergyFloor);

@@ -247,9 +247,25 @@ void SimPlayer::note_mastery(const nlohmann::ordered_json& s) {
     first_mastery_ = (played_ + (playing_ ? in_session() : 0)) / 60.0;
 }
 
-Seen SimPlayer::seen() {
-  const auto s = nlohmann::ordered_json::parse(world_->state_json());
+nlohmann::ordered_json SimPlayer::read_state(const std::string& fields) {
+  const auto answer = console_->call(game::verbs::Line("state " + fields));
+  auto s = nlohmann::ordered_json::parse(answer.message, nullptr, false);
+  if (!answer.ok || !s.is_object()) return nlohmann::ordered_json::object();
   note_mastery(s);
+  return s;
+}
+
+double SimPlayer::energy() { return number<double>(read_state("m_CurrEnergy m_PlayerLevelMastery"), "m_CurrEnergy"); }
+
+bool SimPlayer::bite() {
+  const auto s = read_state("fishing m_PlayerLevelMastery");
+  const auto f = s.find("fishing");
+  return f != s.end() && f->is_object() && f->value("bite", false);
+}
+
+Seen SimPlayer::seen() {
+  const auto s = read_state(
+      "area m_CurrEnergy m_MaxEnergy m_Receh m_IsSleep fishing side_inventory inventory m_PlayerLevelMastery");
   Seen v;
   v.area = s.value("area", "");
   v.energy = number<double>(s, "m_CurrEnergy");
@@ -272,7 +288,8 @@ Seen SimPlayer::seen() {
 }
 
 Row SimPlayer::row() {
-  const auto s = nlohmann::ordered_json::parse(world_->state_json());
+  const auto s = read_state(
+      "m_Receh m_RupyCurrency m_AnanasToken m_EnergyBottle m_CurrEnergy m_Homelevel tools m_PlayerLevelMastery inventory");
   Row r;
   ++sessions_;
   r.player = index_;

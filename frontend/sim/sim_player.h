@@ -81,7 +81,11 @@ class SimPlayer {
   // The app is closed for `seconds`, then started again on the same data folder.
   void away_for(double seconds);
 
+  // What the player reads off the screen, each read through the console's `state` of the
+  // few fields it needs.
   Seen seen();
+  double energy();
+  bool bite();
   // The whole state after a session, as a report row (day and session set by the caller).
   Row row();
   // Play time is counted on the device's clock between the two.
@@ -125,6 +129,8 @@ class SimPlayer {
   bool playing_ = false;  // between begin_session and end_session
   double first_mastery_ = -1;  // minutes of play when a mastery level-up first showed
   double clock_seconds() const;
+  // The console's `state` of these fields (words), as the player reads it; not logged.
+  nlohmann::ordered_json read_state(const std::string& fields);
   void note_mastery(const nlohmann::ordered_json& state);
 };
 

@@ -91,13 +91,19 @@ size_t Item_Drops::f_Active() const {
 }
 
 void Item_Drops::f_FixedStep(float step) {
-  if (m_Icons.empty()) return;
-  engine::Widget* target = f_Target();
+  // The player's counter is looked for only once an icon flies to it, not on every step.
+  engine::Widget* target = nullptr;
+  bool looked = false;
   for (auto& i : m_Icons) {
     auto* w = i->m_Widget;
     if (!w->active()) continue;
     i->m_Timer -= step;
-    if (i->m_Timer > 0 || !target) continue;
+    if (i->m_Timer > 0) continue;
+    if (!looked) {
+      target = f_Target();
+      looked = true;
+    }
+    if (!target) continue;
     engine::Vec2 to = target->world_position(), at = w->world_position();
     float dx = to.x - at.x, dy = to.y - at.y, d = std::sqrt(dx * dx + dy * dy);
     if (d < 0.1f) {

@@ -91,7 +91,7 @@ void register_planner_console(World& world, PlannerManager& planner, QuestTracke
                     {"m_IdTracker", tracker.m_IdTracker},
                     {"m_IsPostClaimVilla", quests.m_IsPostClaimVilla},
                     {"quests", std::move(list)}};
-  });
+  }, {"planner"});
 }
 
 }  // namespace game

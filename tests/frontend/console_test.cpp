@@ -120,6 +120,25 @@ TEST_F(ConsoleFixture, GameVerbsAndState) {
   EXPECT_NE(run("help").find("strike the node"), std::string::npos);
 }
 
+TEST_F(ConsoleFixture, StateOfSomeFieldsRunsOnlyTheWritersOfThoseFields) {
+  int costly = 0;
+  world.add_state([](nlohmann::ordered_json& s) {
+    s["area"] = "Home";
+    s["m_Receh"] = 5;
+  });
+  world.add_state(
+      [&costly](nlohmann::ordered_json& s) {
+        ++costly;
+        s["farm"] = {1, 2};
+      },
+      {"farm"});
+  EXPECT_EQ(run("state m_Receh area nothing"), "{\"area\":\"Home\",\"m_Receh\":5}\n");
+  EXPECT_EQ(costly, 0);
+  EXPECT_EQ(run("state farm"), "{\"farm\":[1,2]}\n");
+  EXPECT_EQ(run("state"), "{\"area\":\"Home\",\"m_Receh\":5,\"farm\":[1,2]}\n");
+  EXPECT_EQ(costly, 2);
+}
+
 TEST(SplitWords, QuotesGroupWords) {
   EXPECT_EQ(frontend::split_words(" tap  \"Go mining\" x "), (std::vector<std::string>{"tap", "Go mining", "x"}));
   EXPECT_EQ(frontend::split_words("type a \"\""), (std::vector<std::string>{"type", "a", ""}));

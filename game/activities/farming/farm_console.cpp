@@ -243,7 +243,7 @@ void register_farming(World& world, const AreaCollaborators& with) {
         nlohmann::ordered_json::parse(f_ToJson(SavaBreeding{pd.m_BreedingField, pd.m_BreedingAmount}));
     for (const auto* j : {&farm_json, &breed_json})
       for (const auto& [key, value] : j->items()) s[key] = value;
-  });
+  }, {"m_FarmField", "m_FarmAmount", "m_SaveTime", "m_BreedingField", "m_BreedingAmount"});
 }
 
 }  // namespace game
