@@ -322,7 +322,7 @@ TEST(ServerKeys, AServerReachableFromOutsideNeedsBothPublicKeys) {
     backend::ServerOptions o;
     o.listen = "0.0.0.0:0";
     o.db = db.url();
-    o.content_dir = PANTRY_CONTENT_DIR;
+    o.content_dir = PANTRY_TEST_CONTENT_DIR;
     o.master_data_file = fixture("master_data.json");
     o.threads = 2;
     o.log_requests = false;

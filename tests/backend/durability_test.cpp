@@ -57,7 +57,7 @@ void spawn_server(const std::string& db, ServerProcess& out) {
     dup2(fds[1], STDERR_FILENO);
     close(fds[0]);
     execl(binary.c_str(), binary.c_str(), "--listen", "127.0.0.1:0", "--db", db.c_str(), "--content",
-          PANTRY_CONTENT_DIR, "--master-data", master.c_str(), "--quiet", "--threads", "2", nullptr);
+          PANTRY_TEST_CONTENT_DIR, "--master-data", master.c_str(), "--quiet", "--threads", "2", nullptr);
     _exit(127);
   }
   close(fds[1]);

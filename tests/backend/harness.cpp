@@ -126,7 +126,7 @@ void ServerTest::SetUp() {
   now_ = kStartTime;
   options_.listen = "127.0.0.1:0";
   options_.db = db_->url();
-  options_.content_dir = PANTRY_CONTENT_DIR;
+  options_.content_dir = PANTRY_TEST_CONTENT_DIR;
   options_.master_data_file = fixture("master_data.json");
   options_.threads = 2;
   options_.db_pool = 4;

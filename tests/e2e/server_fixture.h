@@ -55,7 +55,7 @@ class ServerFixture : public ::testing::Test {
     server_options.listen = "127.0.0.1:0";
     server_options.db = database();
     if (server_options.db.empty()) GTEST_SKIP() << "PANTRY_TEST_PG is not set; PostgreSQL cases skipped";
-    server_options.content_dir = PANTRY_CONTENT_DIR;
+    server_options.content_dir = PANTRY_TEST_CONTENT_DIR;
     server_options.threads = 2;
     server_options.log_requests = false;
     start_server();

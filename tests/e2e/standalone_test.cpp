@@ -19,7 +19,7 @@ class StandaloneServer : public ServerFixture {
     game_data = dir / "game";
     server_options.listen = "127.0.0.1:0";
     server_options.db = "sqlite:" + (dir / "server.db").string();
-    server_options.content_dir = PANTRY_CONTENT_DIR;
+    server_options.content_dir = PANTRY_TEST_CONTENT_DIR;
     server_options.game_data_dir = game_data.string();
     server_options.threads = 2;
     server_options.log_requests = false;

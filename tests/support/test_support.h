@@ -11,15 +11,21 @@
 
 namespace test_support {
 
+// The content folder tests run on: the shipped files, but the balance tables (prices, costs,
+// curves, loot, rewards, quest targets) are those of tests/fixtures/content, whose values the
+// tests state, so that retuning the game breaks no test. Tests of the shipped content itself
+// read PANTRY_CONTENT_DIR.
+inline const char* content_dir() { return PANTRY_TEST_CONTENT_DIR; }
+
 // The moment every test session starts at, unless it says otherwise.
 inline constexpr const char* kTestTime = "2026-12-22T10:00:00Z";
 
 inline engine::EngineOptions engine_options(uint64_t seed = 7, std::filesystem::path data_dir = {},
                                             const std::string& iso = kTestTime,
-                                            std::filesystem::path content_dir = PANTRY_CONTENT_DIR) {
+                                            std::filesystem::path content = content_dir()) {
   engine::EngineOptions o;
   o.data_dir = std::move(data_dir);
-  o.content_dir = std::move(content_dir);
+  o.content_dir = std::move(content);
   o.seed = seed;
   o.fixed_time = engine::parse_iso8601(iso);
   return o;

@@ -68,12 +68,12 @@ class SimTest : public ::testing::Test {
   // A fresh server with its own database and identity provider for each run: the devices of
   // a seed are the same in every run, so a second run on the same server would find their
   // accounts.
-  // The shipped content copied for the case, its targets replaced, the first mastery level
+  // The tests' content copied for the case, its targets replaced, the first mastery level
   // one point away, a small energy bar and an easy first house step; `change` edits it further.
   void make_content(const std::function<void(const fs::path&)>& change = nullptr) {
     content = dir.path() / "content";
     fs::remove_all(content);
-    fs::copy(PANTRY_CONTENT_DIR, content, fs::copy_options::recursive);
+    fs::copy(test_support::content_dir(), content, fs::copy_options::recursive);
     fixture_targets(content);
     first_level_after(content, 1);
     // A short bar of energy keeps the sessions, and the test, short; the first house step asks

@@ -80,4 +80,13 @@ TEST(ContentErrors, DamagedFilesNameTheirFileAndEntry) {
   }
 }
 
+// The other tests run on the fixtures' balance tables; the shipped ones must build a session too.
+TEST(ContentErrors, TheShippedContentBuildsASession) {
+  engine::Engine engine(test_support::engine_options(1, {}, test_support::kTestTime, PANTRY_CONTENT_DIR));
+  game::World world(engine, game::Settings{});
+  ASSERT_TRUE(world.ok()) << world.error();
+  engine.run_for(1.0);
+  EXPECT_TRUE(world.ok()) << world.error();
+}
+
 }  // namespace

@@ -7,13 +7,14 @@
 
 #include "engine/content/content.h"
 #include "game/core/currency_rewards.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
 using game::CurrencyRewards;
 
-TEST(CurrencyRewards, TheShippedTablesAreRead) {
-  const auto r = CurrencyRewards::load(engine::Content(PANTRY_CONTENT_DIR));
+TEST(CurrencyRewards, TheTablesAreRead) {
+  const auto r = CurrencyRewards::load(engine::Content(test_support::content_dir()));
   ASSERT_EQ(r.daily.size(), 7u);
   EXPECT_EQ(r.daily[1].text, "10 Caviar");
   EXPECT_EQ(r.daily[1].grant, CurrencyRewards::Grant::Bait);

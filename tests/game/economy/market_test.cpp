@@ -137,7 +137,7 @@ TEST(Market, MasteryBonusPerUnitAtTheFarmingStall) {
 
 // The shipped tables: the mining bonus stays a bonus at every level (it once doubled the
 // price from level 8), and a table that would do so does not load.
-TEST(Market, TheShippedMiningBonusStaysBelowHalfThePrice) {
+TEST(Market, TheMiningBonusStaysBelowHalfThePrice) {
   Stalls s;
   Market& m = s.market();
   for (int level = 1; level <= 10; ++level) {

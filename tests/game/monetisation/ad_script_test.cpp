@@ -142,8 +142,8 @@ TEST(AdScript, OfferWindowsAskForTheAdvertisementOfTheirPlace) {
 
 namespace {
 
-TEST(AdRewards, TheShippedTableIsRead) {
-  const auto r = game::AdRewards::load(engine::Content(PANTRY_CONTENT_DIR));
+TEST(AdRewards, TheTableIsRead) {
+  const auto r = game::AdRewards::load(engine::Content(test_support::content_dir()));
   EXPECT_EQ(r.sleep_energy, 50);
   EXPECT_EQ(r.everywhere_receh, 1000);
   EXPECT_FLOAT_EQ(r.energy_out_skill_cooldown, 0.5f);
