@@ -1,5 +1,6 @@
 #include "backend/server.h"
 
+#include "backend/api/loop_database.h"
 #include "backend/api/services.h"
 #include "backend/config.h"
 #include "backend/http/listener.h"
@@ -208,6 +209,10 @@ bool Server::start(std::string* error) {
     if (token.size() > 512) return std::nullopt;
     return s->store.account_for_token(http::token_hash(token), s->now());
   });
+  impl_->router.set_cached_authenticator([s = impl_->services.get()](std::string_view token) -> std::optional<int64_t> {
+    if (token.size() > 512) return std::nullopt;
+    return s->store.cached_account_for_token(http::token_hash(token), s->now());
+  });
 
   impl_->router.set_reads_wait(impl_->store->dialect() != store::Dialect::Sqlite);
   http::ListenerOptions lo;
@@ -225,6 +230,10 @@ bool Server::start(std::string* error) {
   lo.max_connections_per_address = o.max_connections_per_address;
   lo.metrics = &impl_->metrics;
   lo.log_requests = o.log_requests;
+  if (o.db_pipeline && impl_->store->dialect() == store::Dialect::Postgres)
+    lo.loop_context = [s = impl_->store.get()](boost::asio::io_context& loop) -> std::unique_ptr<http::LoopContext> {
+      return std::make_unique<api::LoopDatabase>(s->open_pipeline(loop));
+    };
   impl_->listener = std::make_unique<http::Listener>(lo, impl_->router);
   if (!impl_->listener->start(error)) {
     impl_->listener.reset();

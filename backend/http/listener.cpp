@@ -40,6 +40,7 @@ struct EventLoop {
   net::io_context ioc{1};
   Acceptor acceptor{ioc.get_executor()};
   net::steady_timer accept_pause{ioc};
+  std::unique_ptr<LoopContext> context;  // bound to ioc, so it goes first
   std::thread thread;
 };
 
@@ -105,8 +106,8 @@ std::string path_of(beast::string_view target) {
 
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(Socket socket, Listener::Impl& server, std::string address)
-      : stream_(std::move(socket)), server_(server), address_(std::move(address)),
+  Session(Socket socket, Listener::Impl& server, std::string address, LoopContext* context)
+      : stream_(std::move(socket)), server_(server), address_(std::move(address)), context_(context),
         // Bounds what a request may make the server hold besides its body: the header and
         // any chunked trailer must fit, which keeps trailer fields far below what the field
         // container accepts.
@@ -233,7 +234,17 @@ class Session : public std::enable_shared_from_this<Session> {
     request->content_type = std::string(req[bhttp::field::content_type]);
     request->remote_address = address_;
     if (server_.router.quick(*request)) return answer(*request, server_.router.handle(*request));
-    // The answer comes back to this connection's thread; nothing else touches the session meanwhile.
+    if (context_ && server_.router.start_on_loop(*request, *context_, [self = shared_from_this(), request](
+                                                                         std::optional<Response> out) {
+          if (out) return self->answer(*request, *out);
+          self->run_on_store_threads(request);
+        }))
+      return;
+    run_on_store_threads(request);
+  }
+
+  // The answer comes back to this connection's thread; nothing else touches the session meanwhile.
+  void run_on_store_threads(const std::shared_ptr<Request>& request) {
     net::post(*server_.store_threads, [self = shared_from_this(), request] {
       auto out = std::make_shared<Response>(handle_guarded(self->server_.router, *request));
       net::post(self->stream_.get_executor(), [self, request, out] { self->answer(*request, *out); });
@@ -319,6 +330,7 @@ class Session : public std::enable_shared_from_this<Session> {
   Stream stream_;
   Listener::Impl& server_;
   std::string address_;
+  LoopContext* context_;  // of this connection's loop; may be null
   beast::flat_buffer buffer_;
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
   bhttp::response<bhttp::string_body> response_;
@@ -399,7 +411,7 @@ void Listener::Impl::on_accept(EventLoop& loop, beast::error_code ec, Socket soc
   std::string address = ec ? std::string() : remote.address().to_string();
   if (!ec && admit(address)) {
     socket.set_option(tcp::no_delay(true), ec);
-    std::make_shared<Session>(std::move(socket), *this, std::move(address))->start();
+    std::make_shared<Session>(std::move(socket), *this, std::move(address), loop.context.get())->start();
   } else {
     beast::error_code ignored;
     socket.close(ignored);
@@ -489,6 +501,7 @@ bool Listener::start(std::string* error) {
   if (!impl_->listen(tcp::endpoint(address, impl_->options.port), error)) return false;
   impl_->store_threads = std::make_unique<net::thread_pool>(std::size_t(std::max(1, impl_->options.store_threads)));
   for (auto& loop : impl_->loops) {
+    if (impl_->options.loop_context) loop->context = impl_->options.loop_context(loop->ioc);
     impl_->accept(*loop);
     loop->thread = std::thread([this, l = loop.get()] { impl_->run(*l); });
   }
@@ -525,6 +538,8 @@ void Listener::stop(std::chrono::milliseconds drain) {
   for (auto& loop : impl_->loops) loop->ioc.stop();
   for (auto& loop : impl_->loops)
     if (loop->thread.joinable()) loop->thread.join();
+  // what the loops still waited for is dropped with them (those connections were past the drain)
+  for (auto& loop : impl_->loops) loop->context.reset();
   // requests still at the database finish; their answers stay queued on the stopped loops
   impl_->store_threads->join();
   impl_->store_threads.reset();

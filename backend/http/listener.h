@@ -1,7 +1,8 @@
 // The HTTP/1.1 front: an asynchronous listener with keep-alive connections. Each connection
 // thread has its own event loop and listening socket (SO_REUSEPORT); requests that reach the
 // database are handed to a separate pool of store threads, so that a slow query holds up no
-// connection. One log line per request.
+// connection, unless their endpoint can finish on the connection's own thread without blocking
+// it (through what the thread's loop context offers). One log line per request.
 //
 // Limits that keep one client from stopping the server: connections in total and per remote
 // address (beyond them a connection is closed at once), the time a request header may take,
@@ -14,8 +15,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+
+namespace boost::asio {
+class io_context;
+}
 
 namespace backend::http {
 
@@ -35,6 +41,9 @@ struct ListenerOptions {
   std::chrono::seconds body_timeout{30};    // reading the body, and writing the answer
   bool log_requests = true;
   Metrics* metrics = nullptr;  // optional; must outlive the listener
+  // What each connection thread lends the endpoints that finish on it, made for its event loop
+  // at start and destroyed at stop once the loop no longer runs; empty: nothing.
+  std::function<std::unique_ptr<LoopContext>(boost::asio::io_context&)> loop_context;
 };
 
 class Listener {

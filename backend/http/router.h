@@ -34,6 +34,18 @@ struct Caller {
 };
 
 using Handler = std::function<Response(const Request&, const Caller&)>;
+
+// What a connection thread lends the endpoints that finish on it (its database pipeline).
+class LoopContext {
+ public:
+  virtual ~LoopContext() = default;
+};
+// The answer of an endpoint that finishes later on the connection's thread; nothing when it could
+// not be answered there: the request then runs as a plain one.
+using Reply = std::function<void(std::optional<Response>)>;
+// Starts a request on the connection's thread and calls `reply` later, once, on that thread;
+// false (and `reply` never called) when it cannot start there.
+using LoopHandler = std::function<bool(const Request&, const Caller&, LoopContext&, Reply)>;
 // Maps a bearer token to its account; nullopt for an unknown or expired token.
 using Authenticator = std::function<std::optional<int64_t>(std::string_view token)>;
 
@@ -50,10 +62,18 @@ class Router {
   void set_reads_wait(bool wait) { reads_wait_ = wait; }
   void add(std::string method, std::string path, bool needs_token, Handler handler, Work work = Work::Store);
   void set_authenticator(Authenticator a) { authenticator_ = std::move(a); }
+  // The form of a route added already that finishes on the connection's thread.
+  void add_on_loop(const std::string& method, const std::string& path, LoopHandler handler);
+  // The token check that needs no database, for requests started on a connection's thread:
+  // nullopt when it does not know the token (the request then runs as a plain one).
+  void set_cached_authenticator(Authenticator a) { cached_authenticator_ = std::move(a); }
   Response handle(const Request& request) const;
   // Whether the request can be answered on the connection's thread: a Quick endpoint, a Read
   // one when reads do not wait, or no endpoint at all (404 and 405 need no database).
   bool quick(const Request& request) const;
+  // Starts the request on the connection's thread when its endpoint has that form and its token
+  // is known without the database; false when it is to run with handle() instead.
+  bool start_on_loop(const Request& request, LoopContext& context, Reply reply) const;
   // The path when a route has it, else "unmatched": a label of bounded variety for counters.
   std::string_view route_label(std::string_view path) const;
 
@@ -62,10 +82,11 @@ class Router {
     bool needs_token = true;
     Handler handler;
     Work work = Work::Store;
+    LoopHandler on_loop;
   };
   std::map<std::pair<std::string, std::string>, Route, std::less<>> routes_;
   std::set<std::string, std::less<>> paths_;
-  Authenticator authenticator_;
+  Authenticator authenticator_, cached_authenticator_;
   bool reads_wait_ = true;
 };
 

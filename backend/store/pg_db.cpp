@@ -1,30 +1,11 @@
 #include "backend/store/db.h"
-
-#include <libpq-fe.h>
+#include "backend/store/pg_common.h"
 
 #include <cctype>
 #include <unordered_map>
 
 namespace backend::store {
 namespace {
-
-constexpr unsigned kInt8Oid = 20, kInt2Oid = 21, kInt4Oid = 23, kBoolOid = 16;
-
-// "?" placeholders become $1, $2, ... (the store's SQL has no "?" inside literals).
-std::string number_placeholders(std::string_view sql) {
-  std::string out;
-  out.reserve(sql.size() + 16);
-  int n = 0;
-  for (char c : sql) {
-    if (c == '?') {
-      out += '$';
-      out += std::to_string(++n);
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
 
 // Statements the connection prepares once and then runs by name: the store's reads and writes.
 // Schema statements run unnamed.
@@ -50,27 +31,12 @@ class PgConnection final : public Connection {
   Dialect dialect() const override { return Dialect::Postgres; }
 
   Result run(std::string_view sql, std::span<const Value> params) override {
-    std::vector<std::string> storage;
-    storage.reserve(params.size());
-    std::vector<const char*> values;
-    values.reserve(params.size());
-    for (const Value& v : params) {
-      if (auto p = std::get_if<int64_t>(&v)) {
-        storage.push_back(std::to_string(*p));
-        values.push_back(storage.back().c_str());
-      } else if (auto s = std::get_if<std::string>(&v)) {
-        storage.push_back(*s);
-        values.push_back(storage.back().c_str());
-      } else {
-        storage.emplace_back();
-        values.push_back(nullptr);
-      }
-    }
+    const PgParams values(params);
     PGresult* res = nullptr;
     if (const std::string* name = prepared(sql))
-      res = PQexecPrepared(conn_, name->c_str(), int(values.size()), values.data(), nullptr, nullptr, 0);
+      res = PQexecPrepared(conn_, name->c_str(), values.count(), values.values(), nullptr, nullptr, 0);
     else
-      res = PQexecParams(conn_, number_placeholders(sql).c_str(), int(values.size()), nullptr, values.data(), nullptr,
+      res = PQexecParams(conn_, number_placeholders(sql).c_str(), values.count(), nullptr, values.values(), nullptr,
                          nullptr, 0);
     Result out = read(res);
     PQclear(res);
@@ -118,31 +84,7 @@ class PgConnection final : public Connection {
       PQclear(res);
       throw DbError("postgresql: " + msg);
     }
-    Result out;
-    const char* affected = PQcmdTuples(res);
-    out.changes = affected && *affected ? std::stoll(affected) : 0;
-    const int rows = PQntuples(res), cols = PQnfields(res);
-    out.rows.reserve(rows);
-    for (int r = 0; r < rows; ++r) {
-      Row row;
-      row.cols.reserve(cols);
-      for (int c = 0; c < cols; ++c) {
-        if (PQgetisnull(res, r, c)) {
-          row.cols.emplace_back(nullptr);
-          continue;
-        }
-        const char* v = PQgetvalue(res, r, c);
-        const unsigned type = PQftype(res, c);
-        if (type == kInt8Oid || type == kInt4Oid || type == kInt2Oid)
-          row.cols.emplace_back(int64_t(std::stoll(v)));
-        else if (type == kBoolOid)
-          row.cols.emplace_back(int64_t(v[0] == 't'));
-        else
-          row.cols.emplace_back(std::string(v, PQgetlength(res, r, c)));
-      }
-      out.rows.push_back(std::move(row));
-    }
-    return out;
+    return read_rows(res);
   }
 
   PGconn* conn_ = nullptr;

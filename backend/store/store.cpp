@@ -1,5 +1,6 @@
 #include "backend/store/store.h"
 
+#include "backend/store/pipeline.h"
 #include "backend/store/schema.h"
 #include "backend/store/token_cache.h"
 
@@ -229,6 +230,10 @@ std::optional<int64_t> Store::account_for_token(std::string_view token_hash, int
   return r.rows[0].integer(0);
 }
 
+std::optional<int64_t> Store::cached_account_for_token(std::string_view token_hash, int64_t now) const {
+  return tokens_->find(token_hash, now);
+}
+
 std::optional<Account> Store::account(int64_t id) {
   auto l = lease();
   auto r = (*l).run(std::string("SELECT ") + kAccountColumns + " FROM accounts WHERE id = ?", params(id));
@@ -243,19 +248,55 @@ std::optional<Account> Store::account_by_public_id(std::string_view public_id) {
   return read_account(r.rows[0]);
 }
 
-std::optional<std::string> Store::save(int64_t account, std::string_view save_type) {
-  auto l = lease();
-  auto r = (*l).run("SELECT data FROM saves WHERE account_id = ? AND save_type = ?", params(account, text(save_type)));
+namespace {
+constexpr const char* kSaveSql = "SELECT data FROM saves WHERE account_id = ? AND save_type = ?";
+
+std::optional<std::string> read_save(const Result& r) {
   if (r.rows.empty()) return std::nullopt;
   return r.rows[0].text(0);
 }
+}  // namespace
+
+std::optional<std::string> Store::save(int64_t account, std::string_view save_type) {
+  auto l = lease();
+  return read_save((*l).run(kSaveSql, params(account, text(save_type))));
+}
+
+std::unique_ptr<Pipeline> Store::open_pipeline(boost::asio::io_context& loop) const {
+  if (dialect_ != Dialect::Postgres) return nullptr;
+  return std::make_unique<Pipeline>(loop, url_);
+}
+
+bool Store::save(Pipeline& pipeline, int64_t account, std::string_view save_type,
+                 Later<std::optional<std::string>> done) {
+  return pipeline.run(kSaveSql, params(account, text(save_type)), [done = std::move(done)](std::optional<Result> r) {
+    if (!r) return done(std::nullopt);
+    std::optional<std::string> data;
+    try {
+      data = read_save(*r);
+    } catch (const std::exception&) {
+      return done(std::nullopt);
+    }
+    done(std::optional<std::optional<std::string>>(std::in_place, std::move(data)));
+  });
+}
+
+namespace {
+// The latest write of a section wins; writing the same twice leaves what once does.
+constexpr const char* kPutSaveSql =
+    "INSERT INTO saves (account_id, save_type, data, updated_at) VALUES (?, ?, ?, ?)"
+    " ON CONFLICT (account_id, save_type) DO UPDATE SET data = excluded.data, updated_at = excluded.updated_at";
+}  // namespace
 
 void Store::put_save(int64_t account, std::string_view save_type, std::string_view data, int64_t now) {
   auto l = lease();
-  (*l).run(
-      "INSERT INTO saves (account_id, save_type, data, updated_at) VALUES (?, ?, ?, ?)"
-      " ON CONFLICT (account_id, save_type) DO UPDATE SET data = excluded.data, updated_at = excluded.updated_at",
-      params(account, text(save_type), text(data), now));
+  (*l).run(kPutSaveSql, params(account, text(save_type), text(data), now));
+}
+
+bool Store::put_save(Pipeline& pipeline, int64_t account, std::string_view save_type, std::string_view data,
+                     int64_t now, std::function<void(bool)> done) {
+  return pipeline.run_committed(kPutSaveSql, params(account, text(save_type), text(data), now),
+                                [done = std::move(done)](std::optional<Result> r) { done(r.has_value()); });
 }
 
 Balance Store::balance(int64_t account, Currency currency) {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,8 +18,13 @@
 #include <string_view>
 #include <vector>
 
+namespace boost::asio {
+class io_context;
+}
+
 namespace backend::store {
 
+class Pipeline;
 class TokenCache;
 
 enum class Currency { Rupy, Ananas, Minute10, Minute30, Minute60 };
@@ -97,11 +103,26 @@ class Store {
   Account login(std::string_view kind, std::string_view external_id, std::string_view token_hash,
                 int64_t token_expires_at, std::string_view new_public_id, int64_t now, int64_t today);
   std::optional<int64_t> account_for_token(std::string_view token_hash, int64_t now);
+  // The same without the database: nullopt when the token was not confirmed recently.
+  std::optional<int64_t> cached_account_for_token(std::string_view token_hash, int64_t now) const;
   std::optional<Account> account(int64_t id);
   // The account of the id that outside services know it by.
   std::optional<Account> account_by_public_id(std::string_view public_id);
 
   std::optional<std::string> save(int64_t account, std::string_view save_type);
+
+  // A connection of its own for the event loop `loop` (see Pipeline); nullptr on SQLite.
+  std::unique_ptr<Pipeline> open_pipeline(boost::asio::io_context& loop) const;
+  // What the pipeline did not complete, as Pipeline::Done says: nothing.
+  template <typename T>
+  using Later = std::function<void(std::optional<T>)>;
+  // save() on an event loop's pipeline: false when the pipeline cannot take it now (`done` is
+  // then never called); else `done` runs later on that loop.
+  bool save(Pipeline& pipeline, int64_t account, std::string_view save_type, Later<std::optional<std::string>> done);
+  // put_save() on an event loop's pipeline, the same way; `done` gets true once the save is
+  // committed, false when that is not known (it may then be written again the ordinary way).
+  bool put_save(Pipeline& pipeline, int64_t account, std::string_view save_type, std::string_view data, int64_t now,
+                std::function<void(bool)> done);
   void put_save(int64_t account, std::string_view save_type, std::string_view data, int64_t now);
 
   Balance balance(int64_t account, Currency currency);
