@@ -11,10 +11,10 @@
 
 namespace test_support {
 
-// The content folder tests run on: the shipped files, but the balance tables (prices, costs,
-// curves, loot, rewards, quest targets) are those of tests/fixtures/content, whose values the
-// tests state, so that retuning the game breaks no test. Tests of the shipped content itself
-// read PANTRY_CONTENT_DIR.
+// The content folder tests run on: the shipped files with the balance values of
+// tests/fixtures/content laid over them (prices, costs, curves, loot, rewards, quest targets),
+// the values the tests state, so that retuning the game breaks no test. Tests of the shipped
+// content itself read PANTRY_CONTENT_DIR.
 inline const char* content_dir() { return PANTRY_TEST_CONTENT_DIR; }
 
 // The moment every test session starts at, unless it says otherwise.
