@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "frontend/sim/sim_player.h"
+#include "frontend/sim/tutorial_play.h"
 
 namespace frontend::sim {
 
@@ -23,7 +24,7 @@ constexpr int kStepsPerVisit = 3;  // house or tool steps tried per market visit
 constexpr int kBiteWatch = 60;     // quarter seconds a player watches the line for a bite
 constexpr int kPenTaps = 30;       // taps on a pen per visit, at most
 
-void sign_in(SimPlayer& p, int index) {
+void sign_in(SimPlayer& p, int index, const Policy& policy) {
   p.play_for(6);
   p.say("login guest");
   p.play_for(6);
@@ -32,6 +33,9 @@ void sign_in(SimPlayer& p, int index) {
   p.say("type Register/TabUserName/Name " + name);
   p.say("tap Register/TabUserName/OK");
   p.play_for(5);
+  const bool played = policy.plays_tutorial && play_tutorial(p);
+  p.note_tutorial(played);
+  if (played) return;
   p.say("tap Skip tutorial");
   p.play_for(4);
 }
@@ -73,20 +77,11 @@ int pick(const std::vector<int>& held, int planned) {
   return held.empty() ? 0 : held.front();
 }
 
-// Casts, watches the line until a fish bites (bounded) and lands it.
 void fish_for(SimPlayer& p, double until, double floor) {
-  const std::string bait = "bait " + std::to_string(std::max(1, pick(p.seen().baits, p.plan.bait)));
+  const std::string bait = bait_line(p);
   if (!p.say(bait)) return;
-  while (p.in_session() < until && p.energy() > floor) {
-    if (!p.say("fish")) {
-      if (!p.say(bait)) return;
-      p.play_for(0.5);  // the last catch may still be coming in
-      continue;
-    }
-    for (int i = 0; i < kBiteWatch && !p.bite(); ++i) p.play_for(0.25);
-    if (p.bite()) p.say("fish");
-    p.play_for(2);  // the catch comes in
-  }
+  while (p.in_session() < until && p.energy() > floor)
+    if (!land_fish(p, bait)) return;
 }
 
 void farm(SimPlayer& p) {
@@ -259,12 +254,26 @@ void market(SimPlayer& p, const Policy& policy, int session) {
 
 }  // namespace
 
+std::string bait_line(SimPlayer& p) { return "bait " + std::to_string(std::max(1, pick(p.seen().baits, p.plan.bait))); }
+
+bool land_fish(SimPlayer& p, const std::string& bait) {
+  if (!p.say("fish")) {
+    if (!p.say(bait)) return false;
+    p.play_for(0.5);  // the last catch may still be coming in
+    return true;
+  }
+  for (int i = 0; i < kBiteWatch && !p.bite(); ++i) p.play_for(0.25);
+  if (p.bite()) p.say("fish");
+  p.play_for(2);  // the catch comes in
+  return true;
+}
+
 const std::vector<Policy>& policies() {
   static const std::vector<Policy> all = {
-      {"casual", 2, 10, false},
-      {"daily", 4, 10, false},
-      {"grinder", 8, 30, false},
-      {"skipper", 2, 10, true},
+      {"casual", 2, 10, false, true},
+      {"daily", 4, 10, false, true},
+      {"grinder", 8, 30, false, true},
+      {"skipper", 2, 10, true, false},
   };
   return all;
 }
@@ -276,8 +285,14 @@ const Policy* find_policy(const std::string& name) {
 }
 
 void play_session(SimPlayer& p, const Policy& policy, bool first) {
-  if (first) sign_in(p, p.index());
-  else sign_in_again(p);
+  if (first) {
+    sign_in(p, p.index(), policy);
+    // The tutorial's time counts as play; the session's own time starts after it.
+    p.end_session();
+    p.begin_session();
+  } else {
+    sign_in_again(p);
+  }
   if (p.seen().asleep && p.say("home")) p.say("sleep");
   claim_rewards(p);
   gather(p, policy);

@@ -135,6 +135,7 @@ std::vector<Milestone> milestones(const std::vector<Row>& rows) {
       {"home level 14", [](const Row& r) { return r.home_level >= 14; }},
       {"first tool step", [](const Row& r) { return highest(r.tools) >= 1; }},
       {"first quest reward", [](const Row& r) { return r.quests_claimed >= 1; }},
+      {"tutorial played through", [](const Row& r) { return r.tutorial == "played"; }},
   };
   std::map<int, bool> players;
   for (const auto& r : rows) players[r.player] = true;
@@ -182,7 +183,7 @@ std::string csv(const std::vector<Row>& rows, int decimals) {
   o << "player,policy,day,session,minutes_played,receh,rupy,ananas,bottles,energy,home_level";
   columns(o, "tool_", kTools);
   columns(o, "mastery_", kMastery);
-  o << ",first_mastery_minutes,items,quests_claimed,areas,verbs_ok,verbs_refused\n";
+  o << ",first_mastery_minutes,items,quests_claimed,areas,verbs_ok,verbs_refused,tutorial\n";
   for (const auto& r : rows) {
     o << r.player << "," << r.policy << "," << r.day << "," << r.session << "," << std::fixed;
     o.precision(decimals);
@@ -193,7 +194,7 @@ std::string csv(const std::vector<Row>& rows, int decimals) {
     o << ",";
     if (r.first_mastery_minutes >= 0) o << r.first_mastery_minutes;
     o << "," << r.items << "," << r.quests_claimed << "," << joined(r.areas_used) << "," << r.verbs_ok << ","
-      << r.verbs_refused << "\n";
+      << r.verbs_refused << "," << r.tutorial << "\n";
   }
   return o.str();
 }
@@ -215,7 +216,7 @@ std::vector<std::string> words(const std::string& text) {
   return out;
 }
 
-constexpr size_t kColumns = 11 + std::size(kTools) + std::size(kMastery) + 6;
+constexpr size_t kColumns = 11 + std::size(kTools) + std::size(kMastery) + 7;
 
 Row row_of(const std::vector<std::string>& c) {
   size_t i = 0;
@@ -243,6 +244,7 @@ Row row_of(const std::vector<std::string>& c) {
   r.areas_used = words(next());
   r.verbs_ok = static_cast<int>(integer());
   r.verbs_refused = static_cast<int>(integer());
+  r.tutorial = next();
   return r;
 }
 

@@ -49,6 +49,7 @@ struct Row {
   int quests_claimed = 0;
   std::vector<std::string> areas_used;  // activities played in this session
   int verbs_ok = 0, verbs_refused = 0;
+  std::string tutorial;  // how the tutorial ended: "played" through, "skipped", or "" not yet
 };
 
 struct Run {

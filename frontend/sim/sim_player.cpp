@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <stdexcept>
 #include <streambuf>
 
 #include "engine/content/content.h"
@@ -129,6 +130,30 @@ std::map<std::string, std::string> supplies(const std::filesystem::path& content
   return out;
 }
 
+// What a new player does at the tutorial's waiting steps; a file that does not read is an
+// error of the run.
+TutorialScript read_tutorial_script(const std::filesystem::path& content) {
+  const auto file = content / "sim" / "tutorial.json";
+  std::ifstream in(file);
+  if (!in) throw std::runtime_error("cannot read " + file.string());
+  try {
+    TutorialScript script;
+    const auto j = nlohmann::json::parse(in);
+    for (const auto& s : j.at("steps")) {
+      TutorialMove& move = script[s.at("step").get<int>()];
+      move.once = s.value("do", std::vector<std::string>{});
+      move.repeat = s.value("repeat", std::vector<std::string>{});
+    }
+    return script;
+  } catch (const nlohmann::json::exception& e) {
+    throw std::runtime_error(file.string() + ": " + e.what());
+  }
+}
+
+std::filesystem::path content_of(const Options& o) {
+  return o.content_dir.empty() ? engine::Content::default_dir() : o.content_dir;
+}
+
 }  // namespace
 
 SimPlayer::SimPlayer(int index, const Options& options)
@@ -137,7 +162,8 @@ SimPlayer::SimPlayer(int index, const Options& options)
       policy_(options.policy),
       now_(*engine::parse_iso8601(kStart)),
       sink_(std::make_unique<NullStream>()),
-      supply_of_(supplies(options.content_dir.empty() ? engine::Content::default_dir() : options.content_dir)) {
+      supply_of_(supplies(content_of(options))),
+      tutorial_script_(read_tutorial_script(content_of(options))) {
   std::filesystem::create_directories(data_dir(index, options));
   log_ = std::make_unique<std::ofstream>(data_dir(index, options) / "commands.log");
   open();
@@ -263,6 +289,24 @@ bool SimPlayer::bite() {
   return f != s.end() && f->is_object() && f->value("bite", false);
 }
 
+TutorialSeen SimPlayer::tutorial() {
+  const auto s = read_state("tutorial m_FirstLogin area m_PlayerLevelMastery");
+  TutorialSeen t;
+  t.first_login = s.value("m_FirstLogin", false);
+  t.area = s.value("area", "");
+  if (const auto it = s.find("tutorial"); it != s.end() && it->is_object()) {
+    t.step = it->value("step", 0);
+    t.showing = it->value("showing", false);
+    t.pointer = it->value("pointer", -1);
+  }
+  return t;
+}
+
+bool SimPlayer::sees(const std::string& path) {
+  const std::string page = "\n" + console_->call(game::verbs::Line("look")).message;
+  return page.find("\n" + path + "  ") != std::string::npos;
+}
+
 Seen SimPlayer::seen() {
   const auto s = read_state(
       "area m_CurrEnergy m_MaxEnergy m_Receh m_IsSleep fishing side_inventory inventory m_PlayerLevelMastery");
@@ -311,6 +355,7 @@ Row SimPlayer::row() {
   areas_.clear();
   r.verbs_ok = ok_;
   r.verbs_refused = refused_;
+  r.tutorial = tutorial_;
   return r;
 }
 

@@ -45,6 +45,22 @@ struct Seen {
   std::vector<Stack> inventory;
 };
 
+// The tutorial as the player sees it: its box, the step, where the map points.
+struct TutorialSeen {
+  int step = 0;
+  bool showing = false;  // the dialogue box is up
+  int pointer = -1;      // the area the map points at (an activity number), -1 for none
+  bool first_login = false;  // the tutorial has not ended
+  std::string area;
+};
+
+// What a simulated new player does at a tutorial step that waits for the player: console
+// commands run once, then others repeated until the box shows again.
+struct TutorialMove {
+  std::vector<std::string> once, repeat;
+};
+using TutorialScript = std::map<int, TutorialMove>;
+
 // What a player means to grow and breed next, chosen at the market for what the house needs.
 struct Plan {
   int seed = 1;    // the seed planted first
@@ -58,6 +74,8 @@ class SimPlayer {
   // What a player learns from the collection book: for a creature's produce or a fish, the
   // market card to buy for it (the creature, the bait).
   const std::map<std::string, std::string>& supply_of() const { return supply_of_; }
+  // What this player does at the tutorial's waiting steps (content sim/tutorial.json).
+  const TutorialScript& tutorial_script() const { return tutorial_script_; }
   SimPlayer(int index, const Options& options);
   ~SimPlayer();
   SimPlayer(const SimPlayer&) = delete;
@@ -86,6 +104,9 @@ class SimPlayer {
   Seen seen();
   double energy();
   bool bite();
+  TutorialSeen tutorial();
+  // Whether the screen shows the widget of that path (what `look` lists); not logged.
+  bool sees(const std::string& path);
   // The whole state after a session, as a report row (day and session set by the caller).
   Row row();
   // Play time is counted on the device's clock between the two.
@@ -98,6 +119,7 @@ class SimPlayer {
 
   void note_area(const std::string& area);
   void note_claim() { ++claims_; }
+  void note_tutorial(bool played) { tutorial_ = played ? "played" : "skipped"; }
 
  private:
   void open();
@@ -118,6 +140,7 @@ class SimPlayer {
   std::vector<std::string> areas_;
   std::string last_;
   int claims_ = 0;
+  std::string tutorial_;
   int sessions_ = 0;
   int starts_ = 0;
   int ok_ = 0, refused_ = 0;
@@ -126,6 +149,7 @@ class SimPlayer {
   long long requests_ = 0;  // of the apps closed so far
   std::vector<double> waits_;
   std::map<std::string, std::string> supply_of_;
+  TutorialScript tutorial_script_;
   bool playing_ = false;  // between begin_session and end_session
   double first_mastery_ = -1;  // minutes of play when a mastery level-up first showed
   double clock_seconds() const;

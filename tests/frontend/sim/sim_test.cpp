@@ -145,6 +145,21 @@ TEST_F(SimTest, TinyRunWritesEverySessionWithItsColumns) {
   EXPECT_NE(page.find("<svg"), std::string::npos);
   EXPECT_EQ(page.find("src="), std::string::npos);
   EXPECT_NE(slurp(options.out / "milestones.csv").find("first mastery level,2,2,1,"), std::string::npos);
+  EXPECT_EQ(r.rows.front().tutorial, "skipped");
+}
+
+// A casual new player plays the tutorial through as it asks, step by step: it ends played,
+// not skipped, with the house and the pickaxe it has the player build.
+TEST_F(SimTest, ANewPlayerPlaysTheTutorialThrough) {
+  options.players = 1;
+  const auto r = run_into("tutorial");
+  ASSERT_EQ(r.rows.size(), 2u);
+  EXPECT_EQ(r.rows.front().tutorial, "played");
+  EXPECT_GE(r.rows.front().home_level, 1);
+  EXPECT_GE(r.rows.front().tools.at(0), 1);
+  const std::string log = slurp(options.out / "players" / "player-0" / "commands.log");
+  EXPECT_NE(log.find("Step 103"), std::string::npos);
+  EXPECT_EQ(log.find("tap Skip tutorial"), std::string::npos);
 }
 
 TEST_F(SimTest, ASeededRunRepeatsExactly) {
@@ -176,7 +191,12 @@ TEST_F(SimTest, EachCheckFailsOnContentBuiltToBreakIt) {
   const Case cases[] = {
       {"first mastery level", [](const fs::path& c) { first_level_after(c, 1000000); }, "never reached"},
       {"first house upgrade",
-       [](const fs::path& c) { edit(c, "upgrades.json", [](json& j) { j["houses"][0]["items"][0]["amount"] = 1000000; }); },
+       [](const fs::path& c) {
+         edit(c, "upgrades.json", [](json& j) {
+           j["houses"][0]["items"][0]["amount"] = 1000000;
+           j["houses"][0]["rupy"] = 1000000;  // nor can Rupy pay for what is short
+         });
+       },
        "home level 0"},
       {"every activity used",
        [](const fs::path& c) { edit(c, "sim/targets.json", [](json& j) { j["activities"].push_back("Skydiving"); }); },
@@ -190,6 +210,8 @@ TEST_F(SimTest, EachCheckFailsOnContentBuiltToBreakIt) {
        },
        "receh grew"},
   };
+  // The tutorial hands its player the first house whatever it costs: these players skip it.
+  options.policy = "skipper";
   options.players = 1;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.check);
