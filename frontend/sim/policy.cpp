@@ -18,7 +18,18 @@ constexpr double kEnergyFloor = 8;  // below this a player stops gathering
 constexpr std::array<const char*, 5> kActivities = {"Mining", "Carpentry", "Fishing", "Farming", "Breeding"};
 constexpr std::array<const char*, 8> kGroups = {"Regular",        "MiningMaster", "CuttingMastery", "FishingMastery",
                                                 "FarmingMastery", "BetterLife",   "NextLandlord",   "TheWorldRestaurant"};
-constexpr std::array<const char*, 6> kTools = {"pickaxe", "node", "axe", "rod", "sickle", "pen"};
+// The tools by console name, with the stall and tab of each one's upgrade page.
+struct ToolPage {
+  const char* tool;
+  int stall;
+  const char* tab;
+};
+constexpr std::array<ToolPage, 6> kToolPages = {{{"pickaxe", 0, "Upgrade"},
+                                                 {"node", 0, "Node"},
+                                                 {"axe", 1, "Upgrade"},
+                                                 {"rod", 2, "Upgrade"},
+                                                 {"sickle", 3, "Upgrade"},
+                                                 {"pen", 4, "Upgrade"}}};
 constexpr int kRowsTried = 6;       // planner rows tried per group
 constexpr int kStepsPerVisit = 3;  // house or tool steps tried per market visit
 constexpr int kBiteWatch = 60;     // quarter seconds a player watches the line for a bite
@@ -162,6 +173,39 @@ Needs house_needs(SimPlayer& p) {
   return needs;
 }
 
+// The items of a "Name held/needed, ..." line, name -> needed.
+void add_needs(const std::string& list, Needs& needs) {
+  std::istringstream parts(list);
+  for (std::string part; std::getline(parts, part, ',');) {
+    const auto space = part.rfind(' '), slash = part.rfind('/');
+    if (space == std::string::npos || slash == std::string::npos || slash < space) continue;
+    const auto begin = part.find_first_not_of(' ');
+    if (begin < space) needs[part.substr(begin, space - begin)] += std::atoi(part.c_str() + slash + 1);
+  }
+}
+
+// What a tool's next step asks for, read off its stall's Tools tab without buying: the items
+// of the first step whose Upgrade button can be tapped.
+Needs tool_needs(SimPlayer& p, const ToolPage& page) {
+  Needs needs;
+  if (!p.say("stall " + std::to_string(page.stall)) || !p.say(std::string("tap Market/Shop/Tabs/") + page.tab) ||
+      !p.say("look"))
+    return needs;
+  std::istringstream lines(p.last());
+  std::string items;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("/Tools/Panel") == std::string::npos) continue;
+    const auto open = line.find('"');
+    if (line.find("/Items  text") != std::string::npos && open != std::string::npos) {
+      items = line.substr(open + 1, line.rfind('"') - open - 1);
+    } else if (line.find("/Upgrade  button") != std::string::npos && line.find("(disabled)") == std::string::npos) {
+      add_needs(items, needs);
+      break;
+    }
+  }
+  return needs;
+}
+
 // Sells at every stall what the house does not need: a stall's kind whole when none of it is
 // kept, else stack by stack what is over the need.
 void sell_surplus(SimPlayer& p, Needs keep) {
@@ -241,12 +285,14 @@ void market(SimPlayer& p, const Policy& policy, int session) {
   if (!p.say("go Market")) return;
   // The house and tools ask for items as well as Receh: build before selling.
   for (int n = 0; n < kStepsPerVisit && buy(p, policy, "build"); ++n) p.play_for(1);
-  const Needs keep = house_needs(p);
+  Needs keep = house_needs(p);
   if (policy.spend_all) {
-    for (const char* tool : kTools)
-      for (int n = 0; n < kStepsPerVisit && buy(p, policy, std::string("upgrade ") + tool); ++n) p.play_for(1);
+    for (const ToolPage& t : kToolPages)
+      for (int n = 0; n < kStepsPerVisit && buy(p, policy, std::string("upgrade ") + t.tool); ++n) p.play_for(1);
   } else {
-    p.say(std::string("upgrade ") + kTools[static_cast<size_t>(session) % kTools.size()]);
+    p.say(std::string("upgrade ") + kToolPages[static_cast<size_t>(session) % kToolPages.size()].tool);
+    // The tool tried next time: its step's items are kept as well.
+    for (const auto& [item, n] : tool_needs(p, kToolPages[static_cast<size_t>(session + 1) % kToolPages.size()])) keep[item] += n;
   }
   sell_surplus(p, keep);
   stock_up(p, keep);
