@@ -210,6 +210,16 @@ void connect_device(engine::services::DeviceServices& d, MediationManager& media
   c.push_back(api.secret_mission_confirmed.connect([&d] { d.attribution_event("Level Complete"); }));
 }
 
+// Builds and upgrades paid in a run that ended before their answer are finished when the home
+// starts.
+void connect_kept_payments(Home_Systems& home, UpgradeHome& house, UpgradeToolManager& tools,
+                           std::vector<engine::Connection>& c) {
+  c.push_back(home.home_started.connect([&house, &tools] {
+    house.f_ResumePaid();
+    tools.f_ResumePaid();
+  }));
+}
+
 // The tutorial goes on when the home starts and tells when an upgrade it asked for is paid.
 void connect_tutorial(Tutorial_Manager& t, Home_Systems& home, UpgradeHome& house, UpgradeToolManager& tools,
                       Activity_Systems& activities, std::vector<engine::Connection>& c) {
@@ -359,6 +369,7 @@ void World::build_town() {
   m.pier = std::make_unique<Pier_Systems>(*this, Pier::Collaborators{*m.game_manager, *m.player_data, *m.ui_manager,
                                                                      *m.sound_manager, *m.special_event});
   connect_tutorial(*m.tutorial, *m.home, *m.upgrade_home, *m.upgrade_tools, *m.activities, m.connections);
+  connect_kept_payments(*m.home, *m.upgrade_home, *m.upgrade_tools, m.connections);
   m.cookalog = std::make_unique<Cookalog>(engine_, *m.game_manager, *m.inventory, *m.ui_manager);
   m.daily_panel = std::make_unique<DailyPanel>(engine_, *m.currency_manager, *m.ui_manager);
   register_cookalog_console(*this, *m.cookalog, *m.game_manager);

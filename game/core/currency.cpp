@@ -82,17 +82,18 @@ void Currency_Manager::f_AddRupy(int32_t p_Amount, const std::string& from) {
   f_Loading();
   api_.f_AddRupy(p_Amount, f_Then(nullptr), from);
 }
-void Currency_Manager::f_SubsRupy(int32_t p_Amount, std::function<void()> p_Action, std::function<void()> p_Refused) {
+void Currency_Manager::f_SubsRupy(int32_t p_Amount, std::function<void()> p_Action, std::function<void()> p_Refused,
+                                  const SpendName& p_Name) {
   f_Loading();
-  api_.f_SubsRupy(p_Amount, f_Then(std::move(p_Action)), std::move(p_Refused));
+  api_.f_SubsRupy(p_Amount, f_Then(std::move(p_Action)), std::move(p_Refused), p_Name);
 }
 void Currency_Manager::f_AddAnanas(int32_t p_Amount, const std::string& type, const std::string& from,
                                    std::function<void()> p_Action, std::function<void()> p_Refused) {
   api_.f_AddAnanas(p_Amount, f_Then(std::move(p_Action)), type, from, std::move(p_Refused));
 }
 void Currency_Manager::f_SubsAnanas(int32_t p_Amount, std::function<void()> p_Action,
-                                   std::function<void()> p_Refused) {
-  api_.f_SubsAnanas(p_Amount, f_Then(std::move(p_Action)), std::move(p_Refused));
+                                   std::function<void()> p_Refused, const SpendName& p_Name) {
+  api_.f_SubsAnanas(p_Amount, f_Then(std::move(p_Action)), std::move(p_Refused), p_Name);
 }
 void Currency_Manager::f_AddBtl10(int32_t p_Amount, const std::string& type, const std::string& from,
                                   std::function<void()> p_Action) {

@@ -11,6 +11,7 @@
 #include "engine/loop/routine.h"
 #include "engine/loop/signal.h"
 #include "game/core/currency_rewards.h"
+#include "game/server/spend_name.h"
 
 namespace game {
 
@@ -62,12 +63,15 @@ class Currency_Manager {
   // --- server-held currencies: each asks the server; on its confirmation the mirrors hold
   // the server's figure, then the action runs and the display is refreshed.
   void f_AddRupy(int32_t p_Amount, const std::string& from);
-  void f_SubsRupy(int32_t p_Amount, std::function<void()> p_Action, std::function<void()> p_Refused = nullptr);
+  // A named subtraction (`p_Name`) is spent once however often it is sent.
+  void f_SubsRupy(int32_t p_Amount, std::function<void()> p_Action, std::function<void()> p_Refused = nullptr,
+                  const SpendName& p_Name = {});
   // `p_Refused` runs instead of the action when the server does not add the tokens.
   void f_AddAnanas(int32_t p_Amount, const std::string& type, const std::string& from, std::function<void()> p_Action,
                    std::function<void()> p_Refused = nullptr);
   // `p_Refused` runs instead of the action when the server does not confirm the deduction.
-  void f_SubsAnanas(int32_t p_Amount, std::function<void()> p_Action, std::function<void()> p_Refused = nullptr);
+  void f_SubsAnanas(int32_t p_Amount, std::function<void()> p_Action, std::function<void()> p_Refused = nullptr,
+                    const SpendName& p_Name = {});
   void f_AddBtl10(int32_t p_Amount, const std::string& type, const std::string& from, std::function<void()> p_Action);
   void f_AddBtl30(int32_t p_Amount, const std::string& type, const std::string& from, std::function<void()> p_Action);
   void f_AddBtl60(int32_t p_Amount, const std::string& type, const std::string& from, std::function<void()> p_Action);

@@ -67,10 +67,11 @@ VerbResult verb_build(World& w, const Market_Systems& market, UpgradeHome& home,
   const UpgradeHome::Path path = home.m_Path;
   if (home.f_Pending()) return verbs::refuse(e, "StillWaiting");
   verbs::tap(e, home.f_BuildButton(*m->m_TabBuildHome));
-  if (path == UpgradeHome::Path::NeedAnanas)
+  // A build paid in an earlier run goes to the server at once, whatever the page showed.
+  if (path == UpgradeHome::Path::NeedAnanas && !home.f_Pending())
     return verbs::refuse(e, "NeedsAnanas", {{"p", std::to_string(home.m_Home.m_Upgrades[static_cast<size_t>(before)].m_AnanasRequired)},
                                             {"p1", std::to_string(p.m_AnanasToken)}});
-  if (path == UpgradeHome::Path::RupyPrompt)
+  if (path == UpgradeHome::Path::RupyPrompt && !home.f_Pending())
     return verbs::refuse(e, "RupyPrompt", {{"p", std::to_string(m->m_UpgradeRupyAmount)}});
   await(e, home);
   if (p.m_Homelevel == before) return verbs::refuse(e, "NotConfirmed");
@@ -93,10 +94,10 @@ VerbResult verb_upgrade(World& w, const Market_Systems& market, UpgradeToolManag
   if (tools.f_Pending()) return verbs::refuse(e, "StillWaiting");
   const UpgradeToolManager::Path path = tools.f_ComperItem(tool->stall, tool->page);
   verbs::tap(e, tools.f_PanelButton(before));
-  if (path == UpgradeToolManager::Path::NeedAnanas)
+  if (path == UpgradeToolManager::Path::NeedAnanas && !tools.f_Pending())
     return verbs::refuse(e, "NeedsAnanas", {{"p", std::to_string(tools.f_Step(tool->stall, tool->page)->m_AnanasRequired)},
                                             {"p1", std::to_string(p.m_AnanasToken)}});
-  if (path == UpgradeToolManager::Path::RupyPrompt)
+  if (path == UpgradeToolManager::Path::RupyPrompt && !tools.f_Pending())
     return verbs::refuse(e, "RupyPrompt", {{"p", std::to_string(m->m_UpgradeRupyAmount)}});
   await(e, tools);
   const int after = tools.f_Level(tool->stall, tool->page);

@@ -41,7 +41,7 @@ UpgradeHome::UpgradeHome(engine::Engine& engine, Game_Manager& game, Player_Data
       saves_(saves),
       api_(api),
       ui_(ui),
-      payment_(currency, api, ui) {
+      payment_(currency, api, ui, saves) {
   m_Instance = this;
   ui.f_OnBuilt([this](engine::Widget& p_UI) { f_BuildPanel(p_UI); });
   tab_toggled_ = game.tab_toggled.connect([this](int p_Index) {
@@ -180,6 +180,8 @@ UpgradeHome::Path UpgradeHome::f_CheckItemUpGrade(int p_Level, int p_Price) {
 void UpgradeHome::f_BtnUpgradeOnclik() {
   engine_.audio().play("click4");
   f_UpdateDisplayHome(player_.m_Homelevel);
+  // A build paid in a run that ended before its answer is asked again as it was paid.
+  if (m_Path != Path::Finished && payment_.f_Kept(f_Purchase(t_Level))) return f_Charge(0);
   switch (m_Path) {
     case Path::Finished: return;
     case Path::NeedAnanas:
@@ -212,14 +214,32 @@ void UpgradeHome::f_UpgradeHome() {
 
 void UpgradeHome::f_UpgradeWithRupy(int p_Rupy) {
   f_UpdateDisplayHome(player_.m_Homelevel);
-  if (f_Pending() || m_Path == Path::Finished || m_Path == Path::NeedAnanas) return;
+  if (f_Pending() || m_Path == Path::Finished) return;
+  if (payment_.f_Kept(f_Purchase(t_Level))) return f_Charge(p_Rupy);
+  if (m_Path == Path::NeedAnanas) return;
   if (payment_.f_Covers(player_.m_RupyCurrency, p_Rupy, 1, "RUPY")) f_Charge(p_Rupy);
+}
+
+std::string UpgradeHome::f_Purchase(int p_Step) { return kPurchase + std::to_string(p_Step); }
+
+void UpgradeHome::f_ResumePaid() {
+  // The tutorial leads the player back to its build, which asks the kept payment again.
+  if (player_.m_FirstLogin || f_Pending()) return;
+  for (const std::string& purchase : payment_.f_KeptOf(kPurchase)) {
+    if (purchase != f_Purchase(player_.m_Homelevel) || player_.m_Homelevel >= kMaxLevel) {
+      payment_.f_Forget(purchase);  // built already
+      continue;
+    }
+    f_UpdateDisplayHome(player_.m_Homelevel);
+    f_Charge(0);
+    return;
+  }
 }
 
 void UpgradeHome::f_Charge(int p_Rupy) {
   const int step = t_Level, price = t_Price;
   payment_.f_Charge(
-      m_Home.m_Upgrades[static_cast<size_t>(step)].m_AnanasRequired, p_Rupy,
+      f_Purchase(step), m_Home.m_Upgrades[static_cast<size_t>(step)].m_AnanasRequired, p_Rupy,
       [this, step, price] { f_Action(step, price); }, [this] { f_UpdateDisplayHome(player_.m_Homelevel); });
 }
 

@@ -84,6 +84,12 @@ class UpgradeHome {
   void f_Action(int p_Step, int p_Price);
   // The coin price of step L.
   int f_Price(int p_Step) const;
+  // A build paid in an earlier run whose goods never came is asked again (the server spends
+  // once); one whose goods are in the save is forgotten. Outside the tutorial only.
+  void f_ResumePaid();
+  // How a build of step L is named among the kept payments ("house:L").
+  static constexpr const char* kPurchase = "house:";
+  static std::string f_Purchase(int p_Step);
 
  private:
   struct Page {

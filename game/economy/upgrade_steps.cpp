@@ -6,6 +6,8 @@
 #include "engine/content/content.h"
 #include "game/core/currency.h"
 #include "game/items/inventory.h"
+#include "game/persistence/pending_spends.h"
+#include "game/persistence/save_manager.h"
 #include "game/server/api_manager.h"
 #include "game/ui/ui_manager.h"
 
@@ -121,37 +123,73 @@ bool Upgrade_Payment::f_Covers(int p_Held, int p_Asked, int p_Kind, const char* 
   return false;
 }
 
-bool Upgrade_Payment::f_Charge(int p_Ananas, int p_Rupy, std::function<void()> p_Done,
+bool Upgrade_Payment::f_Charge(const std::string& p_Purchase, int p_Ananas, int p_Rupy, std::function<void()> p_Done,
                                std::function<void()> p_Refused) {
   if (pending_) return false;
   pending_ = true;
-  if (p_Rupy <= 0) {
-    f_Tokens(p_Ananas, 0, std::move(p_Done), std::move(p_Refused));
+  unheard_ = false;
+  PendingSpends& kept = saves_.f_Spends();
+  const PendingSpend* before = kept.find(p_Purchase);
+  reused_ = before != nullptr;
+  const PendingSpend spend = before ? *before : PendingSpend{PendingSpends::new_request_id(), p_Rupy, p_Ananas};
+  purchase_ = p_Purchase;
+  request_id_ = spend.request_id;
+  if (!reused_) kept.put(p_Purchase, spend);
+  auto done = [this, p_Done] {
+    if (p_Done) p_Done();
+    f_Settled(true);
+  };
+  auto refused = [this, p_Refused] {
+    f_Settled(false);
+    if (p_Refused) p_Refused();
+  };
+  if (spend.rupy <= 0) {
+    f_Tokens(spend.ananas, 0, std::move(done), std::move(refused));
     return true;
   }
+  const int ananas = spend.ananas, rupy = spend.rupy;
   currency_.f_SubsRupy(
-      p_Rupy,
-      [this, p_Ananas, p_Rupy, p_Done, p_Refused] { f_Tokens(p_Ananas, p_Rupy, p_Done, p_Refused); },
-      [this, p_Refused] {
-        pending_ = false;
-        if (p_Refused) p_Refused();
-      });
+      rupy, [this, ananas, rupy, done, refused] { f_Tokens(ananas, rupy, done, refused); }, refused, f_Name("rupy"));
   return true;
+}
+
+bool Upgrade_Payment::f_Kept(const std::string& p_Purchase) const {
+  return saves_.f_Spends().find(p_Purchase) != nullptr;
+}
+
+std::vector<std::string> Upgrade_Payment::f_KeptOf(const std::string& p_Prefix) const {
+  return saves_.f_Spends().purchases(p_Prefix);
+}
+
+void Upgrade_Payment::f_Forget(const std::string& p_Purchase) { saves_.f_Spends().drop(p_Purchase); }
+
+SpendName Upgrade_Payment::f_Name(const char* p_Currency) {
+  return {request_id_ + "-" + p_Currency, [this] { unheard_ = true; }};
+}
+
+// The kept payment goes once its goods are on disk, or once the server refused it. It stays
+// while the server may have spent without being heard, and when a payment kept from before
+// could not be asked again (no connection).
+void Upgrade_Payment::f_Settled(bool p_Applied) {
+  pending_ = false;
+  if (p_Applied) {
+    saves_.f_FlushLocalFile();
+  } else if (unheard_ || (reused_ && api_.f_Offline())) {
+    return;
+  }
+  f_Forget(purchase_);
 }
 
 void Upgrade_Payment::f_Tokens(int p_Ananas, int p_RupyPaid, std::function<void()> p_Done,
                                std::function<void()> p_Refused) {
   currency_.f_SubsAnanas(
-      p_Ananas,
-      [this, p_Done] {
-        pending_ = false;
-        if (p_Done) p_Done();
-      },
+      p_Ananas, [p_Done] { if (p_Done) p_Done(); },
       [this, p_RupyPaid, p_Refused] {
-        pending_ = false;
-        if (p_RupyPaid > 0) api_.f_RefundRupy(p_RupyPaid, [this] { currency_.f_GetCurrency(); });
+        // Rupy taken for tokens the server may still have spent stay paid: the purchase is kept.
+        if (p_RupyPaid > 0 && !unheard_) api_.f_RefundRupy(p_RupyPaid, [this] { currency_.f_GetCurrency(); });
         if (p_Refused) p_Refused();
-      });
+      },
+      f_Name("ananas"));
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/items/definitions.h"
+#include "game/server/spend_name.h"
 
 namespace engine {
 class Content;
@@ -62,28 +63,48 @@ namespace game {
 
 class Currency_Manager;
 class API_Manager;
+class SaveManager;
 class UI_Manager;
 
 // The server-first payment of a step, shared by house builds and tool upgrades: one at a
-// time; Rupy (a completion) before the tokens, given back when the tokens are refused.
+// time; Rupy (a completion) before the tokens, given back when the tokens are refused. Each
+// payment names what it buys (`p_Purchase`, e.g. "house:3") and is kept in the data folder
+// from before it is sent until its goods are applied and saved: asking again for a purchase
+// kept (a later run, or the same build asked again) sends the same requests, which the server
+// spends once, so goods paid for and not received come once, and nothing is paid twice.
 class Upgrade_Payment {
  public:
-  Upgrade_Payment(Currency_Manager& currency, API_Manager& api, UI_Manager& ui)
-      : currency_(currency), api_(api), ui_(ui) {}
+  Upgrade_Payment(Currency_Manager& currency, API_Manager& api, UI_Manager& ui, SaveManager& saves)
+      : currency_(currency), api_(api), ui_(ui), saves_(saves) {}
   bool f_Pending() const { return pending_; }
   // False (and the shortage pop-up shown) when the player holds fewer Ananas or Rupy than asked.
   bool f_Covers(int p_Held, int p_Asked, int p_Kind, const char* p_Word);
   // Reserves the payment and asks the server: `p_Rupy` Rupy first when above 0, then the
-  // tokens; `p_Done` runs on the tokens' confirmation, `p_Refused` on any refusal. False
-  // (nothing asked) while another payment waits.
-  bool f_Charge(int p_Ananas, int p_Rupy, std::function<void()> p_Done, std::function<void()> p_Refused);
+  // tokens (for a purchase kept, the amounts it was first asked with); `p_Done` runs on the
+  // tokens' confirmation, `p_Refused` on any refusal. False (nothing asked) while another
+  // payment waits.
+  bool f_Charge(const std::string& p_Purchase, int p_Ananas, int p_Rupy, std::function<void()> p_Done,
+                std::function<void()> p_Refused);
+  // A payment of `p_Purchase` was sent and its goods were not applied: it may be paid already.
+  bool f_Kept(const std::string& p_Purchase) const;
+  // The purchases kept whose name starts with `p_Prefix`.
+  std::vector<std::string> f_KeptOf(const std::string& p_Prefix) const;
+  // A kept purchase whose goods are in the save already (or no longer wanted) is forgotten.
+  void f_Forget(const std::string& p_Purchase);
 
  private:
   void f_Tokens(int p_Ananas, int p_RupyPaid, std::function<void()> p_Done, std::function<void()> p_Refused);
+  void f_Settled(bool p_Applied);
+  SpendName f_Name(const char* p_Currency);
   Currency_Manager& currency_;
   API_Manager& api_;
   UI_Manager& ui_;
+  SaveManager& saves_;
   bool pending_ = false;
+  // The payment under way: its purchase, its request id, whether it was kept from before and
+  // whether a request of it went out without an answer.
+  std::string purchase_, request_id_;
+  bool reused_ = false, unheard_ = false;
 };
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #include "game/economy/upgrade_tool.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 #include "engine/engine.h"
 #include "game/core/player_data.h"
@@ -31,7 +33,7 @@ UpgradeToolManager::UpgradeToolManager(engine::Engine& engine, Player_Data& play
       quests_(quests),
       saves_(saves),
       ui_(ui),
-      payment_(currency, api, ui) {
+      payment_(currency, api, ui, saves) {
   m_Instance = this;
 }
 
@@ -180,6 +182,8 @@ void UpgradeToolManager::f_Upgrade(int p_Panel) {
   engine_.audio().play("click4");
   if (p_Panel != f_Level(m_Stall, m_IndexTool)) return;
   const Upgrade* step = f_Step(m_Stall, m_IndexTool);
+  // An upgrade paid in a run that ended before its answer is asked again as it was paid.
+  if (step && payment_.f_Kept(f_Purchase(m_Stall, m_IndexTool, p_Panel))) return f_Anana(m_Stall, m_IndexTool, 0);
   switch (f_ComperItem(m_Stall, m_IndexTool)) {
     case Path::Locked: return;
     case Path::NeedAnanas: payment_.f_Covers(player_.m_AnanasToken, step->m_AnanasRequired, 3, "ANANAS"); return;
@@ -195,14 +199,35 @@ void UpgradeToolManager::f_Anana(int p_Stall, int p_Page, int p_Rupy) {
   if (!step) return;
   const int level = f_Level(p_Stall, p_Page), price = f_Price(*step);
   payment_.f_Charge(
-      step->m_AnanasRequired, p_Rupy, [this, p_Stall, p_Page, level, price] { f_UpgradeTool(p_Stall, p_Page, level, price); },
+      f_Purchase(p_Stall, p_Page, level), step->m_AnanasRequired, p_Rupy, [this, p_Stall, p_Page, level, price] { f_UpgradeTool(p_Stall, p_Page, level, price); },
       [this] { f_UpdateTool(); });
 }
 
 void UpgradeToolManager::f_UpgradeWithRupy(int p_Rupy) {
   const Path path = f_ComperItem(m_Stall, m_IndexTool);
-  if (f_Pending() || path == Path::Locked || path == Path::NeedAnanas) return;
+  if (f_Pending() || path == Path::Locked) return;
+  if (payment_.f_Kept(f_Purchase(m_Stall, m_IndexTool, f_Level(m_Stall, m_IndexTool))))
+    return f_Anana(m_Stall, m_IndexTool, p_Rupy);
+  if (path == Path::NeedAnanas) return;
   if (payment_.f_Covers(player_.m_RupyCurrency, p_Rupy, 1, "RUPY")) f_Anana(m_Stall, m_IndexTool, p_Rupy);
+}
+
+std::string UpgradeToolManager::f_Purchase(int p_Stall, int p_Page, int p_Level) {
+  return kPurchase + std::to_string(p_Stall) + ":" + std::to_string(p_Page) + ":" + std::to_string(p_Level);
+}
+
+void UpgradeToolManager::f_ResumePaid() {
+  if (player_.m_FirstLogin || f_Pending()) return;
+  for (const std::string& purchase : payment_.f_KeptOf(kPurchase)) {
+    int stall = -1, page = -1, level = -1;
+    std::sscanf(purchase.c_str() + std::strlen(kPurchase), "%d:%d:%d", &stall, &page, &level);
+    if (!f_Step(stall, page) || f_Level(stall, page) != level) {
+      payment_.f_Forget(purchase);  // upgraded already
+      continue;
+    }
+    f_Anana(stall, page, 0);
+    return;
+  }
 }
 
 void UpgradeToolManager::f_UpgradeTool(int p_Stall, int p_Page, int p_Level, int p_Price) {

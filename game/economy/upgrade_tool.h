@@ -81,6 +81,12 @@ class UpgradeToolManager {
   void f_UpgradeWithRupy(int p_Rupy);
   // Finishes the upgrade the request named.
   void f_UpgradeTool(int p_Stall, int p_Page, int p_Level, int p_Price);
+  // An upgrade paid in an earlier run whose goods never came is asked again (the server spends
+  // once); one whose goods are in the save is forgotten. Outside the tutorial only.
+  void f_ResumePaid();
+  // How the upgrade of a stall and page from a level is named among the kept payments.
+  static constexpr const char* kPurchase = "tool:";
+  static std::string f_Purchase(int p_Stall, int p_Page, int p_Level);
 
  private:
   struct Panel {

@@ -13,6 +13,7 @@
 #include "game/items/side_inventory.h"
 #include "game/persistence/encryption_manager.h"
 #include "game/persistence/local_file_writer.h"
+#include "game/persistence/pending_spends.h"
 #include "game/persistence/pending_uploads.h"
 #include "game/progression/quest_manager.h"
 #include "game/server/api_manager.h"
@@ -66,6 +67,7 @@ SaveManager::SaveManager(World& world, Game_Manager& p_Game, Inventory& p_Invent
       side_(p_Side),
       m_LocalFile(std::make_unique<LocalFileWriter>()),
       m_Pending(std::make_unique<PendingUploads>(world.engine().data_dir(), *m_LocalFile)),
+      m_Spends(std::make_unique<PendingSpends>(world.engine().data_dir(), *m_LocalFile)),
       m_Routines(world.engine().loop()) {
   m_Instance = this;
   const auto& dir = world.engine().data_dir();
@@ -337,6 +339,7 @@ void SaveManager::f_SetAccount(const std::string& p_Account) {
   if (!m_Account.empty()) m_ServerTimes.clear();  // what another account's server copies hold
   m_Account = p_Account;
   m_Pending->set_account(p_Account);
+  m_Spends->set_account(p_Account);
 }
 
 void SaveManager::f_UploadStored(const std::string& p_Type, const std::string& p_Text) {

@@ -22,6 +22,7 @@ class Side_Inventory;
 class World;
 class LocalFileWriter;
 class PendingUploads;
+class PendingSpends;
 class API_Manager;
 class Currency_Manager;
 class Quest_Manager;
@@ -106,6 +107,8 @@ class SaveManager {
   void f_ServerCopyRead(const std::string& p_Type, const std::string& p_Server, Loader p_Load,
                         API_Manager& p_Api);
   const PendingUploads& f_Pending() const { return *m_Pending; }
+  // The server-currency payments whose goods are not applied yet (the signed-in account's).
+  PendingSpends& f_Spends() { return *m_Spends; }
   // The account signed in on this device (its user name): the kept uploads are its own.
   void f_SetAccount(const std::string& p_Account);
   // The name of a copy set aside: "SetAside-<type>-<save time>.JSON" in the data folder.
@@ -190,6 +193,7 @@ class SaveManager {
   bool m_TutorialStepSave = false;  // the tutorial's own save lets the sections through
   std::unique_ptr<LocalFileWriter> m_LocalFile;
   std::unique_ptr<PendingUploads> m_Pending;
+  std::unique_ptr<PendingSpends> m_Spends;
   std::map<std::string, int64_t> m_ServerTimes;  // save time of the server's copy, by type
   std::string m_Account;
   engine::RoutineGroup m_Routines;

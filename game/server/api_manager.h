@@ -14,6 +14,7 @@
 #include "game/items/definitions.h"
 #include "game/server/records.h"
 #include "game/server/rest_api_manager.h"
+#include "game/server/spend_name.h"
 
 namespace game {
 
@@ -141,10 +142,12 @@ class API_Manager {
   long m_SaveTimeoutMs = kSaveTimeoutMs;  // tests shorten it
 
   // --- currencies (api_manager_currency.cpp)
-  void f_SubsRupy(int p_amount, std::function<void()> p_SucessCallback, std::function<void()> p_Refused = nullptr);
+  void f_SubsRupy(int p_amount, std::function<void()> p_SucessCallback, std::function<void()> p_Refused = nullptr,
+                  const SpendName& p_Name = {});
   // `p_Refused` runs when the server does not confirm the deduction (refusal, failure,
   // empty or unreadable answer).
-  void f_SubsAnanas(int p_amount, std::function<void()> p_SucessCallback, std::function<void()> p_Refused = nullptr);
+  void f_SubsAnanas(int p_amount, std::function<void()> p_SucessCallback, std::function<void()> p_Refused = nullptr,
+                    const SpendName& p_Name = {});
   void f_SubsBtl10(int p_amount, std::function<void()> p_SucessCallback);
   void f_SubsBtl30(int p_amount, std::function<void()> p_SucessCallback);
   void f_SubsBtl60(int p_amount, std::function<void()> p_SucessCallback);
@@ -200,7 +203,8 @@ class API_Manager {
   // The subtraction of one server currency, with its zero-amount repeat.
   template <class Answer>
   void f_Subtract(const char* p_Type, int p_amount, std::function<void()> p_SucessCallback,
-                  RestAPi_Manager::TextCallback p_Failed, std::function<void()> p_Refused = nullptr);
+                  RestAPi_Manager::TextCallback p_Failed, std::function<void()> p_Refused = nullptr,
+                  const SpendName& p_Name = {});
   template <class Answer>
   void f_Add(const Form& p_Form, std::function<void()> p_SucessCallback, std::function<void()> p_Refused = nullptr);
   // Per server currency: the number of the last request sent and of the request whose

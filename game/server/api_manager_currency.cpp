@@ -77,7 +77,8 @@ void API_Manager::f_MirrorIfNewest(const Answer& p_Answer, uint64_t p_Request) {
 
 template <class Answer>
 void API_Manager::f_Subtract(const char* p_Type, int p_amount, std::function<void()> p_SucessCallback,
-                             RestAPi_Manager::TextCallback p_Failed, std::function<void()> p_Refused) {
+                             RestAPi_Manager::TextCallback p_Failed, std::function<void()> p_Refused,
+                             const SpendName& p_Name) {
   // Server currencies are spent only on the server's word, which cannot come now.
   if (m_Offline) {
     engine::log::info(std::string("not spent while the server is out of reach: ") + p_Type);
@@ -88,16 +89,21 @@ void API_Manager::f_Subtract(const char* p_Type, int p_amount, std::function<voi
   Form f;
   f.AddField("type", p_Type);
   f.AddField("amount", p_amount);
+  if (!p_Name.request_id.empty()) f.AddField("request_id", p_Name.request_id);
   auto refused = [p_Refused] {
     if (p_Refused) p_Refused();
+  };
+  auto unheard = [refused, p_Unheard = p_Name.unheard] {
+    if (p_Unheard) p_Unheard();
+    refused();
   };
   const uint64_t request = f_NextCurrencyRequest<Answer>();
   RestAPi_Manager::f_SendPostReqWithForm3(
       f,
-      [this, p_Failed, refused](const std::string& e) {
+      [this, p_Failed, unheard](const std::string& e) {
         f_CurrencyAnswered<Answer>();
         if (p_Failed) p_Failed(e);
-        refused();
+        unheard();
       },
       f_Url("api/users/subtractcurrency"), m_UserData.token,
       [this, p_Type, p_SucessCallback, p_Failed, refused, request](const std::string& body) {
@@ -117,10 +123,10 @@ void API_Manager::f_Subtract(const char* p_Type, int p_amount, std::function<voi
         f_MirrorIfNewest(a, request);
         if (p_SucessCallback) p_SucessCallback();
       },
-      [this, refused](const std::string& body) {
+      [this, unheard](const std::string& body) {
         f_CurrencyAnswered<Answer>();
         f_ErrorLog(body);
-        refused();
+        unheard();
       });
 }
 
@@ -152,13 +158,15 @@ void API_Manager::f_Add(const Form& p_Form, std::function<void()> p_SucessCallba
       });
 }
 
-void API_Manager::f_SubsRupy(int p_amount, std::function<void()> p_SucessCallback, std::function<void()> p_Refused) {
-  f_Subtract<UserRupy_Base>("rupy", p_amount, std::move(p_SucessCallback), f_ErrorLogCallback(), std::move(p_Refused));
+void API_Manager::f_SubsRupy(int p_amount, std::function<void()> p_SucessCallback, std::function<void()> p_Refused,
+                             const SpendName& p_Name) {
+  f_Subtract<UserRupy_Base>("rupy", p_amount, std::move(p_SucessCallback), f_ErrorLogCallback(), std::move(p_Refused),
+                            p_Name);
 }
 void API_Manager::f_SubsAnanas(int p_amount, std::function<void()> p_SucessCallback,
-                               std::function<void()> p_Refused) {
+                               std::function<void()> p_Refused, const SpendName& p_Name) {
   f_Subtract<UserAnans_Base>("ananas", p_amount, std::move(p_SucessCallback),
-                             [this](const std::string& e) { f_POP(e); }, std::move(p_Refused));
+                             [this](const std::string& e) { f_POP(e); }, std::move(p_Refused), p_Name);
 }
 void API_Manager::f_SubsBtl10(int p_amount, std::function<void()> p_SucessCallback) {
   f_Subtract<UserBottole10_Base>("minute10", p_amount, std::move(p_SucessCallback), f_ErrorLogCallback());

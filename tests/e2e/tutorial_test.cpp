@@ -8,8 +8,15 @@
 #include <functional>
 #include <string>
 
+#include "backend/http/tokens.h"
+#include "backend/store/store.h"
 #include "engine/engine.h"
 #include "game/core/game_manager.h"
+#include "game/economy/market.h"
+#include "game/economy/upgrade_home.h"
+#include "game/persistence/pending_spends.h"
+#include "game/persistence/save_manager.h"
+#include "game/server/api_manager.h"
 #include "game/core/player_data.h"
 #include "game/economy/upgrade_tool.h"
 #include "game/progression/dialogue_manager.h"
@@ -150,6 +157,59 @@ TEST_F(TutorialEndToEnd, EachRewardIsGrantedOncePerAccountAndTheEndIsTold) {
   if (HasFatalFailure()) return;
   EXPECT_EQ(other.area(), e_Activities::Home);
   EXPECT_FALSE(other.player().m_FirstLogin);
+}
+
+// The house build of the tutorial paid with the step's Rupy, and the game gone before the
+// answer: the run goes on from an earlier step, the step's Rupy are not granted twice, and the
+// build asked again is the payment made, which the server does not take again.
+TEST_F(TutorialEndToEnd, ABuildPaidAsTheGameWentIsFinishedWhenTheTutorialAsksForItAgain) {
+  auto at_the_build = [&](Client& c) {
+    hold_at(c, e_Activities::Market, 91);
+    tutorial().m_Tutorial = true;
+    c.engine.run_for(3);
+    ASSERT_TRUE(c.verb("next", {}).ok);  // step 92: the Rupy and the token of the build
+    settle(c);
+  };
+  const std::string purchase = game::UpgradeHome::f_Purchase(0);
+  int rupy = 0, ananas = 0;
+  {
+    Client c(dir / "phone", settings("phone", "house"));
+    arrive(c, "Builder");
+    if (HasFatalFailure()) return;
+    at_the_build(c);
+    if (HasFatalFailure()) return;
+    rupy = c.player().m_RupyCurrency;
+    ananas = c.player().m_AnanasToken;
+    EXPECT_FALSE(c.verb("build", {}).ok);  // the Rupy prompt
+    game::Market::m_Instance->f_YessUseRupy();
+    const game::PendingSpend* kept = game::SaveManager::m_Instance->f_Spends().find(purchase);
+    ASSERT_TRUE(kept);
+    // The server takes the Rupy; the game is gone before it reads the answer.
+    std::string error;
+    auto store = backend::store::Store::open(server_options.db, {}, &error);
+    ASSERT_TRUE(store) << error;
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch()).count();
+    const auto account =
+        store->account_for_token(backend::http::token_hash(game::API_Manager::m_Instance->m_UserData.token), now);
+    ASSERT_TRUE(account);
+    ASSERT_TRUE(store->subtract_once(*account, backend::store::Currency::Rupy, kept->rupy, kept->request_id + "-rupy",
+                                     "spend", now).balance.ok);
+  }
+  Client c(dir / "phone", settings("phone", "house"));
+  arrive(c, "unused");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(c.player().m_Homelevel, 0) << "the tutorial leads back to its build";
+  at_the_build(c);
+  if (HasFatalFailure()) return;
+  auto r = c.verb("build", {});
+  EXPECT_TRUE(r.ok) << r.message;
+  settle(c);
+  EXPECT_EQ(c.player().m_Homelevel, 1);
+  EXPECT_EQ(c.player().m_RupyCurrency, rupy - game::UpgradeHome::m_Instance->m_Home.m_Upgrades[0].m_Rupy);
+  EXPECT_EQ(c.player().m_AnanasToken, ananas - game::UpgradeHome::m_Instance->m_Home.m_Upgrades[0].m_AnanasRequired);
+  EXPECT_EQ(game::SaveManager::m_Instance->f_Spends().find(purchase), nullptr);
+  c.world.shutdown();
 }
 
 }  // namespace

@@ -148,7 +148,7 @@ TEST(UpgradeHome, ABuildIsChargedOnceAndOnlyWhenTheServerConfirms) {
       t.settle();
     }
     ASSERT_EQ(t.requests(), 1u);
-    EXPECT_EQ(t.bodies()[0], "type=ananas&amount=" + std::to_string(step.m_AnanasRequired));
+    EXPECT_EQ(t.bodies()[0].rfind("type=ananas&amount=" + std::to_string(step.m_AnanasRequired) + "&request_id=", 0), 0u);
     const bool built = answer == A::Confirm;
     EXPECT_EQ(t.player().m_Homelevel, built ? 1 : 0);
     EXPECT_EQ(t.player().m_RecehCurrency(), built ? receh - t.home().f_Price(0) : receh);
@@ -179,7 +179,8 @@ TEST(UpgradeHome, TheRupyCompletionGivesTheRupyBackWhenTheTokensAreRefused) {
     ASSERT_EQ(b.size(), refuse ? 3u : 2u);
     EXPECT_EQ(b[0].rfind("type=rupy&amount=", 0), 0u);
     EXPECT_EQ(b[1].rfind("type=ananas", 0), 0u);
-    if (refuse) EXPECT_EQ(b[2], "add_item=rupy_refund&amount=" + b[0].substr(b[0].find("amount=") + 7));
+    const size_t amount = b[0].find("amount=") + 7;
+    if (refuse) EXPECT_EQ(b[2], "add_item=rupy_refund&amount=" + b[0].substr(amount, b[0].find('&', amount) - amount));
     EXPECT_EQ(t.player().m_Homelevel, refuse ? 0 : 1);
     EXPECT_EQ(t.player().m_RecehCurrency(), refuse ? 10 : 0);
     EXPECT_EQ(test_support::held(step.m_RequiredItem[0]->m_LootName), refuse ? step.m_Size[0] - 2 : 0);
