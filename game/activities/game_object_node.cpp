@@ -112,8 +112,17 @@ void GameObject_Node::f_Damage(int p_Damage, bool p_Consum) {
     return;
   }
   routines_.stop_all();
+  striking_ = p_Damage;
   routines_.start(f_Strike(p_Damage));
   if (p_Consum) g.f_SubtructEnergy(kStrikeCost);
+}
+
+void GameObject_Node::f_LandStrike() {
+  if (!t_Rady) return;
+  routines_.stop_all();
+  t_Rady = false;
+  t_Hp -= striking_;
+  if (t_Hp <= 0) f_GiveLoot();
 }
 
 engine::Routine GameObject_Node::f_Strike(int p_Damage) {
@@ -137,9 +146,7 @@ engine::Routine GameObject_Node::f_Strike(int p_Damage) {
   f_DestroyNode();
 }
 
-void GameObject_Node::f_DestroyNode() {
-  if (t_Hp > 0) return;
-  spawner_.m_Intro = 3;
+void GameObject_Node::f_GiveLoot() {
   const Spawn_Node::Collaborators& with = spawner_.with();
   Activity_Manager& m = with.manager;
   if (m_TypeNode == e_TypeNode::Logs) {
@@ -151,6 +158,13 @@ void GameObject_Node::f_DestroyNode() {
     with.game.f_CheckQuest(e_Goaltype::Stone, "", 1);
     with.buffs.f_RemoveBuff("M1");
   }
+}
+
+void GameObject_Node::f_DestroyNode() {
+  if (t_Hp > 0) return;
+  spawner_.m_Intro = 3;
+  f_GiveLoot();
+  Activity_Manager& m = spawner_.with().manager;
   f_Reset();
   object_.set_active(false);
   if (!spawner_.m_Btnsskill.empty() && spawner_.m_Btnsskill[0] && m.m_Mastery.m_Level > 0)

@@ -60,6 +60,9 @@ class GameObject_Node {
   void f_Damage(int p_Damage, bool p_Consum);
   // Breaks the node when its hit points are gone.
   void f_DestroyNode();
+  // The area goes while a strike plays: its energy is spent, so its blow lands at once (and
+  // breaking the node gives its loot; no next node comes).
+  void f_LandStrike();
   // Per frame while active.
   void f_Update(float dt);
   // Back to a fresh node (hit points, charge, sprite, figure, bar and effect hidden).
@@ -67,6 +70,8 @@ class GameObject_Node {
 
  private:
   engine::Routine f_Strike(int p_Damage);
+  // What breaking the node gives: the activity's loot, the quest report, the buff it ends.
+  void f_GiveLoot();
   void f_SetSprite(const std::string& s);
   const std::string& sprite_for(int hp) const;
 
@@ -79,6 +84,7 @@ class GameObject_Node {
   engine::Widget* vfx_;
   Health_Bar_Node& health_bar_;
   engine::RoutineGroup routines_;
+  int striking_ = 0;  // the damage of the strike being played
 };
 
 }  // namespace game

@@ -122,6 +122,9 @@ Spawn_Node::Spawn_Node(engine::Engine& engine, Collaborators with, e_Activities 
 }
 
 Spawn_Node::~Spawn_Node() {
+  // A strike still playing when the player leaves has spent its energy: it lands first.
+  if (!manager_gone_)
+    for (auto& n : nodes_) n->f_LandStrike();
   latest_ = nullptr;
   nodes_.clear();
   if (!manager_gone_ && with_.manager.m_Area == this) with_.manager.m_Area = nullptr;

@@ -87,6 +87,25 @@ TEST_F(Mining, StrikesAreGatedByTheChargeTheRoutineAndTheEnergy) {
   EXPECT_GT(s.engine.device().vibrations.size(), vibrations);
 }
 
+// Leaving the area while a strike plays: its energy is spent once and its blow lands, here
+// breaking the rock, whose loot and experience the player keeps.
+TEST_F(Mining, AStrikeCutShortByLeavingTheAreaStillLands) {
+  GameObject_Node& n = *node();
+  n.t_Hp = 2;
+  const float energy = s.player().m_CurrEnergy;
+  Activity_Manager& mining = *Activity_Manager::m_Instance;
+  const float exp = mining.m_Mastery.m_Experience;
+  mining.t_ResultDrop = nullptr;
+  n.f_Damage(4, true);
+  s.engine.frame(0.1f);
+  s.enter("Home", e_Activities::Home);
+  EXPECT_EQ(Spawn_Node::m_Instance, nullptr);
+  EXPECT_FLOAT_EQ(s.player().m_CurrEnergy, energy - s.player().m_ConsumeEnergy[1]);
+  EXPECT_FLOAT_EQ(mining.m_Mastery.m_Experience, exp + 1);
+  ASSERT_TRUE(mining.t_ResultDrop);
+  for (const auto& r : mining.t_ResultDrop->m_Results) EXPECT_GE(held(r.m_LootData->m_LootName), 1);
+}
+
 // The node page's level decides what a rock gives, whatever the pickaxe's level.
 TEST_F(Mining, TheNodeLevelChoosesTheLootTable) {
   Session::set_added(e_AttributeType::MiningNodeLevel, 0);
