@@ -291,6 +291,11 @@ bool Tutorial_Manager::f_TaskDone() const {
 
 void Tutorial_Manager::f_HomeStarted() {
   if (!c_.player.m_FirstLogin) return;
+  // The first home start of the run is where the tutorial starts from its saved step.
+  if (!m_Started) {
+    m_Started = true;
+    if (c_.game.m_IndexTutorial == kNoEnergyStartStep) c_.player.m_CurrEnergy = 0;
+  }
   // A run that goes on from a saved step goes back to where that step's task was done.
   const int area = c_.saves.m_Values.m_TutorialArea.read();
   c_.saves.m_Values.m_TutorialArea.write(0);

@@ -46,6 +46,8 @@ class Tutorial_Manager {
   // Map pointer k points at area k + 1 (1 mining ... 7 home).
   static constexpr int kFirstPointerArea = 1;
   static constexpr int kDeveloperStep = 95;
+  // A run whose tutorial starts at this step starts with no energy.
+  static constexpr int kNoEnergyStartStep = 32;
   // The market's tutorial pop-up pages that tell an upgrade was paid.
   static constexpr int kHouseDonePage = 2, kToolDonePage = 4;
 
@@ -153,6 +155,7 @@ class Tutorial_Manager {
   engine::RoutineGroup m_Routines;
   float m_Clock = 0;
   bool m_DeveloperKeys = false;  // key O moves the tutorial on to the home's steps
+  bool m_Started = false;        // the tutorial went on from its saved step in this run
   engine::Connection update_, skip_;
 };
 

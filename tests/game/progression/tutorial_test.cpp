@@ -221,6 +221,24 @@ TEST(TutorialHandOver, EachActivityGoesOnWithTheStepItHeld) {
   }
 }
 
+// The run's tutorial starting at step 32 starts with no energy; at another step, or at a later
+// home start of the same run, the energy stays.
+TEST(TutorialStart, StartingAtStep32EmptiesTheEnergyOnce) {
+  for (int saved : {31, 32, 33}) {
+    SCOPED_TRACE(saved);
+    TutorialSession s;
+    s.step() = saved;
+    s.player().m_CurrEnergy = 50;
+    s.enter("Home", e_Activities::Home);
+    EXPECT_FLOAT_EQ(s.player().m_CurrEnergy, saved == Tutorial_Manager::kNoEnergyStartStep ? 0 : 50);
+    s.player().m_CurrEnergy = 50;
+    s.step() = saved;
+    s.enter("Market", e_Activities::Market);
+    s.enter("Home", e_Activities::Home);
+    EXPECT_FLOAT_EQ(s.player().m_CurrEnergy, 50);
+  }
+}
+
 TEST(TutorialEnd, TheLastStepClearsTheFlagAndSavesEverySectionOnce) {
   std::set<std::string> uploads;  // outlives the session, which saves as it goes
   TutorialSession s;
