@@ -129,6 +129,7 @@ void UI_Manager::f_BuildWidgets(engine::Widget& ui) {
   m_UIRoot = &ui;
   auto& main = ui.add<engine::Panel>("Main");
   m_InterfaceRoot = &main;
+  main.tag = "hide";  // the game interface goes while the arrival clips play
   f_BuildMoneyBar(main);
   f_BuildEnergy(main);
   f_BuildTutorialWidgets(ui, main);

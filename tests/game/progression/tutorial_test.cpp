@@ -221,6 +221,20 @@ TEST(TutorialHandOver, EachActivityGoesOnWithTheStepItHeld) {
   }
 }
 
+// The game interface is hidden while the pier's arrival and the home's opening scene play, and
+// shown again when the tutorial's dialogue starts.
+TEST(TutorialStart, TheInterfaceIsHiddenWhileTheArrivalClipsPlay) {
+  TutorialSession s;
+  s.step() = 0;
+  s.enter("Pier", e_Activities::Pier);
+  EXPECT_FALSE(s.find("UI/Main")->active()) << "the pier's arrival";
+  s.enter("Home", e_Activities::Home);
+  EXPECT_FALSE(s.find("UI/Main")->active()) << "the home's opening scene";
+  s.engine.run_for(8);
+  EXPECT_TRUE(s.t().m_Tutorial);
+  EXPECT_TRUE(s.find("UI/Main")->active());
+}
+
 // The run's tutorial starting at step 32 starts with no energy; at another step, or at a later
 // home start of the same run, the energy stays.
 TEST(TutorialStart, StartingAtStep32EmptiesTheEnergyOnce) {
