@@ -260,7 +260,7 @@ int main(int argc, char** argv) {
   auto add_common = [&o](CLI::App* c) {
     c->add_option("--data", o.data, "data folder (default $XDG_DATA_HOME/pantry, else ~/.local/share/pantry)");
     c->add_option("--seed", o.seed, "seed of the random generator (default: random)");
-    c->add_option("--time", o.time, "start the clock at this ISO 8601 UTC moment; it then follows game time");
+    c->add_option("--time", o.time, "start the clock at this ISO 8601 moment (local time unless it ends in Z or an offset); it then follows game time");
     c->add_option("--server", o.server, "API base URL of the game server (default: the embedded server)");
     c->add_option("--account", o.account, "account name for the account sign-in (default: asked)");
     c->add_option("--device-id", o.device_id, "guest device identifier (default: a random id kept in the preferences)");
@@ -309,7 +309,9 @@ int main(int argc, char** argv) {
   eo.data_dir = o.data.empty() ? wire::default_data_folder() : std::filesystem::path(o.data);
   eo.seed = o.seed;
   if (!o.time.empty()) {
-    eo.fixed_time = engine::parse_iso8601(o.time);
+    // The player's own clock: the day and night, midnight and reminders keep the system's zone.
+    eo.fixed_time = engine::parse_local_iso8601(o.time);
+    eo.fixed_time_local = true;
     if (!eo.fixed_time) {
       std::cerr << "pantry: --time: not an ISO 8601 moment: " << o.time << "\n";
       return 2;

@@ -26,7 +26,7 @@ Engine::Engine(EngineOptions options)
     prefs_file = options_.data_dir / "prefs.json";
   }
   prefs_ = std::make_unique<Preferences>(prefs_file);
-  if (options_.fixed_time) clock_ = std::make_unique<ManualClock>(*options_.fixed_time);
+  if (options_.fixed_time) clock_ = std::make_unique<ManualClock>(*options_.fixed_time, options_.fixed_time_local);
   else clock_ = std::make_unique<ServerCorrectedClock>();
   if (auto loaded = strings_.load(options_.content_dir / "locale"); !loaded) {
     strings_error_ = loaded.error();

@@ -27,6 +27,7 @@ struct EngineOptions {
   std::filesystem::path content_dir = Content::default_dir();
   uint64_t seed = 0;                       // 0: a random seed
   std::optional<DateTime> fixed_time;      // the clock starts here and follows game time
+  bool fixed_time_local = false;           // ... on the system's local time (else on UTC)
 };
 
 class Engine {

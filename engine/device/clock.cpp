@@ -1,9 +1,11 @@
 #include "engine/device/clock.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 namespace engine {
 
@@ -61,6 +63,46 @@ std::optional<DateTime> parse_iso8601(std::string_view text) {
   return make(y, mo, d, h, mi, s, ms);
 }
 
+namespace {
+// The offset a text ends with ("+02:00", "-0530", "Z"), and the text without it.
+std::optional<seconds> trailing_offset(std::string& t) {
+  if (!t.empty() && (t.back() == 'Z' || t.back() == 'z')) {
+    t.pop_back();
+    return seconds{0};
+  }
+  const size_t time_at = t.find_first_of("T ");
+  const size_t sign = t.find_last_of("+-");
+  if (time_at == std::string::npos || sign == std::string::npos || sign < time_at) return std::nullopt;
+  std::string zone = t.substr(sign + 1);
+  if (zone.size() == 5 && zone[2] == ':') zone.erase(2, 1);
+  if (zone.size() != 4) return std::nullopt;
+  for (char c : zone)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+  const seconds offset = hours{std::stoi(zone.substr(0, 2))} + minutes{std::stoi(zone.substr(2))};
+  const bool west = t[sign] == '-';
+  t.resize(sign);
+  return west ? -offset : offset;
+}
+
+seconds system_offset(DateTime t) {
+  const std::time_t at = system_clock::to_time_t(t);
+  std::tm local{};
+  return localtime_r(&at, &local) ? seconds{local.tm_gmtoff} : seconds{0};
+}
+}  // namespace
+
+std::optional<DateTime> parse_local_iso8601(std::string_view text) {
+  std::string t(text);
+  const std::optional<seconds> offset = trailing_offset(t);
+  auto wall = parse_iso8601(t);
+  if (!wall) return std::nullopt;
+  if (offset) return *wall - *offset;
+  // The zone's offset at the wall time itself, then at the moment it gives (a change of
+  // summer time between the two is read on the later side).
+  const DateTime first = *wall - system_offset(*wall);
+  return *wall - system_offset(first);
+}
+
 std::optional<DateTime> parse_http_date(std::string_view text) {
   static const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   std::string t(text);
@@ -76,10 +118,7 @@ std::optional<DateTime> parse_http_date(std::string_view text) {
 std::chrono::seconds Clock::utc_offset(DateTime t) const {
   if (fixed_offset_) return *fixed_offset_;
   if (!system_zone()) return std::chrono::seconds{0};
-  const std::time_t at = std::chrono::system_clock::to_time_t(t);
-  std::tm local{};
-  if (!localtime_r(&at, &local)) return std::chrono::seconds{0};
-  return std::chrono::seconds{local.tm_gmtoff};
+  return system_offset(t);
 }
 
 CivilTime Clock::local_now() const {

@@ -50,20 +50,28 @@ class ServerCorrectedClock : public Clock {
 };
 
 // A clock that starts at a fixed moment and then moves only with game time (tests, --time).
+// Its local time is UTC unless it follows the system's zone (a player's chosen start).
 class ManualClock : public Clock {
  public:
-  explicit ManualClock(DateTime start) : now_(start) {}
+  explicit ManualClock(DateTime start, bool p_SystemZone = false) : now_(start), system_zone_(p_SystemZone) {}
   DateTime now() const override { return now_; }
   void advance(double seconds) override;
   void set(DateTime t) { now_ = t; }
 
+ protected:
+  bool system_zone() const override { return system_zone_; }
+
  private:
   DateTime now_;
   double fraction_ms_ = 0;
+  bool system_zone_;
 };
 
 // "2026-12-22T23:50:00Z", "2026-12-22T23:50:00", "2026-12-22 23:50:00.250" (UTC).
 std::optional<DateTime> parse_iso8601(std::string_view text);
+// A moment as a person writes it: the forms above, read on the system's local time unless
+// they end in "Z" or an offset from UTC ("+02:00", "-0530").
+std::optional<DateTime> parse_local_iso8601(std::string_view text);
 // An HTTP date: "Tue, 22 Dec 2026 23:50:00 GMT".
 std::optional<DateTime> parse_http_date(std::string_view text);
 std::string format_iso8601(DateTime t);
