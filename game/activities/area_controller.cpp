@@ -21,13 +21,13 @@ engine::Routine wait_then(float p_Seconds, std::function<void()> p_Then) {
 
 }  // namespace
 
-AreaController::AreaController(engine::Engine& engine, const AreaCollaborators& with, const Setup& setup)
-    : engine_(engine), with_(with), routines_(engine.loop()) {
+AreaController::AreaController(engine::Engine& engine, const AreaCollaborators& with, const Setup& setup,
+                               engine::Widget& root)
+    : engine_(engine), with_(with), root_(root), routines_(engine.loop()) {
   with_.activities.m_Session->f_InitTool(setup.tool);
   if (with_.ui.m_LoadingScreen) with_.ui.m_LoadingScreen->set_active(false);
   with_.sound.f_PlayBGM(setup.music);
   with_.ui.m_PreBGM = setup.music;
-  root_ = &engine_.stage().add<engine::Panel>(setup.root_name);
 }
 
 AreaController::~AreaController() {
@@ -35,16 +35,16 @@ AreaController::~AreaController() {
   routines_.stop_all();
   update_.reset();
   resume_.reset();
-  remove_root();
+  forget_back();
 }
 
-void AreaController::remove_root() {
-  if (!session_gone_) std::erase_if(with_.game.m_Previously, [this](engine::Widget* w) {
+void AreaController::forget_back() {
+  if (session_gone_) return;
+  std::erase_if(with_.game.m_Previously, [this](engine::Widget* w) {
     for (const engine::Widget* p = w; p; p = p->parent())
-      if (p == root_) return true;
+      if (p == &root_) return true;
     return false;
   });
-  if (engine::Widget* parent = root_->parent()) parent->detach(root_);
 }
 
 void AreaController::start(std::function<void(float)> update, std::function<void()> resumed) {
@@ -64,7 +64,7 @@ const area::Confirmation& AreaController::build_purchase(area::NextPurchase purc
   purchase_ = purchase;
   owned_ = std::move(owned);
   bought_ = std::move(bought);
-  confirmation_ = area::build_confirmation(engine_.strings(), *root_, title_key, std::move(accept), std::move(decline));
+  confirmation_ = area::build_confirmation(engine_.strings(), root_, title_key, std::move(accept), std::move(decline));
   return confirmation_;
 }
 
@@ -96,7 +96,7 @@ void AreaController::decline_purchase() {
 
 engine::Button& AreaController::build_speed_up(SpeedUpAd::Setup setup, std::function<bool()> tutorial,
                                                std::function<void()> speed_up) {
-  speed_up_ = std::make_unique<SpeedUpAd>(engine_, with_.ads, *root_, setup, std::move(tutorial), std::move(speed_up));
+  speed_up_ = std::make_unique<SpeedUpAd>(engine_, with_.ads, root_, setup, std::move(tutorial), std::move(speed_up));
   return speed_up_->button();
 }
 

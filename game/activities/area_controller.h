@@ -1,14 +1,15 @@
 #pragma once
-// The frame an activity area is built on: its root widget on the stage, the routines and
-// subscriptions that end with the area, the confirmation of buying its next lot or pen,
-// and the speed-up button. The area owns one and keeps only its own logic:
+// The frame an activity area is built on: its root widget, the routines and subscriptions
+// that end with the area, the confirmation of buying its next lot or pen, and the speed-up
+// button. The area owns one and keeps only its own logic:
 //
-//   AreaController area_{engine, with, {"Farming", 3, "Work"}};
+//   AreaController area_{engine, with, {3, "Work"}, root};
 //   area_.build_purchase(kLotPurchase, "Buy this lot?", owned, bought, accept_tapped, decline_tapped);
 //   area_.start([this](float dt) { f_Update(dt); }, [this] { f_OnResume(); });
 //
-// Destroying it stops the routines, ends the subscriptions and takes the root off the stage,
-// in that order, after the area's own destructor has flushed what it holds.
+// Destroying it stops the routines, ends the subscriptions and takes the root's panels off
+// the back-key list, in that order, after the area's own destructor has flushed what it
+// holds; the area's scene (Area_Scene) then takes the root off the stage.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,19 +30,18 @@ namespace game {
 class AreaController {
  public:
   struct Setup {
-    const char* root_name;  // the top-level widget, e.g. "Farming"
     int tool;               // the area's tool index for the activity session
     const char* music;      // the area's music, recorded as the one to return to
   };
 
-  // Enters the area: its tool, the loading screen hidden, its music, an empty root.
-  AreaController(engine::Engine& engine, const AreaCollaborators& with, const Setup& setup);
+  // Enters the area: its tool, the loading screen hidden, its music; `root` is the area's
+  // empty top-level widget.
+  AreaController(engine::Engine& engine, const AreaCollaborators& with, const Setup& setup, engine::Widget& root);
   ~AreaController();
   AreaController(const AreaController&) = delete;
   AreaController& operator=(const AreaController&) = delete;
 
-  engine::Panel& root() { return *root_; }
-  engine::Panel* root_if_built() const { return root_; }
+  engine::Widget& root() const { return root_; }
   engine::RoutineGroup& routines() { return routines_; }
   // Calls `update` every frame and `resumed` after each resume of the application (once
   // the session has applied the time away), while the area lives.
@@ -80,12 +80,12 @@ class AreaController {
   void start_speed_up();
 
  private:
-  // Takes the root off the stage and its panels out of the back-key list.
-  void remove_root();
+  // Takes the root's panels out of the back-key list.
+  void forget_back();
 
   engine::Engine& engine_;
   AreaCollaborators with_;
-  engine::Panel* root_ = nullptr;
+  engine::Widget& root_;
   engine::RoutineGroup routines_;
   engine::Connection update_, resume_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -116,8 +116,7 @@ Spawn_Node::Spawn_Node(engine::Engine& engine, Collaborators with, e_Activities 
   OnNodeDestroyNodeCallBack.push_back([this] { SpawnNode(); });
   if (!mining())
     for (const auto& c : m_TreeCategory) m_Probabilty.push_back(c.m_Weight);
-  if (Player_Data* p = Player_Data::m_Instance; p && p->m_FirstLogin && Game_Manager::m_Instance)
-    Game_Manager::m_Instance->f_ContinueTutorialAfter(kTutorialContinue);
+  if (with_.player.m_FirstLogin) with_.game.f_ContinueTutorialAfter(kTutorialContinue);
   update_ = engine_.loop().on_update([this](float dt) { f_Update(dt); });
 }
 

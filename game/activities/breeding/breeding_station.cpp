@@ -29,12 +29,13 @@ void MobParent::f_BuyMob() {
   m_Station->f_DisplayeParent();
 }
 
-Breeding_Station::Breeding_Station(engine::Engine& engine, const AreaCollaborators& with, BreedingDefinition def)
+Breeding_Station::Breeding_Station(engine::Engine& engine, const AreaCollaborators& with, BreedingDefinition def,
+                                   engine::Widget& root)
     : engine_(engine),
       with_(with),
       breeding_(*with.activities.m_Breeding),
       def_(std::move(def)),
-      area_(engine_, with_, {"Breeding", 4, "Dungeon"}) {
+      area_(engine_, with_, {4, "Dungeon"}, root) {
   m_Instance = this;
   m_ChangeParent = false;
   f_Build();
@@ -385,7 +386,7 @@ void Breeding_Station::f_HammerTrigger(int p_Pen, const std::string& p_Trigger) 
 // ---------------------------------------------------------------- widget lookups
 
 engine::Widget* Breeding_Station::f_PenWidget(int p_Pen) const {
-  return area_.root_if_built() ? area_.root_if_built()->find("Pens/Pen" + std::to_string(p_Pen + 1)) : nullptr;
+  return area_.root().find("Pens/Pen" + std::to_string(p_Pen + 1));
 }
 
 engine::Button* Breeding_Station::f_ParentButton(int p_Kind) const {

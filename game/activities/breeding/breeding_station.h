@@ -47,7 +47,8 @@ class Breeding_Station : public BreedingHost {
 
   // Seconds after the start at which the first-login tutorial goes on.
   static constexpr float kTutorialContinue = 0.1f;
-  Breeding_Station(engine::Engine& engine, const AreaCollaborators& with, BreedingDefinition def);
+  // Built by its scene under the scene's top-level widget "Breeding".
+  Breeding_Station(engine::Engine& engine, const AreaCollaborators& with, BreedingDefinition def, engine::Widget& root);
   ~Breeding_Station() override;
   Breeding_Station(const Breeding_Station&) = delete;
   Breeding_Station& operator=(const Breeding_Station&) = delete;

@@ -34,13 +34,14 @@ void Seed_GameObject::f_OnSeedClick() {
   if (m_OnClick) m_OnClick(SeedChoice{m_Id, m_HarvesTime, m_TimerHarves, m_MultyAmount, m_Istree, m_Offset});
 }
 
-Crops_Manager::Crops_Manager(engine::Engine& engine, const AreaCollaborators& with, FarmDefinition def)
+Crops_Manager::Crops_Manager(engine::Engine& engine, const AreaCollaborators& with, FarmDefinition def,
+                             engine::Widget& root)
     : engine_(engine),
       with_(with),
       session_(*with.activities.m_Session),
       farming_(*with.activities.m_Farming),
       def_(std::move(def)),
-      area_(engine_, with_, {"Farming", 3, "Work"}) {
+      area_(engine_, with_, {3, "Work"}, root) {
   m_Instance = this;
   farming_.m_Area = this;
   m_TempItemDrop.clear();
@@ -474,7 +475,7 @@ void Crops_Manager::f_PlaySound(const std::string& p_Name) { engine_.audio().pla
 // ---------------------------------------------------------------- widget lookups
 
 engine::Widget* Crops_Manager::f_LotWidget(int p_Lot) const {
-  if (!area_.root_if_built() || p_Lot < 0 || p_Lot >= static_cast<int>(lot_views_.size())) return nullptr;
+  if (p_Lot < 0 || p_Lot >= static_cast<int>(lot_views_.size())) return nullptr;
   return lot_views_[p_Lot].lot;
 }
 

@@ -52,7 +52,8 @@ class Crops_Manager : public FarmHost {
 
   // Seconds after the start at which the first-login tutorial goes on.
   static constexpr float kTutorialContinue = 0.1f;
-  Crops_Manager(engine::Engine& engine, const AreaCollaborators& with, FarmDefinition def);
+  // Built by its scene under the scene's top-level widget "Farming".
+  Crops_Manager(engine::Engine& engine, const AreaCollaborators& with, FarmDefinition def, engine::Widget& root);
   ~Crops_Manager() override;
   Crops_Manager(const Crops_Manager&) = delete;
   Crops_Manager& operator=(const Crops_Manager&) = delete;

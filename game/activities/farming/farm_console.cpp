@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "game/activities/activity_systems.h"
+#include "game/activities/area_scene.h"
 #include "game/activities/breeding/breeding_station.h"
 #include "game/activities/breeding_manager.h"
 #include "game/activities/farming/crops_manager.h"
@@ -32,14 +33,6 @@ struct Areas {
 
 constexpr int kFarmingScene = 4;   // e_Activities::Farming
 constexpr int kBreedingScene = 5;  // e_Activities::Breeding
-
-template <class T>
-class AreaScene : public engine::SceneContents {
- public:
-  template <class... A>
-  explicit AreaScene(A&&... args) : controller(std::make_unique<T>(std::forward<A>(args)...)) {}
-  std::unique_ptr<T> controller;
-};
 
 // The lot (1-based on the console) of the open farm, or an error.
 Crops_GameObject* lot_arg(const Areas& a, const std::string& text, VerbResult& error) {
@@ -216,11 +209,11 @@ void register_farming(World& world, const AreaCollaborators& with) {
   f_FillBreedingFields(with.player.m_BreedingField, breeding->pens);
   engine.scenes().register_scene(
       "Farming", kFarmingScene, [&engine, with, farm]() -> std::unique_ptr<engine::SceneContents> {
-        return std::make_unique<AreaScene<Crops_Manager>>(engine, with, *farm);
+        return std::make_unique<Area_Scene<Crops_Manager>>(engine, "Farming", with, *farm);
       });
   engine.scenes().register_scene(
       "Breeding", kBreedingScene, [&engine, with, breeding]() -> std::unique_ptr<engine::SceneContents> {
-        return std::make_unique<AreaScene<Breeding_Station>>(engine, with, *breeding);
+        return std::make_unique<Area_Scene<Breeding_Station>>(engine, "Breeding", with, *breeding);
       });
 
   using verbs::Type;
