@@ -316,6 +316,7 @@ void World::build_progression() {
   auto& m = *managers_;
   m.quest_tracker = std::make_unique<QuestTracker>(engine_, *m.quest_manager, *m.save_manager, *m.ui_manager,
                                                   settings_.developer_keys);
+  m.connections.push_back(m.game_manager->language_changed.connect([&t = *m.quest_tracker] { t.f_LanguageChanged(); }));
   m.planner_manager = std::make_unique<PlannerManager>(engine_, *m.game_manager, *m.player_data, *m.quest_manager,
                                                         *m.quest_tracker, *m.save_manager, *m.ui_manager);
   m.special_event = std::make_unique<SpecialEventManager>(

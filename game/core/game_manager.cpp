@@ -313,6 +313,7 @@ engine::Routine Game_Manager::f_LanguageRoutine(int p_Index) {
   // Every text bound to a table shows the new language at once.
   strings.refresh_tree(world_.engine().stage());
   m_IsLocal = false;
+  language_changed.emit();
 }
 
 void Game_Manager::f_ChangeString(engine::Text* p_LocalizedStringEvent, const std::string& p_Id, const std::string& p_Key) {

@@ -90,6 +90,8 @@ class Game_Manager {
   engine::Signal<> left_below_full_energy;
   // The game came back to the foreground.
   engine::Signal<> resumed;
+  // The player chose another language; every bound text shows it already.
+  engine::Signal<> language_changed;
   // The player entered an activity of that mastery type (f_ChangeActivity).
   engine::Signal<Enum::e_MasteryType> activity_change_asked;
   // The masteries are to be mirrored into the player state (f_PlayerLevel), or read back

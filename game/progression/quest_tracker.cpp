@@ -128,12 +128,19 @@ void QuestTracker::f_Tracker() {
 }
 
 void QuestTracker::f_CheckQuestGroup(e_QuestGroup p_Group) {
-  if (m_TittleQ) {
-    m_TittleQ->args = {{"p", std::string(quest_group_name(p_Group))}};
-    engine_.strings().bind(*m_TittleQ, kPlannerTable, "Tracker");
-  }
+  f_ShowTitle(p_Group);
   m_Coba = quests_.f_GroupPositions(p_Group);
 }
+
+// The title names the group in the player's language (its line "g" + the group's number).
+void QuestTracker::f_ShowTitle(e_QuestGroup p_Group) {
+  if (!m_TittleQ) return;
+  const engine::Strings& strings = engine_.strings();
+  m_TittleQ->args = {{"p", strings.get(kPlannerTable, "g" + std::to_string(static_cast<int>(p_Group)))}};
+  strings.bind(*m_TittleQ, kPlannerTable, "Tracker");
+}
+
+void QuestTracker::f_LanguageChanged() { f_ShowTitle(m_TrackerGroup); }
 
 void QuestTracker::f_SetText() {
   if (m_Tracker.empty()) return;

@@ -62,8 +62,11 @@ class QuestTracker {
 
   void f_OpenTrackerOptions();
   void f_SetID(int p_Id);
+  // The title follows the chosen language.
+  void f_LanguageChanged();
   void f_Tracker();
   void f_CheckQuestGroup(e_QuestGroup p_Group);
+  void f_ShowTitle(e_QuestGroup p_Group);
   void f_SetText();
   // Follows the next group that has quests when the tracked one has none left.
   void f_ChangeTracker();

@@ -108,7 +108,7 @@ TEST(Planner, TheTrackerFollowsTheChosenGroupAndTheSecretMissions) {
   PlannerSession s({make_quest(1, e_Goaltype::Mineral, {10, 20}),
                     make_quest(30, e_Goaltype::Energy, {40, 40}, e_QuestGroup::BetterLife),
                     make_quest(31, e_Goaltype::Cookalog, {1, 1}, e_QuestGroup::BetterLife)});
-  EXPECT_EQ(s.text("Main/Tracker/Tab/Title"), "Quest - MiningMaster");
+  EXPECT_EQ(s.text("Main/Tracker/Tab/Title"), "Quest - Mining master");
   ASSERT_TRUE(s.verb("planner").ok);
   EXPECT_FALSE(s.verb("track", {"Nowhere"}).ok);
   ASSERT_TRUE(s.verb("track", {"BetterLife"}).ok);
@@ -117,9 +117,13 @@ TEST(Planner, TheTrackerFollowsTheChosenGroupAndTheSecretMissions) {
   EXPECT_EQ(s.text("Planner/Panels/MiningMaster/Track/Label"), "Track");
   Player_Data::m_Instance->m_ConsumeEnergy[3] = 2;  // a cast of the test's own cost
   Game_Manager::m_Instance->f_SubtructEnergy(3);
-  EXPECT_EQ(s.text("Main/Tracker/Tab/Title"), "Quest - BetterLife");
+  EXPECT_EQ(s.text("Main/Tracker/Tab/Title"), "Quest - A better life");
   EXPECT_EQ(s.text("Main/Tracker/Tab/Rows/Row0/Local"), "Spend energy on honest work (2/40)");
   EXPECT_EQ(nlohmann::json::parse(f_ToJson(SaveManager::m_Instance->f_Extra()))["m_IdTracker"], 4);
+  // The group's name follows the language.
+  ASSERT_TRUE(s.verb("lang", {"es"}).ok);
+  EXPECT_EQ(s.text("Main/Tracker/Tab/Title"), "Misión - " + s.engine.strings().get("planner", "g5"));
+  ASSERT_TRUE(s.verb("lang", {"en"}).ok);
 
   EXPECT_TRUE(s.shown("Main/Tracker/SecretMissions"));
   EXPECT_FALSE(s.shown("Main/Tracker/SecretMissions/Mission2/Scratch"));
