@@ -394,7 +394,8 @@ void UI_Manager::f_BtnUseEnergyBottle(int p_Minutes) {
     game_.f_AddUnlimitedTime(p_Minutes);
     return;
   }
-  f_PopUpYouNeed(4, "Y2", "<color=red>ENERGY BOTTLE</color>", "");
+  const std::string bottle = world_.engine().strings().get("Etc", "EnergyBottleWord");
+  f_PopUpYouNeed(4, "Y2", "<color=red>" + bottle + "</color>", "");
 }
 
 void UI_Manager::f_PopUpYouNeed(int p_Kind, const std::string& p_Key, const std::string& p_Value,

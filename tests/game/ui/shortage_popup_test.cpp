@@ -42,6 +42,8 @@ TEST(ShortagePopUp, EachKindShowsItsPictureButtonsAndText) {
   ui.f_PopUpYouNeed(2, "Y1", "60", "RECEH");
   ASSERT_TRUE(s.run("lang", {"es"}));
   EXPECT_EQ(ui.m_PopUpNeedText->text, "Te faltan 60 RECEH.");
+  ui.f_BtnUseEnergyBottle(10);  // none held: the missing bottle is named in the language
+  EXPECT_EQ(ui.m_PopUpNeedText->text, "Necesitas una <color=red>BOTELLA DE ENERGÍA</color>.");
 }
 
 TEST(ShortagePopUp, ButtonsCloseItAndLeadToTheShopsOrTheMarket) {
