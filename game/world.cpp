@@ -353,7 +353,7 @@ void World::build_areas() {
       Tutorial_Manager::Collaborators{engine_, *m.game_manager, *m.player_data, *m.save_manager, *m.api_manager,
                                       *m.currency_manager, *m.quest_manager, *m.ui_manager},
       TutorialContent::load(engine_.content()));
-  register_tutorial_console(*this, *m.tutorial);
+  register_tutorial_console(*this, *m.tutorial, *m.game_manager);
 }
 
 // The market, the home, the pier and the book.

@@ -31,8 +31,8 @@ Activity_Session::Activity_Session(engine::Engine& engine, Game_Manager& game, P
   auto& t = popup_template_;
   t = std::make_unique<engine::Panel>("LevelUpPopUp");
   t->add<engine::Text>("Text");
-  game_.m_Hooks.set_first_skill_cooldown = [this](int i, float s) { f_SetFirstSkillCooldown(i, s); };
   auto& c = game_conns_;
+  c.push_back(game_.first_skill_cooldown_set.connect([this](int i, float s) { f_SetFirstSkillCooldown(i, s); }));
   c.push_back(game_.activity_change_asked.connect([this](e_MasteryType type) { f_ChangeActivity(type); }));
   c.push_back(game_.player_level_asked.connect([this] { f_PlayerLevel(); }));
   c.push_back(game_.player_level_load_asked.connect([this] { f_LoadPlayerLevel(); }));
@@ -110,7 +110,6 @@ void Activity_Session::f_SkillInfo(int p_Index, engine::Text& p_Text) {
 }
 
 Activity_Session::~Activity_Session() {
-  game_.m_Hooks.set_first_skill_cooldown = nullptr;
   if (m_Instance == this) m_Instance = nullptr;
 }
 

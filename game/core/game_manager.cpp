@@ -12,6 +12,7 @@
 #include "game/items/item_drops.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/quest_manager.h"
+#include "game/progression/tutorial_manager.h"
 #include "game/ui/holders.h"
 #include "game/ui/sound_manager.h"
 #include "game/ui/ui_manager.h"
@@ -128,7 +129,7 @@ void Game_Manager::ReturnTime() {
   for (int i = 0; i < 4 && i < static_cast<int>(p->m_SkillCooldown.size()); ++i) {
     p->m_SkillCooldown[i] -= f_ReturnTime();
     float v = p->m_SkillCooldown[i] > 0 ? p->m_SkillCooldown[i] : 0;
-    if (m_Hooks.set_first_skill_cooldown) m_Hooks.set_first_skill_cooldown(i, v);
+    f_SetFirstSkillCooldown(i, v);
   }
 }
 
@@ -382,9 +383,13 @@ void Game_Manager::f_LoadPlayerLevel() {
   player_level_load_asked.emit();
 }
 
-void Game_Manager::f_ContinueTutorialAfter(float p_Seconds) {
-  if (m_Hooks.tutorial_continue) m_Hooks.tutorial_continue(p_Seconds);
+void Game_Manager::f_ContinueTutorialAfter(float p_Seconds) { tutorial_task_done.emit(p_Seconds); }
+
+void Game_Manager::f_SetFirstSkillCooldown(int p_Activity, float p_Seconds) {
+  first_skill_cooldown_set.emit(p_Activity, p_Seconds);
 }
+
+bool Game_Manager::f_TutorialStepShown() const { return tutorial_ && tutorial_->m_Tutorial; }
 
 
 // ---------------------------------------------------------------- energy
@@ -424,7 +429,7 @@ void Game_Manager::f_AddUnlimitedTime(int p_Amount) {
     progress_save_asked.emit();
   } else {
     goal_progressed.emit(e_Goaltype::botol, 1, "");
-    if (m_Hooks.tutorial_bottle_used) m_Hooks.tutorial_bottle_used();
+    tutorial_bottle_used.emit();
   }
 }
 

@@ -30,6 +30,7 @@ class Item_Drops;
 class UI_Manager;
 
 class SoundManager;
+class Tutorial_Manager;
 
 class Game_Manager {
  public:
@@ -74,13 +75,12 @@ class Game_Manager {
   int32_t t_Breed = 0;
   int32_t t_Farm = 0;
 
-  // Behaviours of later parts, plugged in by them; each may be empty.
-  struct Hooks {
-    std::function<void(int, float)> set_first_skill_cooldown;  // activity i, seconds (0: cleared)
-    std::function<bool()> tutorial_step_shown;                 // the tutorial manager's m_Tutorial
-    std::function<void(float)> tutorial_continue;              // the task of a tutorial step is done
-    std::function<void()> tutorial_bottle_used;                // close pointer, hide bottle pop-up
-  } m_Hooks;
+  // The first skill of activity i got a new cooldown, in seconds (0: cleared).
+  engine::Signal<int, float> first_skill_cooldown_set;
+  // The task of the tutorial's step is done: it goes on after the given seconds.
+  engine::Signal<float> tutorial_task_done;
+  // An energy bottle was used during the first-login tutorial.
+  engine::Signal<> tutorial_bottle_used;
 
   // A panel of f_OpenTabGame was toggled (index 1 .. 13), after its own behaviour.
   engine::Signal<int> tab_toggled;
@@ -183,6 +183,12 @@ class Game_Manager {
 
   // Lets the first-login tutorial continue after the given seconds.
   void f_ContinueTutorialAfter(float p_Seconds);
+  // Sets the cooldown of activity i's first skill (a reward, the time away).
+  void f_SetFirstSkillCooldown(int p_Activity, float p_Seconds);
+  // The tutorial, built after the session, makes itself known while it lives (nullptr as it goes).
+  void f_AttachTutorial(const Tutorial_Manager* p_Tutorial) { tutorial_ = p_Tutorial; }
+  // A step of the tutorial is on screen.
+  bool f_TutorialStepShown() const;
   // The drop icons' pool.
   Item_Drops& f_DropPool() { return *m_DropPool; }
 
@@ -202,6 +208,7 @@ class Game_Manager {
   World& world_;
   SoundManager& sound_;
   std::unique_ptr<Built_After> later_;
+  const Tutorial_Manager* tutorial_ = nullptr;
   bool m_IsLoading = false;
   std::unique_ptr<Item_Drops> m_DropPool;
   engine::RoutineGroup m_Routines;

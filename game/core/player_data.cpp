@@ -7,8 +7,6 @@
 #include "engine/engine.h"
 #include "game/core/currency.h"
 #include "game/core/game_manager.h"
-#include "game/persistence/save_manager.h"
-#include "game/ui/ui_manager.h"
 #include "game/world.h"
 
 namespace game {
@@ -102,7 +100,7 @@ void Player_Data::m_RecehCurrency(int64_t p_Value) {
   // Clamped to 0 .. 2,000,000,000: a sum past the cap stores the cap, a value below 0
   // stores 0 (never the cap, which would turn a mistake into a fortune).
   m_Receh = Currency_Manager::f_ClampReceh(p_Value);
-  if (SaveManager::m_Instance) SaveManager::m_Instance->f_SaveMarket();
+  receh_changed.emit();
 }
 
 float Player_Data::f_ConsumeEnergy(int p_index) {
@@ -123,11 +121,7 @@ int Player_Data::f_FaceFor() const {
 }
 
 void Player_Data::f_EnergyFace() {
-  int face = f_FaceFor();
-  auto* ui = UI_Manager::m_Instance;
-  if (face == 0 || !ui || !ui->m_EnergyFace) return;
-  ui->m_EnergyFace->ints["face"] = face;
-  ui->m_EnergyFace->play("face" + std::to_string(face));
+  if (int face = f_FaceFor(); face != 0) energy_face_changed.emit(face);
 }
 
 float Player_Data::f_RegenRate() const {
@@ -160,14 +154,13 @@ void Player_Data::f_WakeUp() {
   // Regeneration stops at the maximum rather than a fraction of a frame past it.
   m_CurrEnergy = std::min(m_CurrEnergy, m_MaxEnergy);
   f_EnergyFace();
-  if (m_FirstLogin && game_.m_Hooks.tutorial_continue) game_.f_ContinueTutorialAfter(1.0f);
+  if (m_FirstLogin) game_.f_ContinueTutorialAfter(1.0f);
 }
 
 void Player_Data::f_Update(float dt) {
   m_CurrTime += dt;
   if (m_IsSleep && m_MaxEnergy >= m_CurrEnergy) {
-    const bool tutorial_step = game_.m_Hooks.tutorial_step_shown && game_.m_Hooks.tutorial_step_shown();
-    if (!tutorial_step) m_CurrEnergy += f_RegenRate() * dt;
+    if (!game_.f_TutorialStepShown()) m_CurrEnergy += f_RegenRate() * dt;
     if (m_CurrEnergy >= m_MaxEnergy) f_WakeUp();
   }
   if (m_IsunlimitedTime) {

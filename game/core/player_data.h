@@ -10,6 +10,7 @@
 
 #include "engine/device/clock.h"
 #include "engine/loop/connection.h"
+#include "engine/loop/signal.h"
 #include "game/persistence/field_records.h"
 #include "game/items/definitions.h"
 
@@ -59,9 +60,10 @@ class Player_Data {
   int32_t m_RupyCurrency = 0;
   int32_t m_AnanasToken = 0;
   // The Receh property: read m_Receh; write stores the value clamped to 0 .. 2,000,000,000
-  // and saves the market section.
+  // and tells receh_changed (the saves upload the market section).
   int32_t m_RecehCurrency() const { return m_Receh; }
   void m_RecehCurrency(int64_t p_Value);
+  engine::Signal<> receh_changed;
 
   // --- levels and fields
   int32_t m_Homelevel = 0;
@@ -126,8 +128,9 @@ class Player_Data {
   // --- operations
   // The cost of an action kind, after refreshing the energy face. 0 for a kind without cost.
   float f_ConsumeEnergy(int p_index);
-  // Sets the interface's portrait animation from the energy.
+  // Tells the interface's portrait the face of the energy (energy_face_changed).
   void f_EnergyFace();
+  engine::Signal<int /*face*/> energy_face_changed;
   // Energy for the time away, when the home starts.
   void f_ComeBack();
   void f_SetLevelToolPlayer(int p_IndexTool, int p_Amount, int p_IndeLevelSkillTool, int p_Level, bool p_Update);

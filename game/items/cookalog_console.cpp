@@ -4,7 +4,6 @@
 
 #include "engine/engine.h"
 #include "game/core/game_manager.h"
-#include "game/economy/manage_home.h"
 #include "game/items/cookalog.h"
 #include "game/verbs.h"
 #include "game/world.h"
@@ -13,10 +12,13 @@ namespace game {
 
 namespace {
 
+constexpr const char* kHomeBookButton = "Home/Buttons/Book";
+
 World::VerbResult verb_book(engine::Engine& e, Cookalog& book, Game_Manager& game) {
   if (!book.m_Panel) return verbs::refuse(e, "BookClosed");
   if (!book.m_Panel->active()) {
-    if (ManageHome* home = ManageHome::m_Instance) verbs::tap(e, home->m_BtnBook);
+    // At home the player taps the home's book button; elsewhere the book opens as a tab.
+    if (engine::Widget* button = e.stage().find(kHomeBookButton)) verbs::tap(e, button);
     else game.f_OpenTabGame(Cookalog::kTab);
     e.frame(verbs::kFrame);
   }

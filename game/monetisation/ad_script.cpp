@@ -196,7 +196,7 @@ void AdScript::f_EnergyOut() {
   auto& cooldowns = c_.player.m_SkillCooldown;
   for (size_t i = 0; i + 1 < cooldowns.size(); ++i) {
     cooldowns[i] = cooldown;
-    if (c_.game.m_Hooks.set_first_skill_cooldown) c_.game.m_Hooks.set_first_skill_cooldown(static_cast<int>(i), cooldown);
+    c_.game.f_SetFirstSkillCooldown(static_cast<int>(i), cooldown);
   }
 }
 

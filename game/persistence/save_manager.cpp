@@ -87,6 +87,7 @@ void SaveManager::f_ConnectSession() {
   c.push_back(game_.progress_save_asked.connect([this] { f_SaveProgress(); }));
   c.push_back(game_.delayed_save_due.connect([this](bool breeding, bool farm) { f_SaveDelayed(breeding, farm); }));
   c.push_back(game_.all_sections_save_asked.connect([this] { f_SaveAllSections(); }));
+  c.push_back(player_.receh_changed.connect([this] { f_SaveMarket(); }));
 }
 
 void SaveManager::f_SaveDelayed(bool p_Breeding, bool p_Farm) {

@@ -31,9 +31,8 @@ void write_state(nlohmann::ordered_json& s, Tutorial_Manager& tutorial, const Ga
 
 }  // namespace
 
-void register_tutorial_console(World& world, Tutorial_Manager& tutorial) {
+void register_tutorial_console(World& world, Tutorial_Manager& tutorial, const Game_Manager& game) {
   engine::Engine& e = world.engine();
-  const Game_Manager& game = *Game_Manager::m_Instance;
   // Another dialogue window registered before this one keeps its own taps.
   const verbs::Verb* earlier = world.verbs().find("next");
   std::function<verbs::Result(const verbs::Args&)> other = earlier ? earlier->run : nullptr;

@@ -3,9 +3,10 @@
 
 namespace game {
 
+class Game_Manager;
 class World;
 class Tutorial_Manager;
 
-void register_tutorial_console(World& world, Tutorial_Manager& tutorial);
+void register_tutorial_console(World& world, Tutorial_Manager& tutorial, const Game_Manager& game);
 
 }  // namespace game

@@ -39,18 +39,16 @@ Tutorial_Manager::Tutorial_Manager(Collaborators c, TutorialContent p_Content)
   m_DeveloperKeys = c_.game.f_World().settings().developer_keys;
   dialogue_ = std::make_unique<Dialogue_Manager>(c_.engine, c_.game, *this);
   trigger_ = std::make_unique<Dialogue_Trigger>(*dialogue_, content_.m_Dialogues);
-  c_.game.m_Hooks.tutorial_step_shown = [this] { return m_Tutorial; };
-  c_.game.m_Hooks.tutorial_continue = [this](float s) { f_ContinueTutorial(s); };
-  c_.game.m_Hooks.tutorial_bottle_used = [this] { f_CloseFingger(); };
+  c_.game.f_AttachTutorial(this);
+  task_done_ = c_.game.tutorial_task_done.connect([this](float s) { f_ContinueTutorial(s); });
+  bottle_used_ = c_.game.tutorial_bottle_used.connect([this] { f_CloseFingger(); });
   c_.ui.f_OnBuilt([this](engine::Widget& ui) { f_Build(ui); });
   update_ = c_.engine.loop().on_update([this](float dt) { f_Update(dt); });
   skip_ = c_.ui.tutorial_skip_pressed.connect([this] { f_Skip(); });
 }
 
 Tutorial_Manager::~Tutorial_Manager() {
-  c_.game.m_Hooks.tutorial_step_shown = nullptr;
-  c_.game.m_Hooks.tutorial_continue = nullptr;
-  c_.game.m_Hooks.tutorial_bottle_used = nullptr;
+  c_.game.f_AttachTutorial(nullptr);
   if (m_Instance == this) m_Instance = nullptr;
 }
 

@@ -156,7 +156,7 @@ class Tutorial_Manager {
   float m_Clock = 0;
   bool m_DeveloperKeys = false;  // key O moves the tutorial on to the home's steps
   bool m_Started = false;        // the tutorial went on from its saved step in this run
-  engine::Connection update_, skip_;
+  engine::Connection update_, skip_, task_done_, bottle_used_;
 };
 
 }  // namespace game

@@ -64,6 +64,11 @@ UI_Manager::UI_Manager(World& world, const Collaborators& p_With)
   });
   m_DailyClaimedConn = currency_.daily_claimed.connect([this] { f_DotDaily(0); });
   m_ClaimReadConn = api_.leaderboard_claim_received.connect([this] { f_RewardClaimReceived(); });
+  m_FaceConn = player_.energy_face_changed.connect([this](int face) {
+    if (!m_EnergyFace) return;
+    m_EnergyFace->ints["face"] = face;
+    m_EnergyFace->play("face" + std::to_string(face));
+  });
 }
 
 UI_Manager::~UI_Manager() {

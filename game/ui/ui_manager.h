@@ -280,7 +280,7 @@ class UI_Manager {
   Currency_Manager& currency_;
   Quest_Manager& quests_;
   engine::RoutineGroup m_Routines;
-  engine::Connection m_UpdateConn, m_DailyClaimedConn, m_ClaimReadConn;
+  engine::Connection m_UpdateConn, m_DailyClaimedConn, m_ClaimReadConn, m_FaceConn;
   std::vector<std::function<void(engine::Widget&)>> m_Builders;
   std::unique_ptr<Item_Slot> m_ItemSlot;
   bool m_ShowSkip = false;

@@ -79,7 +79,8 @@ TEST(GameManagerTime, StartUpAfterMidnightAppliesTimeAwayToClockUnlimitedTimeAnd
   p.m_UnlimitedTime(3000);
   p.m_SkillCooldown = {1000, 50, 0, 900};
   std::vector<std::pair<int, float>> restored;
-  w.gm().m_Hooks.set_first_skill_cooldown = [&](int i, float v) { restored.emplace_back(i, v); };
+  engine::Connection heard =
+      w.gm().first_skill_cooldown_set.connect([&](int i, float v) { restored.emplace_back(i, v); });
   float clock = p.m_CurrTime;
   w.gm().ReturnTime();
   EXPECT_FLOAT_EQ(p.m_CurrTime, clock + 900);
