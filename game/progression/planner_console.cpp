@@ -1,5 +1,6 @@
 #include "game/progression/planner_console.h"
 
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
@@ -24,22 +25,25 @@ std::optional<e_QuestGroup> group_named(const std::string& p_Name) {
   return std::nullopt;
 }
 
-verbs::Result unknown_group(const std::string& p_Name) {
-  return verbs::fail("no quest group '" + p_Name + "' (Regular, MiningMaster, CuttingMastery, FishingMastery, "
-                     "FarmingMastery, BetterLife, NextLandlord, TheWorldRestaurant, or 0 .. 7)");
+verbs::Result unknown_group(engine::Engine& e, const std::string& p_Name) {
+  std::string names;
+  for (int g = 0; g <= static_cast<int>(e_QuestGroup::TheWorldRestaurant); ++g)
+    names += std::string(quest_group_name(static_cast<e_QuestGroup>(g))) + ", ";
+  return verbs::refuse(e, "NoQuestGroup", {{"p", p_Name}, {"p1", names}});
 }
 
 verbs::Result claim(engine::Engine& e, PlannerManager& planner, Quest_Manager& quests, int p_Row) {
   if (!planner.m_PlannerScreen || !planner.m_PlannerScreen->active_in_hierarchy())
-    return verbs::fail("the planner is not open (planner opens it)");
+    return verbs::refuse(e, "PlannerClosed");
   NewPlanner* panel = planner.f_Panel(planner.m_OpenGroup);
   const std::string group(quest_group_name(planner.m_OpenGroup));
+  const std::map<std::string, std::string> args = {{"p", std::to_string(p_Row)}, {"p1", group}};
   if (!panel || p_Row < 1 || static_cast<size_t>(p_Row) > panel->m_PlannerGameobject.size() ||
       !panel->m_PlannerGameobject[p_Row - 1]->f_Shown())
-    return verbs::fail("group " + group + " has no row " + std::to_string(p_Row));
+    return verbs::refuse(e, "NoPlannerRow", args);
   PlannerGameObject& row = *panel->m_PlannerGameobject[p_Row - 1];
-  if (!row.m_GetReward->active()) return verbs::fail("row " + std::to_string(p_Row) + " of " + group + " has no reward waiting");
-  if (quests.f_ClaimPending(row.m_Quest)) return verbs::fail("that claim is still waiting for the server");
+  if (!row.m_GetReward->active()) return verbs::refuse(e, "NoRewardWaiting", args);
+  if (quests.f_ClaimPending(row.m_Quest)) return verbs::refuse(e, "StillWaiting");
   return verbs::tap(e, row.m_GetReward, "the claim button");
 }
 
@@ -69,14 +73,14 @@ void register_planner_console(World& world, PlannerManager& planner, QuestTracke
   world.add_verb({"group", {{"NAME", verbs::Type::Word}}, "open a quest group of the planner (tap its tab)",
                   [&e, &planner](const verbs::Args& a) {
                     auto g = group_named(a.text(0));
-                    if (!g) return unknown_group(a.text(0));
+                    if (!g) return unknown_group(e, a.text(0));
                     auto* tab = planner.m_PlannerScreen ? planner.m_PlannerScreen->find("Groups/" + std::string(quest_group_name(*g))) : nullptr;
                     return verbs::tap(e, tab, "the group tab");
                   }});
   world.add_verb({"track", {{"NAME", verbs::Type::Word}}, "follow a quest group in the tracker (tap its tracker button)",
                   [&e, &planner](const verbs::Args& a) {
                     auto g = group_named(a.text(0));
-                    if (!g) return unknown_group(a.text(0));
+                    if (!g) return unknown_group(e, a.text(0));
                     NewPlanner* panel = planner.f_Panel(*g);
                     return verbs::tap(e, panel ? panel->m_BtnTracker : nullptr, "the tracker button of that group");
                   }});

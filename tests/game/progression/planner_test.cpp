@@ -123,6 +123,9 @@ TEST(Planner, TheTrackerFollowsTheChosenGroupAndTheSecretMissions) {
   // The group's name follows the language.
   ASSERT_TRUE(s.verb("lang", {"es"}).ok);
   EXPECT_EQ(s.text("Main/Tracker/Tab/Title"), "Misión - " + s.engine.strings().get("planner", "g5"));
+  // So do the console's answers about the planner.
+  const auto unknown = s.verb("track", {"Nowhere"});
+  EXPECT_EQ(unknown.message.rfind("No hay grupo de misiones 'Nowhere' (Regular, MiningMaster,", 0), 0u) << unknown.message;
   ASSERT_TRUE(s.verb("lang", {"en"}).ok);
 
   EXPECT_TRUE(s.shown("Main/Tracker/SecretMissions"));
