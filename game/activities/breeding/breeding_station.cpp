@@ -79,17 +79,21 @@ void Breeding_Station::f_BuildPen(engine::Widget& p_Pens, int p_Pen) {
   pen->m_ID = p_Pen;
   BreedingGameObject* raw = pen.get();
   auto& w = p_Pens.add<engine::Panel>("Pen" + std::to_string(p_Pen + 1));
+  PenView view;
+  view.pen = &w;
   auto& tap = w.add<engine::Button>("Pen");
-  tap.add<engine::Text>("Label");
+  view.label = &tap.add<engine::Text>("Label");
   tap.on_click = [this, raw] { raw->f_TouchNode(*this); };
   auto& change = w.add<engine::Button>("Change");
   engine_.strings().add_text(change, "Label", "Labels", "ChangeParent");
   change.on_click = [this, raw] { raw->f_ChangeParent(*this); };
-  w.add<engine::Text>("Count");
-  w.add<engine::Text>("Gain");
-  w.add<engine::Text>("Parents");
-  w.add<engine::Animator>("Hammer");
+  view.change = &change;
+  view.count = &w.add<engine::Text>("Count");
+  view.gain = &w.add<engine::Text>("Gain");
+  view.parents = &w.add<engine::Text>("Parents");
+  view.hammer = &w.add<engine::Animator>("Hammer");
   m_Breeding.push_back(std::move(pen));
+  pen_views_.push_back(std::move(view));
 }
 
 void Breeding_Station::f_BuildParentBar(engine::Widget& p_Root) {
@@ -164,20 +168,18 @@ std::string Breeding_Station::f_PenLabel(int p_Pen) const {
 
 void Breeding_Station::f_Show(int p_Pen) {
   const BreedingGameObject& pen = *m_Breeding[p_Pen];
-  engine::Widget* w = f_PenWidget(p_Pen);
-  if (!w) return;
-  pen_worded_.resize(m_Breeding.size());
-  const PenWorded now{pen.m_Locked, pen.m_TypeMob, pen.m_MobSize, engine_.strings().selected(), pen.m_StackMobText};
-  if (now != pen_worded_[static_cast<size_t>(p_Pen)]) {
-    pen_worded_[static_cast<size_t>(p_Pen)] = now;
-    static_cast<engine::Text*>(w->find("Pen/Label"))->text = f_PenLabel(p_Pen);
+  PenView& view = pen_views_[static_cast<size_t>(p_Pen)];
+  const PenView::Worded now{pen.m_Locked, pen.m_TypeMob, pen.m_MobSize, engine_.strings().selected(),
+                            pen.m_StackMobText};
+  if (now != view.worded) {
+    view.worded = now;
+    view.label->text = f_PenLabel(p_Pen);
   }
-  static_cast<engine::Text*>(w->child("Count"))->text = pen.m_MobSizeText;
-  static_cast<engine::Text*>(w->child("Gain"))->text = pen.m_MobSizeOffline == BreedingGameObject::kFullNotice
-                                                            ? engine_.strings().get("Labels", "PenFull")
-                                                            : pen.m_MobSizeOffline;
-  static_cast<engine::Text*>(w->child("Parents"))->text = pen.m_StackMobText;
-  w->child("Change")->set_active(m_IsChange && pen.m_TypeMob != 0);
+  view.count->text = pen.m_MobSizeText;
+  view.gain->text = pen.m_MobSizeOffline == BreedingGameObject::kFullNotice ? engine_.strings().get("Labels", "PenFull")
+                                                                            : pen.m_MobSizeOffline;
+  view.parents->text = pen.m_StackMobText;
+  view.change->set_active(m_IsChange && pen.m_TypeMob != 0);
 }
 
 // ---------------------------------------------------------------- buying a pen
@@ -379,14 +381,15 @@ int Breeding_Station::f_RandomInt(int p_Min, int p_Max) { return engine_.random(
 void Breeding_Station::f_PlaySound(const std::string& p_Name) { engine_.audio().play(p_Name); }
 
 void Breeding_Station::f_HammerTrigger(int p_Pen, const std::string& p_Trigger) {
-  if (engine::Widget* w = f_PenWidget(p_Pen))
-    if (auto* a = w->find_as<engine::Animator>("Hammer")) a->set_trigger(p_Trigger);
+  if (p_Pen < 0 || p_Pen >= static_cast<int>(pen_views_.size())) return;
+  pen_views_[static_cast<size_t>(p_Pen)].hammer->set_trigger(p_Trigger);
 }
 
 // ---------------------------------------------------------------- widget lookups
 
 engine::Widget* Breeding_Station::f_PenWidget(int p_Pen) const {
-  return area_.root().find("Pens/Pen" + std::to_string(p_Pen + 1));
+  if (p_Pen < 0 || p_Pen >= static_cast<int>(pen_views_.size())) return nullptr;
+  return pen_views_[static_cast<size_t>(p_Pen)].pen;
 }
 
 engine::Button* Breeding_Station::f_ParentButton(int p_Kind) const {

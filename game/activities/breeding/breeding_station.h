@@ -146,15 +146,23 @@ class Breeding_Station : public BreedingHost {
   AreaController area_;  // root "Breeding", routines, subscriptions, purchase, speed-up
   bool save_pending_ = false;
   bool session_gone_ = false;  // the session's managers went first: the destructor touches none
-  // What each pen's label was last worded for, so the per-frame refresh looks the words up
-  // only when the pen or the language changes.
-  struct PenWorded {
-    bool locked = false;
-    int kind = -1, size = -1, locale = -1;
-    std::string parents;
-    friend bool operator==(const PenWorded&, const PenWorded&) = default;
+  // The widgets of one pen, kept from the build so that the per-frame refresh looks nothing
+  // up, and what its label was last worded for, so the refresh looks the words up only when
+  // the pen or the language changes.
+  struct PenView {
+    engine::Widget* pen = nullptr;
+    engine::Text *label = nullptr, *count = nullptr, *gain = nullptr, *parents = nullptr;
+    engine::Widget* change = nullptr;
+    engine::Animator* hammer = nullptr;
+    struct Worded {
+      bool locked = false;
+      int kind = -1, size = -1, locale = -1;
+      std::string parents;
+      friend bool operator==(const Worded&, const Worded&) = default;
+    };
+    Worded worded;
   };
-  std::vector<PenWorded> pen_worded_;
+  std::vector<PenView> pen_views_;
 };
 
 }  // namespace game

@@ -106,7 +106,8 @@ void Crops_Manager::f_BuildSeed(const SeedChoice& p_Seed) {
   }
   auto& button = m_Seedbar->add<engine::Button>("Seed" + std::to_string(p_Seed.m_Id));
   button.sprite = seed.m_Seed;
-  button.add<engine::Text>("Name").text = plant ? plant->m_NamePlant : "Seed " + std::to_string(p_Seed.m_Id);
+  if (plant) button.add<engine::Text>("Name").text = plant->m_NamePlant;
+  else engine_.strings().add_text(button, "Name", "Labels", "UnknownSeed", {{"p", std::to_string(p_Seed.m_Id)}});
   seed.m_AmountText = &button.add<engine::Text>("Amount");
   seed.m_Button = &button;
   const size_t index = m_SeedObject.size();
@@ -129,7 +130,8 @@ void Crops_Manager::f_BuildPurchase() {
 
 void Crops_Manager::f_BuildSkill(engine::Widget& p_Root) {
   const engine::Strings& strings = engine_.strings();
-  m_Btnsskill = &strings.add_button(p_Root, "Skill", "Labels", "HarvestSauce", [this] { f_UseSkill(f_FirstSkillId()); });
+  m_Btnsskill =
+      &strings.add_button(p_Root, "Skill", "Labels", "HarvestSauce", [this] { f_UseSkill(f_FirstSkillId()); });
   m_SkillDilay = &m_Btnsskill->add<engine::Image>("Fill");
   m_TextCoolD = &m_Btnsskill->add<engine::Text>("Cooldown");
   strings.add_button(p_Root, "Info", "Labels", "SkillInfo", [this] { f_BtnInfoTab(); });
