@@ -5,15 +5,13 @@
 // the server answers a repeat with its first outcome. One entry per account and purchase (a
 // purchase is named by its owner, e.g. "house:3"); the file is written whole through the writer
 // of the local save file and waited for before the payment goes out.
-#include <cstdint>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
-namespace game {
+#include "game/persistence/kept_entries.h"
 
-class LocalFileWriter;
+namespace game {
 
 struct PendingSpend {
   std::string request_id;  // the server's name of the payment; each currency adds its suffix
@@ -29,12 +27,12 @@ class PendingSpends {
   PendingSpends(const std::filesystem::path& folder, LocalFileWriter& writer);
 
   // The account signed in (its user name): the entries below are that account's.
-  void set_account(std::string p_Account) { account_ = std::move(p_Account); }
+  void set_account(std::string p_Account) { kept_.set_account(std::move(p_Account)); }
 
   // Records the payment of `p_Purchase` and waits until it is on disk.
   void put(const std::string& p_Purchase, PendingSpend p_Spend);
   void drop(const std::string& p_Purchase);
-  const PendingSpend* find(const std::string& p_Purchase) const;
+  const PendingSpend* find(const std::string& p_Purchase) const { return kept_.find(p_Purchase); }
   // The purchases kept whose name starts with `p_Prefix`.
   std::vector<std::string> purchases(const std::string& p_Prefix) const;
   // A new request id, unlike any other this device makes.
@@ -44,8 +42,7 @@ class PendingSpends {
   void write();
   std::filesystem::path path_;
   LocalFileWriter& writer_;
-  std::map<std::string, std::map<std::string, PendingSpend>> accounts_;  // account -> purchase
-  std::string account_;
+  KeptEntries<PendingSpend> kept_;  // by purchase
 };
 
 }  // namespace game

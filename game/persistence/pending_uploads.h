@@ -5,12 +5,11 @@
 // and off the main loop.
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <string>
 
-namespace game {
+#include "game/persistence/kept_entries.h"
 
-class LocalFileWriter;
+namespace game {
 
 struct PendingUpload {
   std::string text;
@@ -28,13 +27,13 @@ class PendingUploads {
   PendingUploads(const std::filesystem::path& folder, LocalFileWriter& writer);
 
   // The account signed in (its user name): the entries below are that account's.
-  void set_account(std::string p_Account) { account_ = std::move(p_Account); }
+  void set_account(std::string p_Account) { kept_.set_account(std::move(p_Account)); }
 
   void put(const std::string& p_Type, PendingUpload p_Upload);
   // The server stored `p_Text` of that type: its entry goes, unless a newer text took its place.
   void stored(const std::string& p_Type, const std::string& p_Text);
   void drop(const std::string& p_Type);
-  const PendingUpload* find(const std::string& p_Type) const;
+  const PendingUpload* find(const std::string& p_Type) const { return kept_.find(p_Type); }
   bool empty() const { return size() == 0; }
   size_t size() const;
 
@@ -42,9 +41,7 @@ class PendingUploads {
   void write();
   std::filesystem::path path_;
   LocalFileWriter& writer_;
-  using Entries = std::map<std::string, PendingUpload>;  // by save type
-  std::map<std::string, Entries> accounts_;
-  std::string account_;
+  KeptEntries<PendingUpload> kept_;  // by save type
 };
 
 }  // namespace game
