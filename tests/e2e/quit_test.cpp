@@ -15,6 +15,7 @@
 #include "frontend/console/console.h"
 #include "game/economy/market.h"
 #include "game/economy/upgrade_home.h"
+#include "game/economy/upgrade_tool.h"
 #include "game/persistence/pending_spends.h"
 #include "game/persistence/save_manager.h"
 #include "game/core/game_manager.h"
@@ -66,60 +67,85 @@ TEST_F(SignedIn, ABottleUsedThroughTheConsoleIsSpentOnceAtTheServer) {
   EXPECT_TRUE(c.player().m_IsunlimitedTime);
 }
 
-// The house build's Rupy reach the server and the run ends before their answer is read: the
-// next start finishes the build with that payment, spending nothing twice, and the start after
-// it changes nothing more.
-TEST_F(SignedIn, ABuildPaidJustBeforeTheRunEndedIsFinishedOnceOnTheNextStart) {
-  int rupy = 0, ananas = 0, receh = 0, paid = 0;
-  engine::DateTime ended;
-  std::unique_ptr<backend::store::Store> store;
-  int64_t account = 0;
-  {
-    Client c(dir / "phone", settings("phone", "builder"));
-    sign_in(c, true);
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(testing_support::settle_requests(c.engine));
-    rupy = c.player().m_RupyCurrency;
-    ananas = c.player().m_AnanasToken;
-    receh = c.player().m_RecehCurrency();
-    enter(c, "Market");
-    EXPECT_FALSE(c.verb("build", {}).ok);  // the items are short: the Rupy prompt opens
-    ASSERT_TRUE(game::Market::m_Instance->m_PopupRupy->active());
-    game::Market::m_Instance->f_YessUseRupy();
-    const game::PendingSpend* kept = game::SaveManager::m_Instance->f_Spends().find(game::UpgradeHome::f_Purchase(0));
-    ASSERT_TRUE(kept) << "the payment is kept before it goes";
-    paid = kept->rupy;
-    ASSERT_GT(paid, 0);
-    // The server takes the Rupy as the request named them; no frame of this run reads the answer.
-    std::string error;
-    store = backend::store::Store::open(server_options.db, {}, &error);
-    ASSERT_TRUE(store) << error;
-    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                            std::chrono::system_clock::now().time_since_epoch()).count();
-    account = *store->account_for_token(backend::http::token_hash(game::API_Manager::m_Instance->m_UserData.token), now);
-    ASSERT_TRUE(store->subtract_once(account, backend::store::Currency::Rupy, paid, kept->request_id + "-rupy", "spend", now)
-                    .balance.ok);
-    ended = c.engine.clock().now();
+// The Rupy of a house build or a tool upgrade reach the server and the run ends before their
+// answer is read: the next start finishes the purchase with that payment, spending nothing
+// twice, and the start after it changes nothing more.
+TEST_F(SignedIn, APurchasePaidJustBeforeTheRunEndedIsFinishedOnceOnTheNextStart) {
+  struct Row {
+    const char* account;
+    std::vector<std::string> verb;  // the verb and its arguments, which open the Rupy prompt
+    std::string purchase;
+    std::function<int(Client&)> level;
+    std::function<std::pair<int, int>()> price;  // the step's Ananas and Receh
+  };
+  const Row rows[] = {
+      {"builder", {"build"}, game::UpgradeHome::f_Purchase(0), [](Client& c) { return c.player().m_Homelevel; },
+       [] {
+         const game::UpgradeHome& home = *game::UpgradeHome::m_Instance;
+         return std::pair{home.m_Home.m_Upgrades[0].m_AnanasRequired, home.f_Price(0)};
+       }},
+      {"miner", {"upgrade", "pickaxe"}, game::UpgradeToolManager::f_Purchase(0, 0, 0),
+       [](Client& c) { return c.player().m_LevelTool[0]; },
+       [] {
+         const game::UpgradeToolManager& tools = *game::UpgradeToolManager::m_Instance;
+         return std::pair{tools.f_Step(0, 0)->m_AnanasRequired, tools.f_Price(*tools.f_Step(0, 0))};
+       }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.account);
+    int rupy = 0, ananas = 0, receh = 0, paid = 0;
+    std::pair<int, int> price;
+    engine::DateTime ended;
+    std::unique_ptr<backend::store::Store> store;
+    int64_t account = 0;
+    {
+      Client c(dir / r.account, settings(r.account, r.account));
+      enter_game(c, true, std::string("Keeper") + r.account);
+      if (HasFatalFailure()) return;
+      ASSERT_TRUE(testing_support::settle_requests(c.engine));
+      rupy = c.player().m_RupyCurrency;
+      ananas = c.player().m_AnanasToken;
+      receh = c.player().m_RecehCurrency();
+      price = r.price();
+      enter(c, "Market");
+      EXPECT_FALSE(c.verb(r.verb[0], {r.verb.begin() + 1, r.verb.end()}).ok);  // items short: the Rupy prompt
+      ASSERT_TRUE(game::Market::m_Instance->m_PopupRupy->active());
+      game::Market::m_Instance->f_YessUseRupy();
+      const game::PendingSpend* kept = game::SaveManager::m_Instance->f_Spends().find(r.purchase);
+      ASSERT_TRUE(kept) << "the payment is kept before it goes";
+      paid = kept->rupy;
+      ASSERT_GT(paid, 0);
+      // The server takes the Rupy as the request named them; no frame of this run reads the answer.
+      std::string error;
+      store = backend::store::Store::open(server_options.db, {}, &error);
+      ASSERT_TRUE(store) << error;
+      const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                              std::chrono::system_clock::now().time_since_epoch()).count();
+      account =
+          *store->account_for_token(backend::http::token_hash(game::API_Manager::m_Instance->m_UserData.token), now);
+      ASSERT_TRUE(store->subtract_once(account, backend::store::Currency::Rupy, paid, kept->request_id + "-rupy",
+                                       "spend", now).balance.ok);
+      ended = c.engine.clock().now();
+    }
+    for (int run = 0; run < 2; ++run) {
+      SCOPED_TRACE(run);
+      Client c(dir / r.account, settings(r.account, r.account));
+      static_cast<engine::ManualClock&>(c.engine.clock()).set(ended + std::chrono::minutes(1));
+      sign_in(c, false);
+      if (HasFatalFailure()) return;
+      c.engine.run_for(1.0);
+      ASSERT_TRUE(testing_support::settle_requests(c.engine));
+      EXPECT_EQ(r.level(c), 1);
+      EXPECT_EQ(c.player().m_RupyCurrency, rupy - paid);
+      EXPECT_EQ(c.player().m_AnanasToken, ananas - price.first);
+      EXPECT_EQ(c.player().m_RecehCurrency(), receh - price.second);
+      EXPECT_EQ(game::SaveManager::m_Instance->f_Spends().purchases(""), std::vector<std::string>{});
+      ended = c.engine.clock().now();
+    }
+    int spends = 0;
+    for (const auto& e : store->ledger(account)) spends += e.delta < 0 ? 1 : 0;
+    EXPECT_EQ(spends, 2) << "the Rupy and the Ananas, once each";
   }
-  for (int run = 0; run < 2; ++run) {
-    SCOPED_TRACE(run);
-    Client c(dir / "phone", settings("phone", "builder"));
-    static_cast<engine::ManualClock&>(c.engine.clock()).set(ended + std::chrono::minutes(1));
-    sign_in(c, false);
-    if (HasFatalFailure()) return;
-    c.engine.run_for(1.0);
-    ASSERT_TRUE(testing_support::settle_requests(c.engine));
-    const game::UpgradeHome& home = *game::UpgradeHome::m_Instance;
-    EXPECT_EQ(c.player().m_Homelevel, 1);
-    EXPECT_EQ(c.player().m_RupyCurrency, rupy - paid);
-    EXPECT_EQ(c.player().m_AnanasToken, ananas - home.m_Home.m_Upgrades[0].m_AnanasRequired);
-    EXPECT_EQ(c.player().m_RecehCurrency(), receh - home.f_Price(0));
-    EXPECT_EQ(game::SaveManager::m_Instance->f_Spends().purchases(""), std::vector<std::string>{});
-    ended = c.engine.clock().now();
-  }
-  int spends = 0;
-  for (const auto& e : store->ledger(account)) spends += e.delta < 0 ? 1 : 0;
-  EXPECT_EQ(spends, 2) << "the Rupy and the Ananas, once each";
 }
 
 TEST_P(QuitKeepsProgress, ARestartShowsTheActionKept) {
