@@ -5,14 +5,16 @@
 #include "engine/content/content.h"
 #include "engine/engine.h"
 #include "game/activities/activity_content.h"
+#include "game/activities/activity_session.h"
 
 namespace game {
 
 Activity_Manager* Activity_Manager::m_Instance = nullptr;
 
 Activity_Manager::Activity_Manager(engine::Engine& engine, const Activity_Definitions& defs, const std::string& activity,
-                                   const std::string& loot_file, const std::vector<LootDatabase_Scriptable>& items)
-    : engine_(engine), activity_(activity) {
+                                   const std::string& loot_file, const std::vector<LootDatabase_Scriptable>& items,
+                                   Activity_Effects effects)
+    : engine_(engine), effects_(effects), activity_(activity) {
   load_mastery(engine.content(), activity, defs, m_Mastery, m_Tools);
   if (!loot_file.empty()) {
     const nlohmann::json tables = engine.content().load(loot_file);
@@ -29,16 +31,22 @@ Activity_Manager::~Activity_Manager() {
 
 void Activity_Manager::f_UseSkill(const std::string& p_SkillID) {
   for (auto& skill : m_Mastery.m_Skills)
-    if (skill.m_SkillData && skill.m_SkillData->m_SkillID == p_SkillID) skill.f_UseSkill();
+    if (skill.m_SkillData && skill.m_SkillData->m_SkillID == p_SkillID) skill.f_UseSkill(effects_.buffs);
 }
 
 void Activity_Manager::f_UpgradeTools(int p_Index) {
-  if (p_Index >= 0 && p_Index < static_cast<int>(m_Tools.size())) m_Tools[p_Index].f_Upgrade();
+  if (p_Index >= 0 && p_Index < static_cast<int>(m_Tools.size())) m_Tools[p_Index].f_Upgrade(effects_.buffs);
+}
+
+void Activity_Manager::f_GainExperience(float p_Exp) {
+  for (int leveled = m_Mastery.f_CalculateExp(effects_.buffs, p_Exp); leveled > 0; --leveled)
+    effects_.session.f_LevelUpPopUP();
+  effects_.session.f_PlayerLevel();
 }
 
 void Activity_Manager::gain_experience() {
-  m_Mastery.f_CalculateExp(1);
-  m_Mastery.f_BuffPasif();
+  f_GainExperience(1);
+  m_Mastery.f_BuffPasif(effects_.buffs);
 }
 
 LootMaster_Class* Activity_Manager::table_by_code(const std::string& code) {

@@ -18,6 +18,7 @@ namespace game {
 
 struct Activity_Definitions;
 class Activity_Session;
+class Buff_Manager;
 class Game_Manager;
 class PlayerAttribute;
 class Player_Data;
@@ -27,6 +28,14 @@ struct Activity_Collaborators {
   Game_Manager& game;
   Player_Data& player;
   PlayerAttribute& attributes;
+  Activity_Session& session;
+  Buff_Manager& buffs;
+};
+
+// What every activity's mastery, skills and tools act on: the buffs they apply and the
+// session that shows a level-up and mirrors the masteries into the player state.
+struct Activity_Effects {
+  Buff_Manager& buffs;
   Activity_Session& session;
 };
 
@@ -38,7 +47,8 @@ class Activity_Manager {
   // Loads the mastery and tools of `activity` from the masteries file; `loot_file` (may be
   // empty) holds the activity's loot tables. Cooldowns count down on every fixed step.
   Activity_Manager(engine::Engine& engine, const Activity_Definitions& defs, const std::string& activity,
-                   const std::string& loot_file, const std::vector<LootDatabase_Scriptable>& items);
+                   const std::string& loot_file, const std::vector<LootDatabase_Scriptable>& items,
+                   Activity_Effects effects);
   virtual ~Activity_Manager();
   Activity_Manager(const Activity_Manager&) = delete;
   Activity_Manager& operator=(const Activity_Manager&) = delete;
@@ -54,11 +64,15 @@ class Activity_Manager {
   void f_UseSkill(const std::string& p_SkillID);
   // Upgrades that tool once; an index past the tools does nothing.
   void f_UpgradeTools(int p_Index);
+  // Adds experience to the mastery: a skill that levels up shows the level-up notice, and the
+  // masteries are mirrored into the player state.
+  void f_GainExperience(float p_Exp);
 
   const std::string& activity() const { return activity_; }
 
  protected:
   engine::Engine& engine_;
+  Activity_Effects effects_;
   // Adds one experience and refreshes the passive skills (every gathering action).
   void gain_experience();
   // The table whose code equals `code`, else the one used last (the first when none was).

@@ -24,8 +24,8 @@ bool has(const V& v, size_t i) {
 }
 }  // namespace
 
-Activity_Session::Activity_Session(engine::Engine& engine, Game_Manager& game, Player_Data& player)
-    : engine_(engine), game_(game), player_(player) {
+Activity_Session::Activity_Session(engine::Engine& engine, Game_Manager& game, Player_Data& player, Buff_Manager& buffs)
+    : engine_(engine), game_(game), player_(player), buffs_(buffs) {
   m_Instance = this;
   load_display();
   auto& t = popup_template_;
@@ -146,7 +146,7 @@ void Activity_Session::f_LoadPlayerLevel() {
       for (auto& s : m.m_Skills) s.m_Level = m.m_Level;
       // Passive buffs are not saved: they apply again at the loaded level, not only at the
       // next level-up (which never comes at level 10).
-      m.f_BuffPasif();
+      m.f_BuffPasif(buffs_);
     }
     if (has(p.m_CurrExpPlayer, i)) m.m_Experience = static_cast<float>(std::max(0, p.m_CurrExpPlayer[i]));
   }
@@ -166,7 +166,7 @@ void Activity_Session::f_LevelUpPopUP() {
 void Activity_Session::f_InitTool(int p_Index) {
   Activity_Manager* m = current_;
   if (!m || p_Index < 0 || !has(player_.m_LevelTool, static_cast<size_t>(p_Index))) return;
-  init_tools(m->m_Tools, player_.m_LevelTool[p_Index]);
+  init_tools(m->m_Tools, player_.m_LevelTool[p_Index], buffs_);
 }
 
 float Activity_Session::f_DelaySkill(engine::Button& p_Button, engine::Image& p_Fill) {

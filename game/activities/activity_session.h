@@ -23,6 +23,7 @@ class Widget;
 namespace game {
 
 class Activity_Manager;
+class Buff_Manager;
 class Game_Manager;
 class Player_Data;
 
@@ -30,7 +31,7 @@ class Activity_Session {
  public:
   static Activity_Session* m_Instance;
 
-  Activity_Session(engine::Engine& engine, Game_Manager& game, Player_Data& player);
+  Activity_Session(engine::Engine& engine, Game_Manager& game, Player_Data& player, Buff_Manager& buffs);
   ~Activity_Session();
   Activity_Session(const Activity_Session&) = delete;
   Activity_Session& operator=(const Activity_Session&) = delete;
@@ -88,6 +89,7 @@ class Activity_Session {
   engine::Engine& engine_;
   Game_Manager& game_;
   Player_Data& player_;
+  Buff_Manager& buffs_;  // the passive and tool buffs applied again at a load or an area's entry
   Activity_Manager* current_ = nullptr;
   std::unique_ptr<engine::Widget> popup_template_;
   std::vector<engine::Connection> game_conns_;  // what the game session asks of the activities

@@ -36,16 +36,17 @@ Activity_Systems::Activity_Systems(World& world, Collaborators with) : with_(wit
   m_Attributes = std::make_unique<PlayerAttribute>();
   load_attributes(e.content(), *m_Attributes);
   m_Buffs = std::make_unique<Buff_Manager>(e.loop(), *m_Attributes);
-  m_Session = std::make_unique<Activity_Session>(e, with.game, with.player);
+  m_Session = std::make_unique<Activity_Session>(e, with.game, with.player, *m_Buffs);
   m_Skills = std::make_unique<Skill_Manager>(e.content(), *m_Session);
   const auto& defs = m_Skills->definitions();
   const auto& items = with.inventory.m_Items;
-  const Activity_Collaborators activity{with.game, with.player, *m_Attributes, *m_Session};
+  const Activity_Collaborators activity{with.game, with.player, *m_Attributes, *m_Session, *m_Buffs};
+  const Activity_Effects effects{*m_Buffs, *m_Session};
   m_Mining = std::make_unique<Mining_Manager>(e, defs, items, activity);
   m_Carpentry = std::make_unique<Carpentry_Manager>(e, defs, items, activity);
-  m_Farming = std::make_unique<Farming_Manager>(e, defs, items);
+  m_Farming = std::make_unique<Farming_Manager>(e, defs, items, effects);
   m_FishingManager = std::make_unique<Fishing_Manager>(e, defs, items, activity);
-  m_Breeding = std::make_unique<Breeding_Manager>(e, defs, items);
+  m_Breeding = std::make_unique<Breeding_Manager>(e, defs, items, effects);
   // The session's activity list, in this order.
   for (Activity_Manager* m : managers()) with.game.m_Activities.push_back(m);
   register_scenes(world);

@@ -6,8 +6,9 @@
 namespace game {
 
 Breeding_Manager::Breeding_Manager(engine::Engine& engine, const Activity_Definitions& defs,
-                                   const std::vector<LootDatabase_Scriptable>& items)
-    : Activity_Manager(engine, defs, "Breeding", engine.content().exists(kLootFile) ? kLootFile : "", items) {}
+                                   const std::vector<LootDatabase_Scriptable>& items, Activity_Effects effects)
+    : Activity_Manager(engine, defs, "Breeding", engine.content().exists(kLootFile) ? kLootFile : "", items,
+                       effects) {}
 
 Breeding_Manager::~Breeding_Manager() {
   // A station still loaded when the session ends goes after its manager.

@@ -11,7 +11,7 @@ class Breeding_Manager : public Activity_Manager {
  public:
   static constexpr const char* kLootFile = "activities/breeding_loot.json";
   Breeding_Manager(engine::Engine& engine, const Activity_Definitions& defs,
-                   const std::vector<LootDatabase_Scriptable>& items);
+                   const std::vector<LootDatabase_Scriptable>& items, Activity_Effects effects);
   ~Breeding_Manager() override;
   // The breeding station on screen (it sets itself while it lives; null elsewhere): it
   // receives the item name and amount of every result (f_AddDict).

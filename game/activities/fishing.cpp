@@ -419,7 +419,7 @@ engine::Routine Fishing::f_HidePopup() {
 }
 
 void Fishing::f_Dbug() {
-  with_.manager.m_Mastery.f_CalculateExp(100);
+  with_.manager.f_GainExperience(100);
   engine::log::info("Tambah xp + 100");
 }
 

@@ -13,7 +13,9 @@ namespace game {
 
 Fishing_Manager::Fishing_Manager(engine::Engine& engine, const Activity_Definitions& defs,
                                  const std::vector<LootDatabase_Scriptable>& items, Activity_Collaborators with)
-    : Activity_Manager(engine, defs, "Fishing", kLootFile, items), with_(with), routines_(engine.loop()) {}
+    : Activity_Manager(engine, defs, "Fishing", kLootFile, items, {with.buffs, with.session}),
+      with_(with),
+      routines_(engine.loop()) {}
 
 Fishing_Manager::~Fishing_Manager() {
   // An area still loaded when the session ends goes after its manager.

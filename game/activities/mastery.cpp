@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "game/activities/activity_session.h"
-
 namespace game {
 
 float Mastery_Class::required(int p_Level) const {
@@ -11,7 +9,8 @@ float Mastery_Class::required(int p_Level) const {
   return m_RequiredExp[p_Level];
 }
 
-void Mastery_Class::f_CalculateExp(float p_Exp) {
+int Mastery_Class::f_CalculateExp(Buff_Manager& p_Buffs, float p_Exp) {
+  int leveled = 0;
   if (m_Level < kMaxLevel) {
     m_Experience += p_Exp;
     // A requirement of 0 or less (missing data) would level up for nothing: stop there.
@@ -19,16 +18,18 @@ void Mastery_Class::f_CalculateExp(float p_Exp) {
       m_Experience -= required(m_Level);
       ++m_Level;
       for (auto& skill : m_Skills)
-        if (std::find(skill.m_RequiredLevel.begin(), skill.m_RequiredLevel.end(), m_Level) != skill.m_RequiredLevel.end())
-          skill.f_LevelUp();
+        if (std::find(skill.m_RequiredLevel.begin(), skill.m_RequiredLevel.end(), m_Level) != skill.m_RequiredLevel.end()) {
+          skill.f_LevelUp(p_Buffs);
+          ++leveled;
+        }
     }
   }
-  if (Activity_Session::m_Instance) Activity_Session::m_Instance->f_PlayerLevel();
+  return leveled;
 }
 
-void Mastery_Class::f_BuffPasif() {
+void Mastery_Class::f_BuffPasif(Buff_Manager& p_Buffs) {
   if (m_Level < 1) return;
-  for (auto& skill : m_Skills) skill.f_BuffPasif();
+  for (auto& skill : m_Skills) skill.f_BuffPasif(p_Buffs);
 }
 
 void Mastery_Class::f_CalculateSkillCooldown(float p_Step) {

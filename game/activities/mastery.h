@@ -18,8 +18,10 @@ struct Mastery_Class {
   float m_Experience = 0;
   std::vector<float> m_RequiredExp{1000};  // entry L: from level L to L + 1 (11 entries)
 
-  void f_CalculateExp(float p_Exp);
-  void f_BuffPasif();
+  // Adds experience and raises the level (and the skills that level up with it); returns how
+  // many skills went a level up, for the owner's level-up notice.
+  int f_CalculateExp(Buff_Manager& p_Buffs, float p_Exp);
+  void f_BuffPasif(Buff_Manager& p_Buffs);
   void f_CalculateSkillCooldown(float p_Step);
 
   // The experience needed at this level (0 past the authored entries).

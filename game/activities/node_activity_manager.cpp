@@ -9,7 +9,7 @@ namespace game {
 Node_Activity_Manager::Node_Activity_Manager(engine::Engine& engine, const Activity_Definitions& defs,
                                              const std::string& activity, const std::string& loot_file,
                                              const std::vector<LootDatabase_Scriptable>& items, Collaborators with)
-    : Activity_Manager(engine, defs, activity, loot_file, items),
+    : Activity_Manager(engine, defs, activity, loot_file, items, {with.buffs, with.session}),
       game_(with.game),
       player_(with.player),
       attributes_(with.attributes),

@@ -7,12 +7,14 @@
 
 namespace game {
 
+class Buff_Manager;
+
 class SkillEffect_Class {
  public:
   virtual ~SkillEffect_Class() = default;
   const BuffDebuff_Scriptable* m_Buff = nullptr;
-  // Applies m_Buff at the level index through the buff manager.
-  virtual void f_SkillEffect(int p_Level) const;
+  // Applies m_Buff at the level index through the buffs given.
+  virtual void f_SkillEffect(Buff_Manager& p_Buffs, int p_Level) const;
 };
 
 class Skill_Scriptable {
@@ -26,7 +28,7 @@ class Skill_Scriptable {
   std::vector<float> m_Cooldown{-1};  // seconds by skill level index
 
   virtual e_SkillType m_SkillType() const = 0;
-  virtual void f_UseSkill(int p_Level) const { m_SkillEffect.f_SkillEffect(p_Level); }
+  virtual void f_UseSkill(Buff_Manager& p_Buffs, int p_Level) const { m_SkillEffect.f_SkillEffect(p_Buffs, p_Level); }
   float cooldown(int p_Level) const;  // m_Cooldown[p_Level], 0 past the authored levels
 };
 
@@ -50,10 +52,12 @@ class Skill_Class {
   bool active() const { return m_SkillData && m_SkillData->m_SkillType() == Skill_Scriptable::e_SkillType::ACTIVE; }
   bool passive() const { return m_SkillData && m_SkillData->m_SkillType() == Skill_Scriptable::e_SkillType::PASSIVE; }
 
-  void f_LevelUp();
-  void f_UseSkill();
+  // One level up; a passive skill applies its buff at the new level. The owner of the
+  // mastery shows the level-up notice.
+  void f_LevelUp(Buff_Manager& p_Buffs);
+  void f_UseSkill(Buff_Manager& p_Buffs);
   void f_CalculateCooldown(float p_Step);
-  void f_BuffPasif();
+  void f_BuffPasif(Buff_Manager& p_Buffs);
   // The cooldown the skill starts with at its current level.
   float start_cooldown() const { return m_SkillData ? m_SkillData->cooldown(m_Level - 1) : 0; }
 };

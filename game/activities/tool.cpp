@@ -4,8 +4,8 @@
 
 namespace game {
 
-void Tool_Class::f_Upgrade() {
-  if (m_ToolsBuff && Buff_Manager::m_Instance) Buff_Manager::m_Instance->f_ApplyBuff(*m_ToolsBuff, m_Level);
+void Tool_Class::f_Upgrade(Buff_Manager& p_Buffs) {
+  if (m_ToolsBuff) p_Buffs.f_ApplyBuff(*m_ToolsBuff, m_Level);
   ++m_Level;
 }
 
@@ -13,13 +13,13 @@ void Tool_Class::f_Upgrade() {
 
 namespace game {
 
-void init_tools(std::vector<Tool_Class>& p_Tools, int p_Times) {
+void init_tools(std::vector<Tool_Class>& p_Tools, int p_Times, Buff_Manager& p_Buffs) {
   for (auto& tool : p_Tools) tool.m_Level = 0;
   for (int i = 0; i < p_Times; ++i) {
     bool any = false;
     for (auto& tool : p_Tools) {
       if (tool.m_Level <= Tool_Class::kMaxLevel - 1) {
-        tool.f_Upgrade();
+        tool.f_Upgrade(p_Buffs);
         any = true;
       }
     }

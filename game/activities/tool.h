@@ -7,6 +7,8 @@
 
 namespace game {
 
+class Buff_Manager;
+
 class Tool_Class {
  public:
   static constexpr int kMaxLevel = 4;
@@ -17,8 +19,8 @@ class Tool_Class {
   std::vector<float> m_RequiredGold;
   int m_Level = 0;  // 0 to 4; a tool at level n has its buff at level index n - 1
 
-  // Applies the buff at the current level index, then goes one level up.
-  virtual void f_Upgrade();
+  // Applies the buff at the current level index through the buffs given, then goes one level up.
+  virtual void f_Upgrade(Buff_Manager& p_Buffs);
 };
 
 }  // namespace game
@@ -27,6 +29,6 @@ namespace game {
 
 // Resets every tool to level 0 (applied buffs stay and are updated in place), then
 // upgrades each tool of level 3 or less `p_Times` times: tools end at min(p_Times, 4).
-void init_tools(std::vector<Tool_Class>& p_Tools, int p_Times);
+void init_tools(std::vector<Tool_Class>& p_Tools, int p_Times, Buff_Manager& p_Buffs);
 
 }  // namespace game

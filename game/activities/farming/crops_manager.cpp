@@ -432,7 +432,7 @@ int& Crops_Manager::f_HarvestSauce() { return with_.player.m_HarvesauceIndex; }
 
 bool Crops_Manager::f_SpendHarvestEnergy() { return with_.game.f_TryAction(4); }
 
-void Crops_Manager::f_AddFarmExp(float p_Exp) { farming_.m_Mastery.f_CalculateExp(p_Exp); }
+void Crops_Manager::f_AddFarmExp(float p_Exp) { farming_.f_GainExperience(p_Exp); }
 
 int Crops_Manager::f_FarmingLevel() const { return farming_.m_Mastery.m_Level; }
 

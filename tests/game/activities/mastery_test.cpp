@@ -123,41 +123,41 @@ struct MasteryFixture : Fixture {
 };
 
 TEST_F(MasteryFixture, ExperienceRaisesLevelsAndStopsAtTen) {
-  mastery.f_CalculateExp(1);
+  mastery.f_CalculateExp(buffs, 1);
   EXPECT_EQ(mastery.m_Level, 1);
-  mastery.f_CalculateExp(1);
+  mastery.f_CalculateExp(buffs, 1);
   EXPECT_EQ(mastery.m_Level, 2);
   EXPECT_FLOAT_EQ(mastery.m_Experience, 0);
   EXPECT_EQ(mastery.m_Skills[0].m_Level, 2);
   // Level 9 with a huge gain: one step to 10, the rest is kept, no further level.
   mastery.m_Level = 9;
   mastery.m_Experience = 0;
-  mastery.f_CalculateExp(500);
+  mastery.f_CalculateExp(buffs, 500);
   EXPECT_EQ(mastery.m_Level, 10);
   EXPECT_FLOAT_EQ(mastery.m_Experience, 490);
-  mastery.f_CalculateExp(5);
+  mastery.f_CalculateExp(buffs, 5);
   EXPECT_FLOAT_EQ(mastery.m_Experience, 490);  // level 10 adds nothing
 }
 
 TEST_F(MasteryFixture, PassiveSkillsLevelUpAndRefreshIntoOneBuffEntry) {
-  mastery.f_CalculateExp(2 + 3);  // to level 3: the passive levels up and applies level index 1
+  mastery.f_CalculateExp(buffs, 2 + 3);  // to level 3: the passive levels up and applies level index 1
   EXPECT_EQ(mastery.m_Level, 3);
   EXPECT_EQ(mastery.m_Skills[1].m_Level, 2);
   EXPECT_FLOAT_EQ(added_damage(), 20);
-  mastery.f_BuffPasif();
-  mastery.f_BuffPasif();
+  mastery.f_BuffPasif(buffs);
+  mastery.f_BuffPasif(buffs);
   EXPECT_EQ(buffs.m_BuffDebuffList.size(), 1u);  // the idle passive and the active one add nothing
   EXPECT_FLOAT_EQ(added_damage(), 20);
 }
 
 TEST_F(MasteryFixture, ActiveSkillCoolsDownOnFixedStepsOnly) {
   Skill_Class& a = mastery.m_Skills[0];
-  a.f_UseSkill();
+  a.f_UseSkill(buffs);
   EXPECT_FLOAT_EQ(a.m_CurrentCooldown, 60);
   EXPECT_FLOAT_EQ(added_damage(), 1);
-  a.f_UseSkill();  // still cooling down: nothing
+  a.f_UseSkill(buffs);  // still cooling down: nothing
   EXPECT_FLOAT_EQ(a.m_CurrentCooldown, 60);
-  mastery.m_Skills[1].f_UseSkill();  // passive: nothing
+  mastery.m_Skills[1].f_UseSkill(buffs);  // passive: nothing
   EXPECT_EQ(buffs.m_BuffDebuffList.size(), 1u);
   for (int i = 0; i < 100; ++i) mastery.f_CalculateSkillCooldown(0.02f);
   EXPECT_NEAR(a.m_CurrentCooldown, 58, 1e-3);
@@ -169,14 +169,14 @@ TEST_F(Fixture, ToolsInitialiseToAtMostFourWithTheirBuffUpdatedInPlace) {
   BuffDebuff_Scriptable pick = buff("T0", {1, 2, 3, 4}, {-1, -1, -1, -1});
   std::vector<Tool_Class> tools(1);
   tools[0].m_ToolsBuff = &pick;
-  init_tools(tools, 7);
+  init_tools(tools, 7, buffs);
   EXPECT_EQ(tools[0].m_Level, 4);
   ASSERT_EQ(buffs.m_BuffDebuffList.size(), 1u);
   EXPECT_FLOAT_EQ(added_damage(), 4);  // level index 3
-  init_tools(tools, 2);                 // re-entering an area with a lower level
+  init_tools(tools, 2, buffs);                 // re-entering an area with a lower level
   EXPECT_EQ(tools[0].m_Level, 2);
   EXPECT_FLOAT_EQ(added_damage(), 2);
-  init_tools(tools, 0);  // level 0: the last applied buff stays
+  init_tools(tools, 0, buffs);  // level 0: the last applied buff stays
   EXPECT_EQ(tools[0].m_Level, 0);
   EXPECT_FLOAT_EQ(added_damage(), 2);
 }
