@@ -11,8 +11,10 @@
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -70,12 +72,38 @@ json read(const fs::path& file) {
   return json::parse(in);
 }
 
+std::string slurp(const fs::path& file) {
+  std::ifstream in(file);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Each entry changes only when it differs, and in one step (a rename), so that tests running
+// while the tree is built again never find a file missing or half written.
+void put_link(const fs::path& target, const fs::path& at) {
+  std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(at)) && fs::read_symlink(at, ec) == target) return;
+  const fs::path next = at.string() + ".new";
+  fs::remove(next);
+  fs::create_symlink(target, next);
+  fs::rename(next, at);
+}
+
+void put_text(const std::string& text, const fs::path& at) {
+  if (!fs::is_symlink(fs::symlink_status(at)) && fs::exists(at) && slurp(at) == text) return;
+  const fs::path next = at.string() + ".new";
+  std::ofstream(next) << text;
+  fs::rename(next, at);
+}
+
 void lay_out(const fs::path& shipped, const fs::path& fixtures, const fs::path& out) {
+  std::set<fs::path> wanted;
   for (const auto& e : fs::recursive_directory_iterator(shipped)) {
     if (!e.is_regular_file()) continue;
     const fs::path rel = fs::relative(e.path(), shipped);
+    if (fs::exists(fixtures / rel)) continue;
     fs::create_directories((out / rel).parent_path());
-    if (!fs::exists(fixtures / rel)) fs::create_symlink(e.path(), out / rel);
+    put_link(e.path(), out / rel);
+    wanted.insert(out / rel);
   }
   for (const auto& e : fs::recursive_directory_iterator(fixtures)) {
     if (!e.is_regular_file()) continue;
@@ -83,8 +111,13 @@ void lay_out(const fs::path& shipped, const fs::path& fixtures, const fs::path& 
     fs::create_directories((out / rel).parent_path());
     const json fixture = read(e.path());
     const json merged = fs::exists(shipped / rel) ? laid_over(read(shipped / rel), fixture) : fixture;
-    std::ofstream(out / rel) << merged.dump(1) << '\n';
+    put_text(merged.dump(1) + "\n", out / rel);
+    wanted.insert(out / rel);
   }
+  std::vector<fs::path> gone;  // what the shipped content or the fixtures no longer have
+  for (const auto& e : fs::recursive_directory_iterator(out))
+    if (!e.is_directory() && !wanted.count(e.path())) gone.push_back(e.path());
+  for (const auto& g : gone) fs::remove(g);
 }
 
 }  // namespace
@@ -94,13 +127,8 @@ int main(int argc, char** argv) {
     std::cerr << "usage: test_content_layout SHIPPED FIXTURES OUT\n";
     return 2;
   }
-  const fs::path out = argv[3];
-  const fs::path next = out.string() + ".new";
   try {
-    fs::remove_all(next);
-    lay_out(fs::absolute(argv[1]), fs::absolute(argv[2]), next);
-    fs::remove_all(out);
-    fs::rename(next, out);
+    lay_out(fs::absolute(argv[1]), fs::absolute(argv[2]), argv[3]);
   } catch (const std::exception& e) {  // a fixture or shipped file that is not JSON, a folder not writable
     std::cerr << "test_content_layout: " << e.what() << '\n';
     return 1;
