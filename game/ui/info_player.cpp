@@ -44,15 +44,16 @@ InfoPlayer::InfoPlayer(const engine::Strings& strings, const Player_Data& player
 void InfoPlayer::f_ToolInfo(int p_Index) {
   if (p_Index < 0 || p_Index >= kTools) return;
   const auto& levels = player_.m_LevelTool;
-  strings_.bind(*m_Texe, kTable, "Info" + std::to_string(p_Index));
+  const std::string key = "Info" + std::to_string(p_Index);
   if (p_Index == 2) {
     const auto* range = at_level(m_DataVector, levels, p_Index);
     m_Texe->args = {{"p", range ? number(range->first) : "-"}, {"p1", range ? number(range->second) : "-"}};
+    strings_.bind(*m_Texe, kTable, key);
   } else {
     const auto* value = at_level(m_Data, levels, p_Index);
     m_Texe->args = {{"p", value ? std::to_string(*value) : "-"}};
+    strings_.bind(*m_Texe, kTable, strings_.counted(kTable, key, value ? *value : 0));
   }
-  strings_.refresh(*m_Texe);
 }
 
 void InfoPlayer::f_SkillInfo(int p_Index) { account_.f_InfoSkill(p_Index); }

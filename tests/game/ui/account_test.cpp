@@ -39,6 +39,11 @@ TEST(AccountPage, ShowsTheMasteriesAndToolsOfThePlayerState) {
   // The skill buttons show only for masteries reached.
   for (int i = 0; i < 4; ++i) EXPECT_EQ(account.m_Masteries[i].info->active(), p.m_PlayerLevelMastery[i] > 0) << i;
   EXPECT_FALSE(account.m_Root->active());  // closed again
+  // One creature a tap (the fixture's level-0 pen tool) reads in the singular.
+  p.m_LevelTool[4] = 0;
+  ASSERT_TRUE(s.run("lang", {"es"}));
+  const std::string es = s.run("account", {}).message;
+  EXPECT_NE(es.find(", Recoge " + std::to_string(p.m_InfoBreedingTool[0]) + " criatura\n"), std::string::npos) << es;
 }
 
 TEST(AccountPage, OneToolsStatsAndSkillsAtItsLevels) {
