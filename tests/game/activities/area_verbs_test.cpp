@@ -69,5 +69,30 @@ TEST(AreaVerbs, AnswersFollowTheChosenLanguage) {
   EXPECT_EQ(s.world.verbs().run("sell", {"all"}).message, "El mercado no está abierto (go Market).");
 }
 
+// The farm and breeding verbs act on the area on screen only: once the player leaves it,
+// they answer that it is closed instead of reaching the area that went.
+TEST(AreaVerbs, FarmAndBreedingVerbsEndWithTheirArea) {
+  struct Case {
+    const char* area;
+    e_Activities activity;
+    const char* verb;
+    const char* closed;
+  };
+  const Case cases[] = {{"Farming", e_Activities::Farming, "lot", "The farm is not open (go Farming)."},
+                        {"Breeding", e_Activities::Breeding, "pen", "The breeding station is not open (go Breeding)."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.area);
+    Session s;
+    s.enter(c.area, c.activity);
+    s.player().m_RecehCurrency(1000);
+    const auto open = s.world.verbs().run(c.verb, {"1"});
+    EXPECT_TRUE(open.ok) << open.message;
+    s.enter("Mining", e_Activities::Mining);
+    const auto closed = s.world.verbs().run(c.verb, {"1"});
+    EXPECT_FALSE(closed.ok);
+    EXPECT_EQ(closed.message, c.closed);
+  }
+}
+
 }  // namespace
 }  // namespace game
