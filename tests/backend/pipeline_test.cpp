@@ -97,7 +97,9 @@ TEST_F(PipelineTest, AnswersMatchTheirStatementsInOrderAndAFailureEndsOnlyItsBat
       sent = batch;
     });
     // the first three batches go out together; each later one after the one before is answered
-    if (batch >= 2) ASSERT_TRUE(run_until([&] { return sent == batch && pipeline_->in_flight() == 0; }));
+    if (batch >= 2) {
+      ASSERT_TRUE(run_until([&] { return sent == batch && pipeline_->in_flight() == 0; }));
+    }
   }
   ASSERT_TRUE(run_until([&] { return answered() == cases.size(); }));
   for (std::size_t i = 0; i < cases.size(); ++i)
