@@ -21,10 +21,14 @@ class Home_Systems {
 
   // The home screen started (each time the home area loads).
   engine::Signal<> home_started;
+  // The home screen of the loaded home scene (null while the home is not loaded).
+  ManageHome* screen() const { return *screen_; }
 
  private:
   CloudSky sky_;  // the clouds drifting over the home
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Written by the loaded scene, held weakly by it: the scene may outlive this.
+  std::shared_ptr<ManageHome*> screen_ = std::make_shared<ManageHome*>(nullptr);
 };
 
 }  // namespace game
