@@ -41,10 +41,11 @@ Pier_Definition Pier_Definition::load(const engine::Content& content) {
   return d;
 }
 
-Pier::Pier(engine::Engine& engine, Collaborators c, Pier_Definition def, std::weak_ptr<bool> p_Alive,
+Pier::Pier(engine::Engine& engine, Collaborators c, Pier_Definition def, std::weak_ptr<Pier*> p_Alive,
            engine::Widget& p_Parent)
     : engine_(engine), c_(c), def_(std::move(def)), alive_(std::move(p_Alive)), m_Routines(engine.loop()) {
   m_Instance = this;
+  if (auto slot = alive_.lock()) *slot = this;
   f_Build(p_Parent);
   if (c_.ui.m_LoadingScreen) c_.ui.m_LoadingScreen->set_active(false);
   c_.sound.f_PlayBGM(kMusic);
@@ -58,6 +59,7 @@ Pier::~Pier() {
   m_Routines.stop_all();
   // Left in the middle of the clip's fade (the tutorial skipped, say): the fade goes too.
   if (m_FadeShown && !alive_.expired() && c_.ui.m_Fade) c_.ui.m_Fade->set_active(false);
+  if (auto slot = alive_.lock(); slot && *slot == this) *slot = nullptr;
   if (m_Instance == this) m_Instance = nullptr;
 }
 
@@ -128,8 +130,7 @@ engine::Routine Pier::f_Arrival() {
 
 namespace {
 
-void write_state(nlohmann::ordered_json& s, const Player_Data& p) {
-  const Pier* pier = Pier::m_Instance;
+void write_state(nlohmann::ordered_json& s, const Player_Data& p, const Pier* pier) {
   s["pier"] = {{"open", pier != nullptr},
                {"night", p.m_Weather != Enumerator::e_Weather::day},
                {"arrival_clip", pier && pier->f_ArrivalPlaying()}};
@@ -141,13 +142,13 @@ Pier_Systems::Pier_Systems(World& world, Pier::Collaborators c) : def_(Pier_Defi
   engine::Engine& e = world.engine();
   const int index = e.scenes().index_of(kScene);
   e.scenes().register_scene(kScene, index >= 0 ? index : static_cast<int>(e_Activities::Pier),
-                            [&e, c, this, alive = std::weak_ptr<bool>(alive_)]() -> std::unique_ptr<engine::SceneContents> {
+                            [&e, c, this, alive = std::weak_ptr<Pier*>(alive_)]() -> std::unique_ptr<engine::SceneContents> {
                               // A scene loaded after the session's managers went has nothing to show.
                               if (!alive.lock()) return std::make_unique<engine::SceneContents>();
                               return std::make_unique<Area_Scene<Pier>>(e, kScene, c, def_, alive);
                             });
   Player_Data& p = c.player;
-  world.add_state([&p](nlohmann::ordered_json& s) { write_state(s, p); });
+  world.add_state([&p, this](nlohmann::ordered_json& s) { write_state(s, p, *alive_); });
 }
 
 Pier_Systems::~Pier_Systems() = default;

@@ -52,7 +52,9 @@ class Pier {
   };
   // Builds the scenery under `p_Parent` and starts the pier. `p_Alive` says whether the
   // session's managers still exist when the scene goes.
-  Pier(engine::Engine& engine, Collaborators c, Pier_Definition def, std::weak_ptr<bool> p_Alive,
+  // `p_Alive` is the session's slot of the pier on screen: the pier writes itself into it
+  // while it lives, and it expires when the session's managers go.
+  Pier(engine::Engine& engine, Collaborators c, Pier_Definition def, std::weak_ptr<Pier*> p_Alive,
        engine::Widget& p_Parent);
   ~Pier();
   Pier(const Pier&) = delete;
@@ -80,7 +82,7 @@ class Pier {
   engine::Engine& engine_;
   Collaborators c_;
   Pier_Definition def_;
-  std::weak_ptr<bool> alive_;
+  std::weak_ptr<Pier*> alive_;
   bool m_Arriving = false;
   bool m_FadeShown = false;
   engine::RoutineGroup m_Routines;
@@ -97,7 +99,8 @@ class Pier_Systems {
 
  private:
   Pier_Definition def_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // The pier of the loaded scene (null while none is); held weakly by the scene, which may outlive this.
+  std::shared_ptr<Pier*> alive_ = std::make_shared<Pier*>(nullptr);
 };
 
 }  // namespace game
