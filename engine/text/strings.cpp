@@ -118,8 +118,16 @@ void Strings::bind(Text& t, std::string table, std::string key) const {
   refresh(t);
 }
 
+std::string Strings::text_of(const Text& t) const {
+  if (t.arg_tables.empty()) return get(t.table, t.key, t.args);
+  Args args = t.args;
+  for (const auto& [name, table] : t.arg_tables)
+    if (auto it = args.find(name); it != args.end() && !it->second.empty()) it->second = get(table, it->second);
+  return get(t.table, t.key, args);
+}
+
 void Strings::refresh(Text& t) const {
-  if (t.localized()) t.text = get(t.table, t.key, t.args);
+  if (t.localized()) t.text = text_of(t);
 }
 
 Text& Strings::add_text(Widget& parent, const std::string& name, std::string table, std::string key,

@@ -52,6 +52,8 @@ class Strings {
   // A localised text element: point it at an entry, set its arguments, refresh it.
   void bind(Text& t, std::string table, std::string key) const;
   void refresh(Text& t) const;
+  // What a localised text reads in the selected locale (its arguments filled).
+  std::string text_of(const Text& t) const;
   // Refreshes every localised text of a subtree.
   void refresh_tree(Widget& root) const;
   // A text child `name` of `parent` showing the entry (with its arguments).

@@ -144,6 +144,9 @@ class Text : public WidgetOf<Text> {
   Color color;
   std::string table, key;                    // empty table: a plain text
   std::map<std::string, std::string> args;   // named placeholders
+  // Placeholders whose argument is itself a key of another table (placeholder -> table):
+  // filled with that entry in the current language, so they follow a change of language too.
+  std::map<std::string, std::string> arg_tables;
   bool localized() const { return !table.empty(); }
 };
 

@@ -11,6 +11,7 @@
 #include "game/core/player_data.h"
 #include "game/economy/upgrade_home.h"
 #include "game/economy/upgrade_tool.h"
+#include "game/items/item_names.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/quest_manager.h"
 #include "game/progression/tutorial_manager.h"
@@ -142,7 +143,7 @@ void Market::f_BuildSellPage(engine::Widget& p_Shop) {
 void Market::f_BuildSellGrid(engine::Widget& p_TabSell) {
   auto& grid = p_TabSell.add<engine::Panel>("Grid");
   for (int i = 0; i < kGridCells; ++i) {
-    auto cell = std::make_unique<Item>();
+    auto cell = std::make_unique<Item>(engine_.strings());
     auto& b = grid.add<engine::Button>("Cell" + std::to_string(i));
     cell->m_Widget = &b;
     cell->m_Picture = &b.add<engine::Image>("Icon");
@@ -544,7 +545,7 @@ void Market::f_DialogueNpcOP(const std::string&, int t_Id) { f_localitazion(t_Id
 
 void Market::f_DialogueNpcMarket(const std::string&, const ItemStack& p_ItemSell) {
   if (!p_ItemSell) return;
-  t_ItemPrice = p_ItemSell->m_ItemName + " <sprite=0>" + std::to_string(p_ItemSell->m_Price) + "?";
+  t_ItemPrice = f_ItemName(engine_.strings(), p_ItemSell->m_ItemName) + " <sprite=0>" + std::to_string(p_ItemSell->m_Price) + "?";
   f_Line("S4");
   c_.game.f_UpdateLocalizString(m_LocalizedStringEvent, "Itemprice", t_ItemPrice);
 }

@@ -10,6 +10,7 @@
 #include "game/economy/market.h"
 #include "game/economy/market_side.h"
 #include "game/economy/market_systems.h"
+#include "game/items/item_names.h"
 #include "game/items/side_inventory.h"
 #include "game/verbs.h"
 #include "game/world.h"
@@ -127,7 +128,7 @@ VerbResult verb_buy(engine::Engine& e, const Market_Systems& systems, const Mark
   e.frame(verbs::kFrame);
   const int units_before = c.side.f_Amount(side->m_SideItem.m_ItemId, side->m_Type);
   const int before = receh(player);
-  const std::string what = side->m_SideItem.m_NameShow;
+  const std::string what = f_ItemName(e.strings(), side->m_SideItem.m_NameShow);
   const int price = side->t_Price;
   const bool rupy = side->m_SideItem.m_IsRupy;
   if (!verbs::tap(e, side->m_BtnBuy)) return verbs::refuse(e, "BuyUnusable");

@@ -10,6 +10,7 @@
 #include "game/economy/market.h"
 #include "game/economy/market_systems.h"
 #include "game/items/inventory.h"
+#include "game/items/item_names.h"
 #include "game/items/side_inventory.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/quest_manager.h"
@@ -58,6 +59,7 @@ MarketSide::MarketSide(const MarketCollaborators& c, const Market_Systems& p_Sys
     card.m_Button = &engine_.strings().add_button(cards, card_name(item), "Labels", item.m_IsRupy ? "SideCardRupy" : "SideCard",
                                                   [this, item] { f_SetItemBuy(item, item.m_Type); },
                                                   {{"p", item.m_NameShow}, {"p1", std::to_string(item.m_Price)}});
+    f_ItemNameArgument(engine_.strings(), *card.m_Button->find_as<engine::Text>("Label"));
     card.m_Button->add<engine::Image>("Icon").sprite = item.m_Image;
     m_Item.push_back(std::move(card));
   }
@@ -122,7 +124,7 @@ void MarketSide::f_SetItemBuy(const SideItem_Scriptable& p_SideItem, e_SideTypeI
   m_Price = price->m_Price;
   m_Type = p_Type;
   m_Picture->sprite = p_SideItem.m_Image;
-  m_NameText->text = p_SideItem.m_NameShow;
+  f_ShowItemName(engine_.strings(), *m_NameText, p_SideItem.m_NameShow);
   f_OpenTab();
   t_Order = true;
   m_Slider->set_value(0);

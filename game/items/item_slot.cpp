@@ -1,6 +1,7 @@
 #include "game/items/item_slot.h"
 
 #include "engine/engine.h"
+#include "game/items/item_names.h"
 #include "game/world.h"
 
 namespace game {
@@ -19,7 +20,7 @@ void Item::f_Show(const ItemStack& p_Stack) {
   m_Picture->color = engine::Color{1, 1, 1, 1};
   m_Size = p_Stack->m_Amount;
   m_AmountText->text = std::to_string(m_Size);
-  m_NameText->text = p_Stack->m_ItemName;
+  f_ShowItemName(m_Strings, *m_NameText, p_Stack->m_ItemName);
 }
 
 void Item::f_Clear() {
@@ -27,7 +28,7 @@ void Item::f_Clear() {
   m_Picture->sprite.clear();
   m_Picture->color = engine::Color{1, 1, 1, 0};
   m_AmountText->text.clear();
-  m_NameText->text.clear();
+  f_ShowItemName(m_Strings, *m_NameText, "");
   m_PriceText->text.clear();
   m_Size = 0;
   m_Widget->set_active(false);
@@ -45,7 +46,7 @@ Item_Slot::Item_Slot(World& world, const Inventory& p_Inventory, engine::Widget&
   m_Instance = this;
   auto& slots = p_Panel.add<engine::Panel>("Slots");
   for (int i = 0; i < kSlots; ++i) {
-    auto item = std::make_unique<Item>();
+    auto item = std::make_unique<Item>(world.engine().strings());
     auto& b = slots.add<engine::Button>("Slot" + std::to_string(i));
     item->m_Widget = &b;
     item->m_Catalogue = &inventory_;
@@ -93,13 +94,13 @@ void Item_Slot::f_ShowDescription(const ItemStack& p_Stack) {
   m_DesText->args = {{"di", di}};
   strings.refresh(*m_DesText);
   m_DesPrice->text = std::to_string(p_Stack->m_Price);
-  m_DesName->text = p_Stack->m_ItemName;
+  f_ShowItemName(strings, *m_DesName, p_Stack->m_ItemName);
 }
 
 void Item_Slot::f_ClearDescription() {
   m_DesImage->sprite.clear();
   m_DesPrice->text.clear();
-  m_DesName->text.clear();
+  f_ShowItemName(world_.engine().strings(), *m_DesName, "");
   m_DesText->args.clear();
   world_.engine().strings().bind(*m_DesText, "DesItem", "dt150");
   world_.engine().strings().refresh(*m_DesText);

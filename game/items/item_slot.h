@@ -8,6 +8,10 @@
 #include "engine/ui/widget.h"
 #include "game/items/inventory.h"
 
+namespace engine {
+class Strings;
+}
+
 namespace game {
 
 class World;
@@ -25,6 +29,9 @@ class Item {
   engine::Text* m_PriceText = nullptr;
   engine::Image* m_PointerMark = nullptr;
   const Inventory* m_Catalogue = nullptr;  // where the stacks' pictures are looked up
+  const engine::Strings& m_Strings;  // the names shown
+
+  explicit Item(const engine::Strings& strings) : m_Strings(strings) {}
 
   void f_Show(const ItemStack& p_Stack);
   void f_Clear();

@@ -206,7 +206,7 @@ void UI_Manager::f_BuildMap(engine::Widget& ui) {
   m_Tabs[1] = &map;
   for (int i = 1; i <= 8; ++i) {
     std::string name(activity_scene_name(static_cast<e_Activities>(i)));
-    add_button(map, name, name, [this, i] { f_Map(i); });
+    strings.add_button(map, name, "Labels", "Map" + name, [this, i] { f_Map(i); });
   }
   strings.add_button(map, "Close", "Labels", "CloseMap", [this] { f_OpenTabGame(1); });
 }

@@ -262,6 +262,22 @@ TEST(Market, TheKeepersNameAndTheStallsTitleAreInThePlayersLanguage) {
   EXPECT_EQ(opened.message.rfind(title + ", Tío " + name, 0), 0u) << opened.message;
 }
 
+TEST(Market, ItemNamesReadInThePlayersLanguageAndFollowAChangeOfLanguage) {
+  Stalls s;
+  s.player().m_RecehCurrency(100);
+  ASSERT_TRUE(s.verb("lang", {"es"}).ok);
+  ASSERT_TRUE(s.verb("stall", {"3"}).ok);
+  const engine::Text& card = *MarketSide::m_Instance->f_Card(1)->find_as<engine::Text>("Label");
+  EXPECT_EQ(card.text, "Semilla de rábano (2 Receh)");
+  const auto bought = s.verb("buy", {"1", "2"});
+  ASSERT_TRUE(bought.ok) << bought.message;
+  EXPECT_NE(bought.message.find("Semilla de rábano"), std::string::npos) << bought.message;
+  ASSERT_TRUE(s.verb("lang", {"en"}).ok);
+  EXPECT_EQ(card.text, "Radish Seed (2 Receh)");
+  // What is kept and sent stays the identifier.
+  EXPECT_EQ(MarketSide::m_Instance->m_SideItem.m_NameShow, "Radish Seed");
+}
+
 TEST(Market, LeavingTheMarketFreesTab8) {
   Stalls s;
   ASSERT_TRUE(s.verb("stall", {"4"}).ok);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/content/content.h"
@@ -34,6 +36,25 @@ TEST(Catalogue, AuthoredContentIsCompleteAndEveryIdIsPriced) {
   EXPECT_EQ(c.m_SideItem[27].m_NameId, "Caviar");
   EXPECT_EQ(c.m_SideItem[27].m_Type, e_SideTypeItem::bait);
   for (const auto& p : c.m_DataPlants) EXPECT_NE(find_item(c.m_Items, p.m_LootName), nullptr);
+}
+
+// Every name an item record gives itself has a display name in both languages.
+TEST(Catalogue, EveryItemIdentifierHasADisplayNameInEveryLanguage) {
+  engine::Content content(PANTRY_CONTENT_DIR);
+  Catalogue c = Catalogue::load(content);
+  std::vector<std::string> names;
+  for (const auto& it : c.m_Items) names.push_back(it.m_LootName);
+  for (const auto& sd : c.m_SideItem) names.insert(names.end(), {sd.m_NameId, sd.m_NameShow});
+  for (const auto& p : c.m_DataPlants) names.insert(names.end(), {p.m_NamePlant, p.m_LootName});
+  for (const char* code : {"en", "es"}) {
+    std::ifstream in(std::filesystem::path(PANTRY_CONTENT_DIR) / "locale" / code / "Items.json");
+    ASSERT_TRUE(in) << code;
+    const auto table = nlohmann::json::parse(in);
+    for (const auto& n : names) {
+      ASSERT_TRUE(table.contains(n)) << code << ": " << n;
+      EXPECT_FALSE(table[n].get<std::string>().empty()) << code << ": " << n;
+    }
+  }
 }
 
 TEST(Catalogue, BadEntriesNameTheFileAndEntry) {

@@ -57,7 +57,7 @@ TEST(LocaleWalk, EveryAreaShowsEveryTextInTheChosenLanguageWithALineInBothTables
           auto it = tables.find(t->table);
           if (it == tables.end() || !it->second.count(t->key)) missing.insert(locale + ": " + line);
         }
-        if (t->text != s.engine.strings().get(t->table, t->key, {t->args.begin(), t->args.end()}))
+        if (t->text != s.engine.strings().text_of(*t))
           stale.insert(std::string(game::activity_scene_name(area)) + " " + code + ": " + t->path() + " (" + line + ")");
       }
     }
