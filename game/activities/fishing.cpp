@@ -16,6 +16,7 @@
 #include "game/activities/skill_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
+#include "game/items/item_names.h"
 #include "game/items/side_inventory.h"
 #include "game/ui/sound_manager.h"
 #include "game/ui/ui_manager.h"
@@ -406,7 +407,7 @@ void Fishing::f_BtnInfoTab() {
 
 void Fishing::f_PopupFish(int p_Weight, const std::string& p_Name, const std::string& p_Sprite) {
   m_TextKg->text = std::to_string(p_Weight) + " KG";
-  m_TextName->text = p_Name;
+  f_ShowItemName(engine_.strings(), *m_TextName, p_Name);
   m_ImageFish->sprite = p_Sprite;
   m_PopUpFishing->set_active(true);
   popup_routines_.stop_all();

@@ -7,6 +7,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/items/inventory.h"
+#include "game/items/item_names.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/quest_manager.h"
 #include "game/server/api_manager.h"
@@ -144,7 +145,7 @@ void UpgradeHome::f_ShowPage(Page& p_Page, const Upgrade& p_Step, int p_Level) {
     ControlTabUpdateGameObject& r = p_Page.rows[i];
     r.m_Root->set_active(true);
     r.m_Image->sprite = p_Step.m_RequiredItem[i]->m_LootImage;
-    r.m_NameText->text = p_Step.m_RequiredItem[i]->m_LootName;
+    f_ShowItemName(engine_.strings(), *r.m_NameText, p_Step.m_RequiredItem[i]->m_LootName);
     r.m_Amount->text = std::to_string(m_CurItemAmount[i]) + "/" + std::to_string(m_RequiredtItemSize[i]);
     r.m_CheckList->set_active(m_CurItemAmount[i] >= m_RequiredtItemSize[i]);
   }

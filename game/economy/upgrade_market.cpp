@@ -7,6 +7,7 @@
 #include "game/economy/upgrade_steps.h"
 #include "game/economy/upgrade_tool.h"
 #include "game/items/inventory.h"
+#include "game/items/item_names.h"
 
 namespace game {
 
@@ -44,7 +45,7 @@ void UpgradeMarket::f_DisplayUpgradeTool() {
   std::string items;
   for (size_t i = 0; step && i < step->m_RequiredItem.size(); ++i) {
     if (!items.empty()) items += ", ";
-    items += step->m_RequiredItem[i]->m_LootName + " " + std::to_string(m_CurrItem[i]) + "/" +
+    items += f_ItemName(engine_.strings(), step->m_RequiredItem[i]->m_LootName) + " " + std::to_string(m_CurrItem[i]) + "/" +
              std::to_string(m_SizeRequiredItem[i]);
   }
   m_ItemText->text = items;

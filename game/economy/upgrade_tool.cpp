@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "game/core/player_data.h"
 #include "game/items/inventory.h"
+#include "game/items/item_names.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/quest_manager.h"
 #include "game/ui/ui_manager.h"
@@ -169,7 +170,7 @@ void UpgradeToolManager::f_UpdatePanel(int p_Panel) {
   std::string items;
   for (size_t i = 0; i < step.m_RequiredItem.size(); ++i) {
     if (!items.empty()) items += ", ";
-    items += step.m_RequiredItem[i]->m_LootName + " " + std::to_string(held[i]) + "/" + std::to_string(step.m_Size[i]);
+    items += f_ItemName(engine_.strings(), step.m_RequiredItem[i]->m_LootName) + " " + std::to_string(held[i]) + "/" + std::to_string(step.m_Size[i]);
   }
   p.items->text = items;
   p.black->set_active(p_Panel > level);

@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "game/core/game_manager.h"
 #include "game/items/inventory.h"
+#include "game/items/item_names.h"
 #include "game/ui/ui_manager.h"
 
 namespace game {
@@ -111,7 +112,7 @@ void Cookalog::f_UpdateCookalog() {
     const bool collected = f_IsCollected(a);
     e.m_ImageItem->color = collected ? kCollected : kDark;
     e.m_Button->usable = collected;
-    e.m_Label->text = collected ? item.m_LootName : std::string();
+    f_ShowItemName(engine_.strings(), *e.m_Label, collected ? item.m_LootName : std::string());
     // The placeholder stack of the home is no food: it is not listed.
     if (item.m_Type == e_TypeNode::bug) e.m_Button->set_active(false);
   }
@@ -141,7 +142,7 @@ void Cookalog::f_InfoCookalog(const Cookalog_GameObject& p_Entry) {
   const LootDatabase_Scriptable* item = inventory_.f_FindItem(p_Entry.m_NameId);
   if (!item) return;
   const engine::Strings& s = engine_.strings();
-  m_NameFood->text = item->m_LootName;
+  f_ShowItemName(s, *m_NameFood, item->m_LootName);
   s.bind(*m_Destext, "DesItem", item->m_IdLocal);
   m_RankText->text = std::string(rarity_name(item->m_Rarity));
   m_TypeText->text = s.get("Cookalog", "TypeFrom",

@@ -12,6 +12,7 @@
 #include "game/activities/skill_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
+#include "game/items/item_names.h"
 #include "game/items/side_inventory.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/quest_manager.h"
@@ -109,7 +110,7 @@ void Breeding_Station::f_BuildParent(const MobParentDefinition& p_Def) {
   p.m_Station = this;
   auto& b = m_TabSelectTypeMob->add<engine::Button>("Parent" + std::to_string(p_Def.m_IDTypeMob));
   b.sprite = p_Def.m_Image;
-  b.add<engine::Text>("Name").text = p_Def.m_NameID;
+  f_ShowItemName(engine_.strings(), b.add<engine::Text>("Name"), p_Def.m_NameID);
   p.m_AmountText = &b.add<engine::Text>("Amount");
   p.m_Button = &b;
   const size_t index = m_MobParent.size();
@@ -163,7 +164,7 @@ std::string Breeding_Station::f_PenLabel(int p_Pen) const {
   if (pen.m_Locked) return strings.get("Labels", "LockedPen", {{"p", std::to_string(p_Pen + 1)}});
   if (pen.m_TypeMob == 0) return strings.get("Labels", "EmptyPen");
   return strings.get("Labels", "PenWaiting",
-                     {{"p", pen.m_NodeName}, {"p1", pen.m_StackMobText}, {"p2", std::to_string(pen.m_MobSize)}});
+                     {{"p", f_ItemName(strings, pen.m_NodeName)}, {"p1", pen.m_StackMobText}, {"p2", std::to_string(pen.m_MobSize)}});
 }
 
 void Breeding_Station::f_Show(int p_Pen) {

@@ -13,6 +13,7 @@
 #include "game/activities/skill_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
+#include "game/items/item_names.h"
 #include "game/items/side_inventory.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/quest_manager.h"
@@ -106,7 +107,7 @@ void Crops_Manager::f_BuildSeed(const SeedChoice& p_Seed) {
   }
   auto& button = m_Seedbar->add<engine::Button>("Seed" + std::to_string(p_Seed.m_Id));
   button.sprite = seed.m_Seed;
-  if (plant) button.add<engine::Text>("Name").text = plant->m_NamePlant;
+  if (plant) f_ShowItemName(engine_.strings(), button.add<engine::Text>("Name"), plant->m_NamePlant);
   else engine_.strings().add_text(button, "Name", "Labels", "UnknownSeed", {{"p", std::to_string(p_Seed.m_Id)}});
   seed.m_AmountText = &button.add<engine::Text>("Amount");
   seed.m_Button = &button;
@@ -266,7 +267,7 @@ void Crops_Manager::f_ShowSlot(const LotView::Slot& p_View, const ID_Crops& p_Sl
     std::snprintf(buf, sizeof buf, "%04.1f", p_Slot.m_RegrowFill * 100);
     set_text(text, strings.get("Labels", "SlotRegrowing", {{"p", buf}}));
   } else if (planted) {
-    set_text(text, strings.get("Labels", state == kRipe ? "SlotRipe" : "SlotGrowing", {{"p", p_Plant->m_LootName}}));
+    set_text(text, strings.get("Labels", state == kRipe ? "SlotRipe" : "SlotGrowing", {{"p", f_ItemName(strings, p_Plant->m_LootName)}}));
   } else {
     set_text(text, strings.get("Labels", "SlotEmpty"));
   }

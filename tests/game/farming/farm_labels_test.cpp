@@ -27,7 +27,7 @@ TEST(FarmLabels, SlotsAndPensSayWhatTheyHold) {
   EXPECT_EQ(label(s.engine, "Farming/Lots/Lot1/Plants/Slot1"), "Radish (growing)");
   Game_Manager::m_Instance->f_SetLanguage(1);  // Español, as the first screen sets it
   s.engine.run_for(61);
-  EXPECT_EQ(label(s.engine, "Farming/Lots/Lot1/Plants/Slot1"), "Radish (madura)");
+  EXPECT_EQ(label(s.engine, "Farming/Lots/Lot1/Plants/Slot1"), "Rábano (para cosechar)");
 
   s.enter("Breeding", e_Activities::Breeding);
   EXPECT_EQ(label(s.engine, "Breeding/Pens/Pen1/Pen"), "Corral cerrado 1");
