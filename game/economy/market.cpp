@@ -545,7 +545,8 @@ void Market::f_DialogueNpcOP(const std::string&, int t_Id) { f_localitazion(t_Id
 
 void Market::f_DialogueNpcMarket(const std::string&, const ItemStack& p_ItemSell) {
   if (!p_ItemSell) return;
-  t_ItemPrice = f_ItemName(engine_.strings(), p_ItemSell->m_ItemName) + " <sprite=0>" + std::to_string(p_ItemSell->m_Price) + "?";
+  t_ItemPrice =
+      f_ItemName(engine_.strings(), p_ItemSell->m_ItemName) + " <sprite=0>" + std::to_string(p_ItemSell->m_Price) + "?";
   f_Line("S4");
   c_.game.f_UpdateLocalizString(m_LocalizedStringEvent, "Itemprice", t_ItemPrice);
 }

@@ -204,8 +204,10 @@ void UpgradeHome::f_BtnUpgradeOnclik() {
 void UpgradeHome::f_TellShortage() {
   const Upgrade& step = m_Home.m_Upgrades[static_cast<size_t>(t_Level)];
   if (!payment_.f_Covers(player_.m_RecehCurrency(), t_Price, 2, "RECEH")) return;
-  for (size_t i = 0; i < step.m_RequiredItem.size() && i < m_CurItemAmount.size(); ++i)
-    if (!payment_.f_Covers(m_CurItemAmount[i], step.m_Size[i], 0, step.m_RequiredItem[i]->m_LootName.c_str())) return;
+  for (size_t i = 0; i < step.m_RequiredItem.size() && i < m_CurItemAmount.size(); ++i) {
+    const std::string missing = f_ItemName(engine_.strings(), step.m_RequiredItem[i]->m_LootName);
+    if (!payment_.f_Covers(m_CurItemAmount[i], step.m_Size[i], 0, missing.c_str())) return;
+  }
 }
 
 void UpgradeHome::f_UpgradeHome() {

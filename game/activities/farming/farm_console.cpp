@@ -11,6 +11,7 @@
 #include "game/activities/farming/crops_manager.h"
 #include "game/activities/farming_manager.h"
 #include "game/core/player_data.h"
+#include "game/items/item_names.h"
 #include "game/persistence/save_records.h"
 #include "game/verbs.h"
 #include "game/world.h"
@@ -196,7 +197,9 @@ VerbResult verb_parent(const Areas& a, const verbs::Args& args) {
   }
   if (pen->m_TypeMob == *kind && pen->m_StackMob == stack && stack >= Breeding_Station::kMaxParents)
     return verbs::said(e, "PenFull", {{"p", args.text(1)}, {"p1", std::to_string(Breeding_Station::kMaxParents)}});
-  return verbs::said(e, "PenHolds", {{"p", args.text(1)}, {"p1", pen->m_NodeName}, {"p2", std::to_string(pen->m_StackMob)}});
+  return verbs::said(e, "PenHolds", {{"p", args.text(1)},
+                                     {"p1", f_ItemName(e.strings(), pen->m_NodeName)},
+                                     {"p2", std::to_string(pen->m_StackMob)}});
 }
 
 }  // namespace
