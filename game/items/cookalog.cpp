@@ -144,7 +144,7 @@ void Cookalog::f_InfoCookalog(const Cookalog_GameObject& p_Entry) {
   const engine::Strings& s = engine_.strings();
   f_ShowItemName(s, *m_NameFood, item->m_LootName);
   s.bind(*m_Destext, "DesItem", item->m_IdLocal);
-  m_RankText->text = std::string(rarity_name(item->m_Rarity));
+  s.bind(*m_RankText, "Labels", "Rarity" + std::string(rarity_name(item->m_Rarity)));
   m_TypeText->text = s.get("Cookalog", "TypeFrom",
                            {{"p", s.get("Cookalog", "Kind" + std::to_string(static_cast<int>(item->m_Type)))},
                             {"p1", item->m_FromName}});

@@ -86,10 +86,11 @@ void Item_Slot::f_ShowDescription(const ItemStack& p_Stack) {
   auto& strings = world_.engine().strings();
   const auto* def = inventory_.f_FindItem(p_Stack->m_ItemName);
   m_DesImage->sprite = def ? def->m_LootImage : p_Stack->m_Image;
-  std::string rarity(rarity_name(p_Stack->m_Rarity));
-  std::string di = p_Stack->m_Type == e_TypeNode::Fish
-                       ? "<br><br>Weight : " + std::to_string(p_Stack->m_Weight) + "<br>Rarity : " + rarity
-                       : "<br><br>Rarity : " + rarity;
+  const std::string rarity = strings.get("Labels", "Rarity" + std::string(rarity_name(p_Stack->m_Rarity)));
+  const std::string di =
+      p_Stack->m_Type == e_TypeNode::Fish
+          ? strings.get("Labels", "ItemWeightRarity", {{"p", rarity}, {"p1", std::to_string(p_Stack->m_Weight)}})
+          : strings.get("Labels", "ItemRarity", {{"p", rarity}});
   strings.bind(*m_DesText, "DesItem", p_Stack->m_IdLocal);
   m_DesText->args = {{"di", di}};
   strings.refresh(*m_DesText);
