@@ -145,9 +145,11 @@ void Cookalog::f_InfoCookalog(const Cookalog_GameObject& p_Entry) {
   f_ShowItemName(s, *m_NameFood, item->m_LootName);
   s.bind(*m_Destext, "DesItem", item->m_IdLocal);
   s.bind(*m_RankText, "Labels", "Rarity" + std::string(rarity_name(item->m_Rarity)));
+  // Where it comes from: the book's line for the place, else the place as the record names it.
+  const std::string from = "From" + item->m_FromName;
   m_TypeText->text = s.get("Cookalog", "TypeFrom",
                            {{"p", s.get("Cookalog", "Kind" + std::to_string(static_cast<int>(item->m_Type)))},
-                            {"p1", item->m_FromName}});
+                            {"p1", s.has("Cookalog", from) ? s.get("Cookalog", from) : item->m_FromName}});
   const int index = inventory_.f_ItemIndex(item->m_LootName);
   m_Image->sprite = item->m_ImageCookalog;
   m_Image->color = index >= 0 && f_IsCollected(static_cast<size_t>(index)) ? engine::Color{} : kDark;

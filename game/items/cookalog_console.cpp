@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "game/core/game_manager.h"
 #include "game/items/cookalog.h"
+#include "game/items/item_names.h"
 #include "game/verbs.h"
 #include "game/world.h"
 
@@ -25,7 +26,7 @@ World::VerbResult verb_book(engine::Engine& e, Cookalog& book, Game_Manager& gam
   if (!book.m_Panel->active()) return verbs::refuse(e, "BookClosed");
   const std::vector<std::string> names = book.f_Collected();
   std::string list;
-  for (const auto& n : names) list += (list.empty() ? "" : ", ") + n;
+  for (const auto& n : names) list += (list.empty() ? "" : ", ") + f_ItemName(e.strings(), n);
   return verbs::said(e, "BookOpened", {{"p", std::to_string(names.size())},
                                        {"p1", std::to_string(book.m_FoodexBar.size())}, {"p2", list}});
 }

@@ -54,6 +54,10 @@ TEST(Catalogue, EveryItemIdentifierHasADisplayNameInEveryLanguage) {
       ASSERT_TRUE(table.contains(n)) << code << ": " << n;
       EXPECT_FALSE(table[n].get<std::string>().empty()) << code << ": " << n;
     }
+    // Where an item comes from, as the collection book tells it.
+    std::ifstream book(std::filesystem::path(PANTRY_CONTENT_DIR) / "locale" / code / "Cookalog.json");
+    const auto lines = nlohmann::json::parse(book);
+    for (const auto& it : c.m_Items) EXPECT_TRUE(lines.contains("From" + it.m_FromName)) << code << ": " << it.m_FromName;
   }
 }
 
