@@ -26,10 +26,16 @@ std::string escaped(const std::string& s) {
 
 std::string number(double v) {
   char b[32];
-  if (std::fabs(v) >= 10000) std::snprintf(b, sizeof b, "%.0fk", v / 1000);
+  const double k = v / 1000;
+  if (std::fabs(v) >= 10000) std::snprintf(b, sizeof b, std::fabs(k - std::round(k)) < 1e-9 ? "%.0fk" : "%.1fk", k);
   else if (std::fabs(v - std::round(v)) < 1e-9) std::snprintf(b, sizeof b, "%.0f", v);
-  else std::snprintf(b, sizeof b, "%.1f", v);
-  return b;
+  else std::snprintf(b, sizeof b, "%.2f", v);
+  std::string text = b;
+  if (text.find('.') != std::string::npos && text.back() != 'k') {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  return text;
 }
 
 struct Range {
@@ -53,22 +59,40 @@ Range range_of(const std::vector<Series>& series, bool x) {
 
 }  // namespace
 
+std::vector<double> axis_ticks(double lo, double hi) {
+  if (hi - lo < 1e-9) hi = lo + 1;
+  const double rough = (hi - lo) / 4, power = std::pow(10.0, std::floor(std::log10(rough)));
+  double step = 10 * power;
+  for (double m : {1.0, 2.0, 2.5, 5.0})
+    if (m * power >= rough - 1e-9 * power) {
+      step = m * power;
+      break;
+    }
+  std::vector<double> ticks;
+  const double first = std::floor(lo / step + 1e-9) * step, last = std::ceil(hi / step - 1e-9) * step;
+  for (int i = 0; first + i * step <= last + step * 1e-9; ++i) ticks.push_back(first + i * step);
+  return ticks;
+}
+
 std::string line_chart(const std::string& title, const std::string& x_label, const std::string& y_label,
                        const std::vector<Series>& series) {
-  const Range xr = range_of(series, true), yr = range_of(series, false);
+  const Range xs = range_of(series, true), ys = range_of(series, false);
+  const std::vector<double> xt = axis_ticks(xs.lo, xs.hi), yt = axis_ticks(ys.lo, ys.hi);
+  const Range xr{xt.front(), xt.back()}, yr{yt.front(), yt.back()};
   const double x0 = kLeft, x1 = kWidth - kRight, y0 = kHeight - kBottom, y1 = kTop;
   std::ostringstream o;
   o << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << kWidth << "\" height=\"" << kHeight
     << "\" viewBox=\"0 0 " << kWidth << " " << kHeight << "\" font-family=\"sans-serif\" font-size=\"12\">\n";
   o << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n";
   o << "<text x=\"" << kWidth / 2 << "\" y=\"20\" text-anchor=\"middle\" font-size=\"15\">" << escaped(title) << "</text>\n";
-  for (int i = 0; i <= 4; ++i) {
-    const double yv = yr.lo + (yr.hi - yr.lo) * i / 4, y = yr.at(yv, y0, y1);
-    const double xv = xr.lo + (xr.hi - xr.lo) * i / 4, x = xr.at(xv, x0, x1);
+  for (double yv : yt) {
+    const double y = yr.at(yv, y0, y1);
     o << "<line x1=\"" << x0 << "\" y1=\"" << y << "\" x2=\"" << x1 << "\" y2=\"" << y << "\" stroke=\"#ddd\"/>\n";
     o << "<text x=\"" << x0 - 6 << "\" y=\"" << y + 4 << "\" text-anchor=\"end\">" << number(yv) << "</text>\n";
-    o << "<text x=\"" << x << "\" y=\"" << y0 + 16 << "\" text-anchor=\"middle\">" << number(xv) << "</text>\n";
   }
+  for (double xv : xt)
+    o << "<text x=\"" << xr.at(xv, x0, x1) << "\" y=\"" << y0 + 16 << "\" text-anchor=\"middle\">" << number(xv)
+      << "</text>\n";
   o << "<line x1=\"" << x0 << "\" y1=\"" << y0 << "\" x2=\"" << x1 << "\" y2=\"" << y0 << "\" stroke=\"black\"/>\n";
   o << "<line x1=\"" << x0 << "\" y1=\"" << y0 << "\" x2=\"" << x0 << "\" y2=\"" << y1 << "\" stroke=\"black\"/>\n";
   o << "<text x=\"" << (x0 + x1) / 2 << "\" y=\"" << kHeight - 10 << "\" text-anchor=\"middle\">" << escaped(x_label)
