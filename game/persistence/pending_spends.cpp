@@ -2,8 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <random>
+#include <cstdint>
 
+#include "engine/crypto/aes.h"
 #include "game/persistence/local_file_writer.h"
 
 namespace game {
@@ -37,11 +38,9 @@ std::vector<std::string> PendingSpends::purchases(const std::string& p_Prefix) c
 }
 
 std::string PendingSpends::new_request_id() {
-  std::random_device device;
-  std::uniform_int_distribution<int> hex(0, 15);
-  std::string id;
-  for (int i = 0; i < 32; ++i) id += "0123456789abcdef"[hex(device)];
-  return id;
+  uint8_t raw[16];
+  if (!engine::crypto::random_bytes(raw, sizeof raw)) return {};
+  return engine::crypto::to_hex(raw, sizeof raw);
 }
 
 void PendingSpends::write() {
