@@ -5,9 +5,9 @@
 #include "engine/engine.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
+#include "game/core/screen.h"
 #include "game/items/inventory.h"
 #include "game/items/side_inventory.h"
-#include "game/ui/ui_manager.h"
 #include "game/world.h"
 
 namespace game {
@@ -49,10 +49,10 @@ void write_state(const CoreConsole& c, nlohmann::ordered_json& s) {
 // The map's area button, reached as a player does: through the map button when the map
 // is closed. Only what is on screen can be tapped, so the login screen and the tutorial's
 // hidden map refuse.
-verbs::Result go(World& world, UI_Manager& interface, const verbs::Args& args) {
+verbs::Result go(World& world, Screen& interface, const verbs::Args& args) {
   engine::Engine& engine = world.engine();
   const std::string& area = args.text(0);
-  UI_Manager* ui = &interface;
+  Screen* ui = &interface;
   // Right after start the interface scene may still be loading.
   for (int i = 0; i < 60 && !ui->f_Built(); ++i) engine.frame(verbs::kFrame);
   if (!ui->m_Map || !ui->m_InterfaceRoot) return verbs::refuse(engine, "NoMap");

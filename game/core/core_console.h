@@ -7,7 +7,7 @@ class Game_Manager;
 class Player_Data;
 class Inventory;
 class Side_Inventory;
-class UI_Manager;
+class Screen;
 
 // What the verbs and state fields read.
 struct CoreConsole {
@@ -15,7 +15,7 @@ struct CoreConsole {
   Player_Data& player;
   Inventory& inventory;
   Side_Inventory& side;
-  UI_Manager& ui;
+  Screen& ui;
 };
 
 void register_core_console(World& world, CoreConsole c);

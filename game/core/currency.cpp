@@ -5,11 +5,11 @@
 #include "engine/engine.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
+#include "game/core/screen.h"
 #include "game/items/side_inventory.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/quest_manager.h"
 #include "game/server/api_manager.h"
-#include "game/ui/ui_manager.h"
 #include "game/world.h"
 
 namespace game {

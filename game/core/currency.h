@@ -21,7 +21,7 @@ class Player_Data;
 class Quest_Manager;
 class SaveManager;
 class Side_Inventory;
-class UI_Manager;
+class Screen;
 class World;
 
 class Currency_Manager {
@@ -43,7 +43,7 @@ class Currency_Manager {
   // World attaches them as soon as the interface exists, before the first frame.
   struct Built_After {
     Quest_Manager& quests;
-    UI_Manager& ui;
+    Screen& ui;
   };
   void f_Attach(Built_After p_Managers);
 

@@ -2,11 +2,11 @@
 
 #include "engine/engine.h"
 #include "game/core/currency.h"
-#include "game/ui/ui_manager.h"
+#include "game/core/screen.h"
 
 namespace game {
 
-DailyPanel::DailyPanel(engine::Engine& engine, Currency_Manager& currency, UI_Manager& ui)
+DailyPanel::DailyPanel(engine::Engine& engine, Currency_Manager& currency, Screen& ui)
     : engine_(engine), currency_(currency), ui_(ui) {
   ui.f_OnBuilt([this](engine::Widget& p_UI) { f_Build(p_UI); });
   update_ = engine.loop().on_update([this](float) {

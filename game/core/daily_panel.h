@@ -15,7 +15,7 @@ class Engine;
 namespace game {
 
 class Currency_Manager;
-class UI_Manager;
+class Screen;
 
 // One day cell of the panel: `m_Daily` the cell's "today" mark, `m_Ceklist` its check mark
 // (a day already claimed in this round).
@@ -36,7 +36,7 @@ class DailyPanel {
   static constexpr int kTab = 11;
   static constexpr int kDays = 7;
 
-  DailyPanel(engine::Engine& engine, Currency_Manager& currency, UI_Manager& ui);
+  DailyPanel(engine::Engine& engine, Currency_Manager& currency, Screen& ui);
   DailyPanel(const DailyPanel&) = delete;
   DailyPanel& operator=(const DailyPanel&) = delete;
 
@@ -52,7 +52,7 @@ class DailyPanel {
   void f_BuildCell(engine::Widget& p_Days, int p_Day);
   engine::Engine& engine_;
   Currency_Manager& currency_;
-  UI_Manager& ui_;
+  Screen& ui_;
   engine::Connection update_;
 };
 

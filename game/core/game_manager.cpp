@@ -8,6 +8,7 @@
 #include "engine/media/skeleton.h"
 #include "game/core/currency.h"
 #include "game/core/player_data.h"
+#include "game/core/screen.h"
 #include "game/items/inventory.h"
 #include "game/items/item_drops.h"
 #include "game/persistence/save_manager.h"
@@ -15,7 +16,6 @@
 #include "game/progression/tutorial_manager.h"
 #include "game/ui/holders.h"
 #include "game/ui/sound_manager.h"
-#include "game/ui/ui_manager.h"
 #include "game/world.h"
 
 namespace game {
@@ -30,7 +30,7 @@ class AreaShell : public engine::SceneContents {
  public:
   AreaShell(engine::Widget& stage, const std::string& name) : stage_(stage) {
     root_ = &stage.add<engine::Panel>(name);
-    if (auto* ui = UI_Manager::m_Instance; ui && ui->m_LoadingScreen) ui->m_LoadingScreen->set_active(false);
+    if (auto* game = Game_Manager::m_Instance) game->f_HideLoadingScreen();
   }
   ~AreaShell() override { stage_.detach(root_); }
 
@@ -95,6 +95,10 @@ void Game_Manager::f_RegisterAreaShells() {
 
 void Game_Manager::f_Attach(Built_After p_Managers) { later_ = std::make_unique<Built_After>(p_Managers); }
 
+void Game_Manager::f_HideLoadingScreen() {
+  if (later_) later_->ui.f_HideLoadingScreen();
+}
+
 // ---------------------------------------------------------------- time
 
 float Game_Manager::f_CurrTime() const {
@@ -144,7 +148,7 @@ void Game_Manager::f_InitData() {
 // ---------------------------------------------------------------- areas and panels
 
 void Game_Manager::f_Load(const std::string& p_Index, int p_index) {
-  UI_Manager& ui = later().ui;
+  Screen& ui = later().ui;
   if (ui.m_InterfaceRoot) ui.m_InterfaceRoot->set_active(m_GameActivity != e_Activities::Register);
   if (ui.m_MoneyBar) ui.m_MoneyBar->set_active(true);
   f_Activity(p_index);
@@ -158,7 +162,7 @@ void Game_Manager::f_Load(const std::string& p_Index, int p_index) {
 engine::Routine Game_Manager::f_LoadAsync(std::string p_Scene) {
   m_IsLoading = true;
   auto& scenes = world_.engine().scenes();
-  UI_Manager& ui = later().ui;
+  Screen& ui = later().ui;
   if (ui.m_LoadingScreen) ui.m_LoadingScreen->set_active(true);
   scenes.unload(m_PreScene);
   // The objects of the area being left go with it.
@@ -184,7 +188,7 @@ void Game_Manager::f_Activity(int p_Index) {
   if (auto m = activity_mastery(area)) f_ChangeActivity(*m);
   // Location pictures: 0 Market, 1 Fishing, 2 Carpentry, 3 Farming, 4 Breeding, 5 Mining, 6 Home, 7 Pier.
   static constexpr int kPicture[9] = {-1, 5, 2, 1, 3, 4, 0, 6, 7};
-  UI_Manager& ui = later().ui;
+  Screen& ui = later().ui;
   int k = kPicture[p_Index];
   if (ui.m_LocationIcon && k < static_cast<int>(ui.m_LocationPictures.size()))
     ui.m_LocationIcon->sprite = ui.m_LocationPictures[k];
@@ -232,7 +236,7 @@ void Game_Manager::f_ESC(engine::Widget* p_Index) {
 void Game_Manager::f_Back() {
   for (auto* w : m_Previously) w->set_active(false);
   m_Previously.clear();
-  const UI_Manager& ui = later().ui;
+  const Screen& ui = later().ui;
   if (!ui.m_PreBGM.empty()) sound_.f_PlayBGM(ui.m_PreBGM);
 }
 
@@ -260,7 +264,7 @@ void Game_Manager::f_OnToollevelMax(int p_LevelItemm, int p_maxLevel, engine::Wi
 engine::Widget* Game_Manager::f_PopUp(const std::string& p_Title, const std::string& p_Des,
                                       const engine::Widget* p_Gameobject, engine::Color, float p_Dest,
                                       bool p_UseImage, bool p_Local, bool p_Quest) {
-  UI_Manager& ui = later().ui;
+  Screen& ui = later().ui;
   if (!ui.m_PopUpParent || !p_Gameobject) return nullptr;
   auto& strings = world_.engine().strings();
   engine::Widget& pop = ui.m_PopUpParent->adopt(p_Gameobject->clone());
@@ -292,12 +296,11 @@ engine::Widget* Game_Manager::f_PopUp(const std::string& p_Title, const std::str
 void Game_Manager::f_FadeOutin(float p_Time) { m_Routines.start(f_FadeRoutine(p_Time)); }
 
 engine::Routine Game_Manager::f_FadeRoutine(float p_Time) {
-  UI_Manager& ui = later().ui;
+  Screen& ui = later().ui;
   if (!ui.m_Fade) co_return;
-  ui.m_Fade->set_active(true);
-  if (ui.m_FadeAnimator) ui.m_FadeAnimator->set_trigger("out");
+  ui.f_Fade("out");
   co_await engine::wait(p_Time);
-  if (ui.m_Fade) ui.m_Fade->set_active(false);
+  ui.f_HideFade();
 }
 
 void Game_Manager::f_SetLanguage(int p_Index) {

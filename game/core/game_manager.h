@@ -27,7 +27,7 @@ class Activity_Manager;
 class Inventory;
 class Player_Data;
 class Item_Drops;
-class UI_Manager;
+class Screen;
 
 class SoundManager;
 class Tutorial_Manager;
@@ -52,9 +52,11 @@ class Game_Manager {
   struct Built_After {
     Player_Data& player;
     Inventory& inventory;
-    UI_Manager& ui;
+    Screen& ui;
   };
   void f_Attach(Built_After p_Managers);
+  // An area arrived: the loading screen goes (nothing before the interface is attached).
+  void f_HideLoadingScreen();
 
   // --- fields
   e_Activities m_GameActivity = e_Activities::Register;

@@ -13,6 +13,7 @@
 #include "engine/loop/routine.h"
 #include "engine/loop/signal.h"
 #include "engine/ui/widget.h"
+#include "game/core/screen.h"
 
 namespace engine {
 class Skeleton;
@@ -31,10 +32,9 @@ class Quest_Manager;
 class SaveManager;
 class Item_Slot;
 
-class UI_Manager {
+class UI_Manager : public Screen {
  public:
   static UI_Manager* m_Instance;
-  static constexpr int kTabCount = 14;  // f_OpenTabGame panels 1..13
 
   // The managers the interface shows and drives; all are built before it.
   struct Collaborators {
@@ -52,20 +52,14 @@ class UI_Manager {
   UI_Manager& operator=(const UI_Manager&) = delete;
 
   // The contents of the "UI" scene: builds the widgets and runs the builders.
-  std::unique_ptr<engine::SceneContents> f_BuildScene();
-  bool f_Built() const { return m_UIRoot != nullptr; }
-  // Runs `builder(UI root)` when the interface is built (at once when it already is).
-  void f_OnBuilt(std::function<void(engine::Widget& p_UI)> p_Builder);
+  std::unique_ptr<engine::SceneContents> f_BuildScene() override;
+  bool f_Built() const override { return m_UIRoot != nullptr; }
+  void f_OnBuilt(std::function<void(engine::Widget& p_UI)> p_Builder) override;
 
-  // --- elements
+  // --- elements (the ones the game's managers reach are Screen's)
   engine::Widget* m_UIRoot = nullptr;         // "UI"
-  engine::Widget* m_InterfaceRoot = nullptr;  // "UI/Main": hidden in Register
-  engine::Panel* m_LoadingScreen = nullptr;   // "UI/Loading"
-  engine::Slider* m_LoadingBar = nullptr;
   engine::Text* m_LoadingText = nullptr;
   engine::Panel* m_LoadingSign = nullptr;     // the small loading sign
-  engine::Widget* m_PopUpParent = nullptr;    // "UI/PopUps": the pop-up anchor
-  engine::Panel* m_PopUpTemplate = nullptr;   // plain pop-up template (inactive)
   engine::Panel* m_PopUpCollect = nullptr;    // collection pop-up template (inactive)
   // The shortage pop-up "UI/YouNeed": picture 0 Rupy, 1 Receh, 2 Ananas, 3 energy bottle;
   // button 0 the Rupy shop, 1 the market, 2 the premium shop.
@@ -73,9 +67,6 @@ class UI_Manager {
   engine::Text* m_PopUpNeedText = nullptr;
   std::array<engine::Image*, 4> m_NeedPictures{};
   std::array<engine::Button*, 3> m_NeedButtons{};
-  engine::Panel* m_Fade = nullptr;            // "UI/Fade"
-  engine::Animator* m_FadeAnimator = nullptr;
-  engine::Panel* m_MoneyBar = nullptr;        // "UI/Main/MoneyBar"
   engine::Text* m_RecehText = nullptr;
   engine::Text* m_RupyText = nullptr;
   engine::Text* m_AnanasText = nullptr;
@@ -89,15 +80,8 @@ class UI_Manager {
   std::array<engine::Text*, 3> m_BottleCount{};
   engine::Button* m_BtnRefill = nullptr;      // instant refill with a 10-minute bottle
   float m_RefillAmount = 30;
-  engine::Panel* m_EnergyRunsOut = nullptr;
-  engine::Button* m_BtnAdsEnergy = nullptr;
-  engine::Image* m_LocationIcon = nullptr;
-  std::vector<std::string> m_LocationPictures;  // 0 Market .. 7 Pier
-  engine::Panel* m_Map = nullptr;               // tab 1
   engine::Panel* m_Inventory = nullptr;         // the inventory screen
   engine::Text* m_VersionText = nullptr;
-  engine::Panel* m_BannedPanel = nullptr;
-  engine::Panel* m_BadConnection = nullptr;   // with its Text and OK button (f_BadCon)
   bool m_IsTroubleServer = false;
   // Notification dots: the quest dots follow the planner rewards waiting (every frame);
   // the daily dot is set by f_DotDaily and keeps the second quest dot on.
@@ -116,9 +100,6 @@ class UI_Manager {
   engine::Panel* m_OfflineMarker = nullptr;
   engine::Panel* m_UpdatePanel = nullptr;
   engine::Text* m_UpdateText = nullptr;
-  engine::Text* m_QuestBonusText = nullptr;
-  // Panels of f_OpenTabGame by index; null where the panel does not exist yet.
-  std::array<engine::Widget*, kTabCount> m_Tabs{};
 
   // The first-login tutorial's skip button and the panel listing what skipping granted.
   engine::Button* m_BtnSkipT = nullptr;       // "UI/SkipTutorial"
@@ -129,25 +110,21 @@ class UI_Manager {
   engine::Text* m_RewardBottle = nullptr;
 
   int m_IndexTabBtn = 5;
-  std::string m_PreBGM;
 
   // --- operations of this first form
-  void f_UpdateCurrency();
+  void f_UpdateCurrency() override;
   // Energy figure, bar, unlimited and sleep timers (per frame).
-  void f_UpdateEnergy();
-  void f_HideBtnEnergy();
-  // Travel by the map: 1..8 switch area and empty the hide list; any value hides the map.
-  void f_Map(int p_index);
+  void f_UpdateEnergy() override;
+  void f_HideBtnEnergy() override;
+  void f_Map(int p_index) override;
   void f_OpenTabGame(int p_Index);
   void f_OpenInventory();
   void f_AllItemUI();
   void f_ShortItemUI(int p_Type);
   void f_RefillEnergy();
   void f_BtnUseEnergyBottle(int p_Minutes);
-  // The pop-up that names what is missing (kind 1 Rupy, 2 Receh, 3 Ananas, 4 energy
-  // bottle) with the picture and the ways to get it of that kind; the text is "Etc" entry
-  // "Y1" with p1 = p_Value and p2 = p_Value2, or "Y2" with p1 = p_Value.
-  void f_PopUpYouNeed(int p_Kind, const std::string& p_Key, const std::string& p_Value, const std::string& p_Value2);
+  void f_PopUpYouNeed(int p_Kind, const std::string& p_Key, const std::string& p_Value,
+                      const std::string& p_Value2) override;
   // The energy-runs-out panel's own button: shows or hides the panel.
   void f_AdsEnerggy();
   // The mute button: flips Player_Data.m_IsMute; the settings apply the volume.
@@ -224,8 +201,7 @@ class UI_Manager {
   engine::Signal<> global_event_asked;
   engine::Signal<> campaign_asked;
 
-  // The small loading sign for a second.
-  void f_Loading();
+  void f_Loading() override;
   // The notice that the server could not be reached.
   void f_ShowBadConnection();
   // The offline marker on (the server is out of reach) or off (it answers again).
@@ -237,12 +213,11 @@ class UI_Manager {
   // The main menu's loading steps after the start-up reads, with the version check.
   void f_NewMainMenuScreen();
   void f_CheckVersion(const std::string& p_ServerVersion);
-  // The skip button: the tutorial ends at once (the tutorial manager listens).
+  // The skip button: the tutorial ends at once (the tutorial manager listens to
+  // tutorial_skip_pressed).
   void f_SkipTutorial();
-  engine::Signal<> tutorial_skip_pressed;
-  // The panel listing what skipping granted; no bottle hides the bottle line.
-  void f_ShowTutorialRewards(int p_Receh, int p_Rupy, int p_Ananas, int p_Bottles);
-  void f_ShowSkipTutorial(bool p_Show);
+  void f_ShowTutorialRewards(int p_Receh, int p_Rupy, int p_Ananas, int p_Bottles) override;
+  void f_ShowSkipTutorial(bool p_Show) override;
 
  private:
   void f_BuildWidgets(engine::Widget& ui);
