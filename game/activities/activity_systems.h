@@ -11,7 +11,7 @@ class World;
 class Game_Manager;
 class Player_Data;
 class Inventory;
-class UI_Manager;
+class Screen;
 class Side_Inventory;
 class SoundManager;
 class PlayerAttribute;
@@ -33,7 +33,7 @@ class Activity_Systems {
     Game_Manager& game;
     Player_Data& player;
     Inventory& inventory;
-    UI_Manager& ui;
+    Screen& ui;
     SoundManager& sound;
     Side_Inventory& side;
   };

@@ -16,10 +16,10 @@
 #include "game/activities/skill_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
+#include "game/core/screen.h"
 #include "game/items/item_names.h"
 #include "game/items/side_inventory.h"
 #include "game/ui/sound_manager.h"
-#include "game/ui/ui_manager.h"
 
 namespace game {
 

@@ -40,7 +40,7 @@ class Fishing;
 class Fishing_Manager;
 class Game_Manager;
 class Player_Data;
-class UI_Manager;
+class Screen;
 class Side_Inventory;
 class Activity_Session;
 class Skill_Manager;
@@ -98,7 +98,7 @@ class Fishing {
     Fishing_Manager& manager;
     Game_Manager& game;
     Player_Data& player;
-    UI_Manager& ui;
+    Screen& ui;
     Side_Inventory& side;
     Activity_Session& session;
     Skill_Manager& skills;

@@ -9,10 +9,10 @@
 #include "game/activities/area_scene.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
+#include "game/core/screen.h"
 #include "game/items/enumerator.h"
 #include "game/progression/story_manager.h"
 #include "game/ui/sound_manager.h"
-#include "game/ui/ui_manager.h"
 #include "game/world.h"
 
 namespace game {
@@ -58,7 +58,7 @@ Pier::Pier(engine::Engine& engine, Collaborators c, Pier_Definition def, std::we
 Pier::~Pier() {
   m_Routines.stop_all();
   // Left in the middle of the clip's fade (the tutorial skipped, say): the fade goes too.
-  if (m_FadeShown && !alive_.expired() && c_.ui.m_Fade) c_.ui.m_Fade->set_active(false);
+  if (m_FadeShown && !alive_.expired()) c_.ui.f_HideFade();
   if (auto slot = alive_.lock(); slot && *slot == this) *slot = nullptr;
   if (m_Instance == this) m_Instance = nullptr;
 }
@@ -116,13 +116,12 @@ engine::Routine Pier::f_Arrival() {
   co_await engine::wait(kStepWait);
   m_IsMove = true;
   co_await engine::wait(kFadeWait);
-  if (c_.ui.m_Fade) c_.ui.m_Fade->set_active(true);
-  if (c_.ui.m_FadeAnimator) c_.ui.m_FadeAnimator->set_trigger("in");
+  c_.ui.f_Fade("in");
   m_FadeShown = true;
   co_await engine::wait(kHomeWait);
   m_Arriving = false;
   c_.game.f_Load("Home", static_cast<int>(e_Activities::Home));
-  if (c_.ui.m_Fade) c_.ui.m_Fade->set_active(false);
+  c_.ui.f_HideFade();
   m_FadeShown = false;
 }
 

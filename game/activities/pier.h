@@ -22,7 +22,7 @@ namespace game {
 class World;
 class Game_Manager;
 class Player_Data;
-class UI_Manager;
+class Screen;
 class SpecialEventManager;
 class SoundManager;
 
@@ -46,7 +46,7 @@ class Pier {
   struct Collaborators {
     Game_Manager& game;
     Player_Data& player;
-    UI_Manager& ui;
+    Screen& ui;
     SoundManager& sound;
     SpecialEventManager& events;
   };

@@ -12,9 +12,9 @@
 #include "game/activities/skill_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
+#include "game/core/screen.h"
 #include "game/items/loot_table.h"
 #include "game/ui/sound_manager.h"
-#include "game/ui/ui_manager.h"
 
 namespace game {
 

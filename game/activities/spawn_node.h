@@ -30,7 +30,7 @@ class Node_Activity_Manager;
 class PlayerAttribute;
 class Player_Data;
 class Skill_Manager;
-class UI_Manager;
+class Screen;
 class SoundManager;
 
 struct c_TreeCategory {
@@ -65,7 +65,7 @@ class Spawn_Node {
     Node_Activity_Manager& manager;
     Game_Manager& game;
     Player_Data& player;
-    UI_Manager& ui;
+    Screen& ui;
     Activity_Session& session;
     Skill_Manager& skills;
     Buff_Manager& buffs;

@@ -2,9 +2,9 @@
 
 #include "engine/engine.h"
 #include "game/core/game_manager.h"
+#include "game/core/screen.h"
 #include "game/items/inventory.h"
 #include "game/items/item_names.h"
-#include "game/ui/ui_manager.h"
 
 namespace game {
 
@@ -19,7 +19,7 @@ constexpr int kKinds = 5;  // Mineral .. Mob
 
 }  // namespace
 
-Cookalog::Cookalog(engine::Engine& engine, Game_Manager& game, Inventory& inventory, UI_Manager& ui)
+Cookalog::Cookalog(engine::Engine& engine, Game_Manager& game, Inventory& inventory, Screen& ui)
     : engine_(engine), inventory_(inventory), ui_(ui) {
   m_Instance = this;
   ui.f_OnBuilt([this](engine::Widget& p_UI) { f_Build(p_UI); });

@@ -19,7 +19,7 @@ namespace game {
 
 class Game_Manager;
 class Inventory;
-class UI_Manager;
+class Screen;
 
 // One entry of the book.
 class Cookalog_GameObject {
@@ -38,7 +38,7 @@ class Cookalog {
   static constexpr int kTab = 5;     // the interface panel
   static constexpr int kAllTab = 5;  // m_IdSelectBtn of the "all" tab
 
-  Cookalog(engine::Engine& engine, Game_Manager& game, Inventory& inventory, UI_Manager& ui);
+  Cookalog(engine::Engine& engine, Game_Manager& game, Inventory& inventory, Screen& ui);
   ~Cookalog();
   Cookalog(const Cookalog&) = delete;
   Cookalog& operator=(const Cookalog&) = delete;
@@ -67,7 +67,7 @@ class Cookalog {
 
   engine::Engine& engine_;
   Inventory& inventory_;
-  UI_Manager& ui_;
+  Screen& ui_;
   engine::Connection tab_toggled_, collected_;
 };
 

@@ -33,7 +33,7 @@ class SaveManager;
 class Side_Inventory;
 class SoundManager;
 class Tutorial_Manager;
-class UI_Manager;
+class Screen;
 
 // The managers the farm and breeding areas use, all built before the areas' scenes load.
 struct AreaCollaborators {
@@ -45,7 +45,7 @@ struct AreaCollaborators {
   API_Manager& api;
   Currency_Manager& currency;
   Quest_Manager& quests;
-  UI_Manager& ui;
+  Screen& ui;
   SoundManager& sound;
   Activity_Systems& activities;
   Tutorial_Manager& tutorial;  // holds the counter of lots and pens the first login lets the player take

@@ -13,12 +13,12 @@
 #include "game/activities/skill_manager.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
+#include "game/core/screen.h"
 #include "game/items/item_names.h"
 #include "game/items/side_inventory.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/quest_manager.h"
 #include "game/progression/tutorial_manager.h"
-#include "game/ui/ui_manager.h"
 
 namespace game {
 
