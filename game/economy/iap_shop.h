@@ -35,7 +35,7 @@ class Game_Manager;
 class Inventory;
 class Player_Data;
 class SaveManager;
-class UI_Manager;
+class Screen;
 
 struct c_StoreProduct {
   std::string m_ProductId;
@@ -105,7 +105,7 @@ class IAPShop {
     SaveManager& saves;
     API_Manager& api;
     Currency_Manager& currency;
-    UI_Manager& ui;
+    Screen& ui;
     Inventory& inventory;  // its price table prices the Receh advertisement
   };
   // `store` may be null (no store on this device): the buy buttons then only log.

@@ -7,13 +7,13 @@
 #include "game/core/currency.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
+#include "game/core/screen.h"
 #include "game/economy/upgrade_home.h"
 #include "game/items/inventory.h"
 #include "game/monetisation/ad_script.h"
 #include "game/progression/quest_manager.h"
 #include "game/progression/tutorial_manager.h"
 #include "game/ui/sound_manager.h"
-#include "game/ui/ui_manager.h"
 
 namespace game {
 
@@ -213,18 +213,17 @@ void ManageHome::m_ProgressiveAds() {
 // The tutorial's advertisement: a short scripted one that fills the energy.
 engine::Routine ManageHome::f_TutorialAds() {
   m_BtnAds->set_active(false);
-  UI_Manager& ui = c_.ui;
-  if (ui.m_Fade) ui.m_Fade->set_active(true);
-  if (ui.m_FadeAnimator) ui.m_FadeAnimator->set_trigger("in");
+  Screen& ui = c_.ui;
+  ui.f_Fade("in");
   co_await engine::wait(1.0f);
   f_Weather(Enumerator::e_Weather::day);
   c_.quests.f_CheckQuestIsDone(e_Goaltype::ads, 1, "", Quest_Manager::kPlannerList);
   c_.player.m_CurrEnergy = 100;
   c_.player.m_IsSleep = c_.player.m_IsRecharge = false;
-  if (ui.m_FadeAnimator) ui.m_FadeAnimator->set_trigger("out");
+  ui.f_FadeTrigger("out");
   c_.player.f_EnergyFace();
   co_await engine::wait(0.5f);
-  if (ui.m_Fade) ui.m_Fade->set_active(false);
+  ui.f_HideFade();
   f_CheckSleep();
 }
 

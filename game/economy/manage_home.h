@@ -24,7 +24,7 @@ class Player_Data;
 class Inventory;
 class Currency_Manager;
 class Quest_Manager;
-class UI_Manager;
+class Screen;
 class Tutorial_Manager;
 struct TutorialStep;
 class SoundManager;
@@ -43,7 +43,7 @@ class ManageHome {
     Inventory& inventory;
     Currency_Manager& currency;
     Quest_Manager& quests;
-    UI_Manager& ui;
+    Screen& ui;
     SoundManager& sound;
     UpgradeHome& upgrades;
     AdScript& ads;

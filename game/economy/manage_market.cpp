@@ -3,13 +3,13 @@
 #include "engine/engine.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
+#include "game/core/screen.h"
 #include "game/economy/market.h"
 #include "game/economy/market_systems.h"
 #include "game/items/inventory.h"
 #include "game/ui/sound_manager.h"
 #include "game/monetisation/ad_script.h"
 #include "game/progression/tutorial_manager.h"
-#include "game/ui/ui_manager.h"
 #include "game/world.h"
 
 namespace game {
@@ -46,7 +46,7 @@ ManageMarket::ManageMarket(const MarketCollaborators& c, const Market_Systems& p
   m_BtnAds = &engine_.strings().add_button(p_Parent, "AdsCharacter", "Home", "Ads", [this] { f_AdsMarket(); });
   m_BtnAds->sprite = "guide";
   m_BtnAds->set_active(false);
-  UI_Manager& ui = c_.ui;
+  Screen& ui = c_.ui;
   if (ui.m_LoadingScreen) ui.m_LoadingScreen->set_active(false);
   sound_.f_PlayBGM("Hustle");
   ui.m_PreBGM = "Hustle";

@@ -12,7 +12,7 @@ class Side_Inventory;
 class SaveManager;
 class Currency_Manager;
 class Quest_Manager;
-class UI_Manager;
+class Screen;
 class SoundManager;
 class UpgradeHome;
 class UpgradeToolManager;
@@ -28,7 +28,7 @@ struct MarketCollaborators {
   SaveManager& saves;
   Currency_Manager& currency;
   Quest_Manager& quests;
-  UI_Manager& ui;
+  Screen& ui;
   SoundManager& sound;
   UpgradeHome& home;
   UpgradeToolManager& tools;

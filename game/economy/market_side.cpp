@@ -7,6 +7,7 @@
 #include "game/core/currency.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
+#include "game/core/screen.h"
 #include "game/economy/market.h"
 #include "game/economy/market_systems.h"
 #include "game/items/inventory.h"
@@ -14,7 +15,6 @@
 #include "game/items/side_inventory.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/quest_manager.h"
-#include "game/ui/ui_manager.h"
 #include "game/world.h"
 
 namespace game {

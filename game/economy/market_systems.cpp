@@ -5,13 +5,13 @@
 #include "engine/engine.h"
 #include "engine/scene/scenes.h"
 #include "game/core/game_manager.h"
+#include "game/core/screen.h"
 #include "game/economy/manage_market.h"
 #include "game/economy/market.h"
 #include "game/economy/market_side.h"
 #include "game/economy/upgrade_home.h"
 #include "game/economy/upgrade_market.h"
 #include "game/economy/upgrade_tool.h"
-#include "game/ui/ui_manager.h"
 #include "game/world.h"
 
 namespace game {

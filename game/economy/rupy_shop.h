@@ -26,7 +26,7 @@ class IAPShop;
 class Inventory;
 class Player_Data;
 class SaveManager;
-class UI_Manager;
+class Screen;
 class API_Manager;
 
 // What a row sells (content/shop/rupy_shop.json).
@@ -83,7 +83,7 @@ class RupyShopPanel {
     Currency_Manager& currency;
     SaveManager& saves;
     API_Manager& api;
-    UI_Manager& ui;
+    Screen& ui;
     IAPShop& shop;
   };
   RupyShopPanel(Collaborators c, std::vector<c_RupyShopRow> p_Rows);

@@ -6,12 +6,12 @@
 #include "engine/engine.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
+#include "game/core/screen.h"
 #include "game/items/inventory.h"
 #include "game/items/item_names.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/quest_manager.h"
 #include "game/server/api_manager.h"
-#include "game/ui/ui_manager.h"
 
 namespace game {
 
@@ -31,7 +31,7 @@ std::string float_text(float v) {
 }  // namespace
 
 UpgradeHome::UpgradeHome(engine::Engine& engine, Game_Manager& game, Player_Data& player, Inventory& inventory, Currency_Manager& currency,
-                         Quest_Manager& quests, SaveManager& saves, API_Manager& api, UI_Manager& ui,
+                         Quest_Manager& quests, SaveManager& saves, API_Manager& api, Screen& ui,
                          ToolUpgrade p_Home, std::vector<std::string> p_NameHouse)
     : m_Home(std::move(p_Home)),
       m_NameHouse(std::move(p_NameHouse)),

@@ -28,7 +28,7 @@ class Currency_Manager;
 class Quest_Manager;
 class SaveManager;
 class API_Manager;
-class UI_Manager;
+class Screen;
 
 class UpgradeHome {
  public:
@@ -41,7 +41,7 @@ class UpgradeHome {
   enum class Path { Build, RupyPrompt, NeedAnanas, Finished };
 
   UpgradeHome(engine::Engine& engine, Game_Manager& game, Player_Data& player, Inventory& inventory, Currency_Manager& currency,
-              Quest_Manager& quests, SaveManager& saves, API_Manager& api, UI_Manager& ui, ToolUpgrade p_Home,
+              Quest_Manager& quests, SaveManager& saves, API_Manager& api, Screen& ui, ToolUpgrade p_Home,
               std::vector<std::string> p_NameHouse);
   ~UpgradeHome();
   UpgradeHome(const UpgradeHome&) = delete;
@@ -112,7 +112,7 @@ class UpgradeHome {
   Quest_Manager& quests_;
   SaveManager& saves_;
   API_Manager& api_;
-  UI_Manager& ui_;
+  Screen& ui_;
   Upgrade_Payment payment_;
   std::vector<Page> pages_;
   engine::Connection tab_toggled_;

@@ -5,11 +5,11 @@
 
 #include "engine/content/content.h"
 #include "game/core/currency.h"
+#include "game/core/screen.h"
 #include "game/items/inventory.h"
 #include "game/persistence/pending_spends.h"
 #include "game/persistence/save_manager.h"
 #include "game/server/api_manager.h"
-#include "game/ui/ui_manager.h"
 
 namespace game {
 

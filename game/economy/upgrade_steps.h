@@ -64,7 +64,7 @@ namespace game {
 class Currency_Manager;
 class API_Manager;
 class SaveManager;
-class UI_Manager;
+class Screen;
 
 // The server-first payment of a step, shared by house builds and tool upgrades: one at a
 // time; Rupy (a completion) before the tokens, given back when the tokens are refused. Each
@@ -74,7 +74,7 @@ class UI_Manager;
 // spends once, so goods paid for and not received come once, and nothing is paid twice.
 class Upgrade_Payment {
  public:
-  Upgrade_Payment(Currency_Manager& currency, API_Manager& api, UI_Manager& ui, SaveManager& saves)
+  Upgrade_Payment(Currency_Manager& currency, API_Manager& api, Screen& ui, SaveManager& saves)
       : currency_(currency), api_(api), ui_(ui), saves_(saves) {}
   bool f_Pending() const { return pending_; }
   // False (and the shortage pop-up shown) when the player holds fewer Ananas or Rupy than asked.
@@ -98,7 +98,7 @@ class Upgrade_Payment {
   SpendName f_Name(const char* p_Currency);
   Currency_Manager& currency_;
   API_Manager& api_;
-  UI_Manager& ui_;
+  Screen& ui_;
   SaveManager& saves_;
   bool pending_ = false;
   // The payment under way: its purchase, its request id, whether it was kept from before and

@@ -6,11 +6,11 @@
 
 #include "engine/engine.h"
 #include "game/core/player_data.h"
+#include "game/core/screen.h"
 #include "game/items/inventory.h"
 #include "game/items/item_names.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/quest_manager.h"
-#include "game/ui/ui_manager.h"
 
 namespace game {
 
@@ -24,7 +24,7 @@ constexpr int kQuestStalls = 4;  // stalls 0..3 report their tool upgrade on the
 
 UpgradeToolManager::UpgradeToolManager(engine::Engine& engine, Player_Data& player, Inventory& inventory,
                                        Currency_Manager& currency, Quest_Manager& quests, SaveManager& saves,
-                                       API_Manager& api, UI_Manager& ui, std::vector<ToolUpgrade> p_Tools,
+                                       API_Manager& api, Screen& ui, std::vector<ToolUpgrade> p_Tools,
                                        ToolUpgrade p_Node)
     : c_ToolUpgrade(std::move(p_Tools)),
       m_Node(std::move(p_Node)),

@@ -23,7 +23,7 @@ class Inventory;
 class Currency_Manager;
 class Quest_Manager;
 class SaveManager;
-class UI_Manager;
+class Screen;
 class API_Manager;
 
 class UpgradeToolManager {
@@ -36,7 +36,7 @@ class UpgradeToolManager {
   enum class Path { Upgrade, RupyPrompt, NeedAnanas, Locked };
 
   UpgradeToolManager(engine::Engine& engine, Player_Data& player, Inventory& inventory, Currency_Manager& currency,
-                     Quest_Manager& quests, SaveManager& saves, API_Manager& api, UI_Manager& ui,
+                     Quest_Manager& quests, SaveManager& saves, API_Manager& api, Screen& ui,
                      std::vector<ToolUpgrade> p_Tools, ToolUpgrade p_Node);
   ~UpgradeToolManager();
   UpgradeToolManager(const UpgradeToolManager&) = delete;
@@ -103,7 +103,7 @@ class UpgradeToolManager {
   Inventory& inventory_;
   Quest_Manager& quests_;
   SaveManager& saves_;
-  UI_Manager& ui_;
+  Screen& ui_;
   Upgrade_Payment payment_;
   std::vector<Panel> panels_;
   engine::Text *current_ = nullptr, *current_info_ = nullptr;
