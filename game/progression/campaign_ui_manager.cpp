@@ -8,10 +8,10 @@
 #include "engine/ui/widget.h"
 #include "game/core/currency.h"
 #include "game/core/player_data.h"
+#include "game/core/screen.h"
 #include "game/persistence/save_manager.h"
 #include "game/server/api_manager.h"
 #include "game/server/records.h"
-#include "game/ui/ui_manager.h"
 
 namespace game {
 
@@ -110,7 +110,7 @@ void CampaignEvent_Base::f_Claim(int p_Index) {
 // ------------------------------------------------------------------------------ the screen
 
 CampaignUI_Manager::CampaignUI_Manager(engine::Engine& p_Engine, API_Manager& p_Api, Currency_Manager& p_Currency,
-                                       SaveManager& p_Saves, UI_Manager& p_Ui, const Player_Data& p_Player)
+                                       SaveManager& p_Saves, Screen& p_Ui, const Player_Data& p_Player)
     : engine_(p_Engine), api_(p_Api), currency_(p_Currency), saves_(p_Saves), player_(p_Player) {
   m_Instance = this;
   const nlohmann::json root = p_Engine.content().load(kFile);

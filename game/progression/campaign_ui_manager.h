@@ -19,7 +19,7 @@ namespace game {
 class API_Manager;
 class Currency_Manager;
 class SaveManager;
-class UI_Manager;
+class Screen;
 class Player_Data;
 struct Campaign_Base;
 
@@ -67,7 +67,7 @@ class CampaignUI_Manager {
  public:
   static CampaignUI_Manager* m_Instance;
   CampaignUI_Manager(engine::Engine& p_Engine, API_Manager& p_Api, Currency_Manager& p_Currency, SaveManager& p_Saves,
-                     UI_Manager& p_Ui, const Player_Data& p_Player);
+                     Screen& p_Ui, const Player_Data& p_Player);
   ~CampaignUI_Manager();
   CampaignUI_Manager(const CampaignUI_Manager&) = delete;
   CampaignUI_Manager& operator=(const CampaignUI_Manager&) = delete;

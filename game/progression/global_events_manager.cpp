@@ -5,16 +5,16 @@
 #include "engine/text/strings.h"
 #include "engine/ui/widget.h"
 #include "game/core/game_manager.h"
+#include "game/core/screen.h"
 #include "game/progression/global_event_ui.h"
 #include "game/server/api_manager.h"
-#include "game/ui/ui_manager.h"
 
 namespace game {
 
 GlobalEventsManager* GlobalEventsManager::m_Instance = nullptr;
 
 GlobalEventsManager::GlobalEventsManager(engine::Engine& p_Engine, Game_Manager& p_Game, API_Manager& p_Api,
-                                         UI_Manager& p_Ui, GlobalEventUI_Manager& p_Texts)
+                                         Screen& p_Ui, GlobalEventUI_Manager& p_Texts)
     : m_Pool(p_Engine, p_Api), engine_(p_Engine), game_(p_Game), api_(p_Api), texts_(p_Texts) {
   m_Instance = this;
   on_update_ = p_Engine.loop().on_update([this](float) {

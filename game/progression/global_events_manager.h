@@ -14,12 +14,12 @@ namespace game {
 class API_Manager;
 class Game_Manager;
 class GlobalEventUI_Manager;
-class UI_Manager;
+class Screen;
 
 class GlobalEventsManager {
  public:
   static GlobalEventsManager* m_Instance;
-  GlobalEventsManager(engine::Engine& p_Engine, Game_Manager& p_Game, API_Manager& p_Api, UI_Manager& p_Ui,
+  GlobalEventsManager(engine::Engine& p_Engine, Game_Manager& p_Game, API_Manager& p_Api, Screen& p_Ui,
                       GlobalEventUI_Manager& p_Texts);
   ~GlobalEventsManager();
   GlobalEventsManager(const GlobalEventsManager&) = delete;

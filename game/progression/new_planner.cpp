@@ -23,7 +23,7 @@ std::string one_decimal(float v) {
 }  // namespace
 
 NewPlanner::NewPlanner(engine::Engine& engine, Quest_Manager& quests, QuestTracker& tracker, PlannerManager& planner,
-                       UI_Manager& ui, engine::Widget& parent, e_QuestGroup p_Type)
+                       Screen& ui, engine::Widget& parent, e_QuestGroup p_Type)
     : m_Type(p_Type), m_TrackerID(QuestTracker::f_IdOf(p_Type)), engine_(engine), quests_(quests), tracker_(tracker),
       planner_(planner), ui_(ui) {
   m_Image = {"planner_mining", "planner_cutting", "planner_fishing", "planner_farming",

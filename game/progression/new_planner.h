@@ -20,12 +20,12 @@ namespace game {
 class Quest_Manager;
 class QuestTracker;
 class PlannerManager;
-class UI_Manager;
+class Screen;
 
 class NewPlanner {
  public:
   NewPlanner(engine::Engine& engine, Quest_Manager& quests, QuestTracker& tracker, PlannerManager& planner,
-             UI_Manager& ui, engine::Widget& parent, e_QuestGroup p_Type);
+             Screen& ui, engine::Widget& parent, e_QuestGroup p_Type);
   NewPlanner(const NewPlanner&) = delete;
   NewPlanner& operator=(const NewPlanner&) = delete;
 
@@ -55,7 +55,7 @@ class NewPlanner {
   Quest_Manager& quests_;
   QuestTracker& tracker_;
   PlannerManager& planner_;
-  UI_Manager& ui_;
+  Screen& ui_;
 };
 
 }  // namespace game

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/engine.h"
+#include "game/core/screen.h"
 #include "game/progression/quest_manager.h"
-#include "game/ui/ui_manager.h"
 
 namespace game {
 
@@ -15,7 +15,7 @@ engine::Button& add_planner_button(engine::Engine& engine, engine::Widget& paren
   return b;
 }
 
-PlannerGameObject::PlannerGameObject(engine::Engine& engine, Quest_Manager& quests, UI_Manager& ui,
+PlannerGameObject::PlannerGameObject(engine::Engine& engine, Quest_Manager& quests, Screen& ui,
                                      engine::Widget& parent, const std::string& name)
     : engine_(engine), quests_(quests), ui_(ui) {
   m_Root = &parent.add<engine::Panel>(name);

@@ -18,7 +18,7 @@ class Button;
 namespace game {
 
 class Quest_Manager;
-class UI_Manager;
+class Screen;
 
 // Texts of the planner's own widgets, all from the locale table "planner".
 inline constexpr const char* kPlannerTable = "planner";
@@ -27,7 +27,7 @@ engine::Button& add_planner_button(engine::Engine& engine, engine::Widget& paren
 
 class PlannerGameObject {
  public:
-  PlannerGameObject(engine::Engine& engine, Quest_Manager& quests, UI_Manager& ui, engine::Widget& parent,
+  PlannerGameObject(engine::Engine& engine, Quest_Manager& quests, Screen& ui, engine::Widget& parent,
                     const std::string& name);
   PlannerGameObject(const PlannerGameObject&) = delete;
   PlannerGameObject& operator=(const PlannerGameObject&) = delete;
@@ -58,7 +58,7 @@ class PlannerGameObject {
  private:
   engine::Engine& engine_;
   Quest_Manager& quests_;
-  UI_Manager& ui_;
+  Screen& ui_;
 };
 
 }  // namespace game

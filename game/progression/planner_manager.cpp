@@ -6,10 +6,10 @@
 #include "engine/engine.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
+#include "game/core/screen.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/quest_manager.h"
 #include "game/progression/quest_tracker.h"
-#include "game/ui/ui_manager.h"
 
 namespace game {
 
@@ -30,7 +30,7 @@ std::string two_digits(float v) {
 }  // namespace
 
 PlannerManager::PlannerManager(engine::Engine& engine, Game_Manager& game, Player_Data& player, Quest_Manager& quests,
-                               QuestTracker& tracker, SaveManager& saves, UI_Manager& ui)
+                               QuestTracker& tracker, SaveManager& saves, Screen& ui)
     : engine_(engine), game_(game), player_(player), quests_(quests), tracker_(tracker), saves_(saves), ui_(ui) {
   m_Insatnce = this;
   connections_.push_back(game_.tab_toggled.connect([this](int p_Index) { f_OnTab(p_Index); }));

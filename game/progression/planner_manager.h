@@ -23,7 +23,7 @@ class Player_Data;
 class Quest_Manager;
 class QuestTracker;
 class SaveManager;
-class UI_Manager;
+class Screen;
 
 class PlannerManager {
  public:
@@ -33,7 +33,7 @@ class PlannerManager {
   static constexpr size_t kListRows = 30;  // the list view's rows, whose rewards the save keeps
 
   PlannerManager(engine::Engine& engine, Game_Manager& game, Player_Data& player, Quest_Manager& quests,
-                 QuestTracker& tracker, SaveManager& saves, UI_Manager& ui);
+                 QuestTracker& tracker, SaveManager& saves, Screen& ui);
   ~PlannerManager();
   PlannerManager(const PlannerManager&) = delete;
   PlannerManager& operator=(const PlannerManager&) = delete;
@@ -76,7 +76,7 @@ class PlannerManager {
   Quest_Manager& quests_;
   QuestTracker& tracker_;
   SaveManager& saves_;
-  UI_Manager& ui_;
+  Screen& ui_;
   std::vector<engine::Connection> connections_;
 };
 

@@ -3,17 +3,17 @@
 #include <utility>
 
 #include "engine/engine.h"
+#include "game/core/screen.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/planner_game_object.h"
 #include "game/progression/quest_manager.h"
 #include "game/ui/option_tracker.h"
-#include "game/ui/ui_manager.h"
 
 namespace game {
 
 QuestTracker* QuestTracker::m_Instance = nullptr;
 
-QuestTracker::QuestTracker(engine::Engine& engine, Quest_Manager& quests, SaveManager& saves, UI_Manager& ui,
+QuestTracker::QuestTracker(engine::Engine& engine, Quest_Manager& quests, SaveManager& saves, Screen& ui,
                            bool p_DeveloperKeys)
     : engine_(engine), quests_(quests), saves_(saves) {
   m_Instance = this;

@@ -25,7 +25,7 @@ namespace game {
 class OptionTrackerGameobject;
 class Quest_Manager;
 class SaveManager;
-class UI_Manager;
+class Screen;
 
 class QuestTracker {
  public:
@@ -35,7 +35,7 @@ class QuestTracker {
   static constexpr int kRows = 8;
 
   // With `p_DeveloperKeys` the keys H, J and K are read every frame (f_DeveloperKeys).
-  QuestTracker(engine::Engine& engine, Quest_Manager& quests, SaveManager& saves, UI_Manager& ui, bool p_DeveloperKeys);
+  QuestTracker(engine::Engine& engine, Quest_Manager& quests, SaveManager& saves, Screen& ui, bool p_DeveloperKeys);
   ~QuestTracker();
   QuestTracker(const QuestTracker&) = delete;
   QuestTracker& operator=(const QuestTracker&) = delete;

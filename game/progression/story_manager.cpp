@@ -10,10 +10,10 @@
 #include "engine/text/utf8.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
+#include "game/core/screen.h"
 #include "game/items/enumerator.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/quest_manager.h"
-#include "game/ui/ui_manager.h"
 
 namespace game {
 
@@ -348,8 +348,7 @@ void SpecialEventManager::f_StoryDone() {
 // ------------------------------------------------------------------------------ sequences
 
 void SpecialEventManager::f_Fade(bool p_In) {
-  if (c_.ui.m_Fade) c_.ui.m_Fade->set_active(true);
-  if (c_.ui.m_FadeAnimator) c_.ui.m_FadeAnimator->set_trigger(p_In ? "in" : "out");
+  c_.ui.f_Fade(p_In ? "in" : "out");
 }
 
 engine::Routine SpecialEventManager::f_fade() {
@@ -359,7 +358,7 @@ engine::Routine SpecialEventManager::f_fade() {
   f_Fade(false);
   co_await engine::wait(kPanelFadeOut);
   if (m_EventPanel) m_EventPanel->set_active(false);
-  if (c_.ui.m_Fade) c_.ui.m_Fade->set_active(false);
+  c_.ui.f_HideFade();
 }
 
 engine::Routine SpecialEventManager::f_IntoNewGame() {
@@ -367,7 +366,7 @@ engine::Routine SpecialEventManager::f_IntoNewGame() {
   co_await engine::wait(kPaperFadeIn);
   f_Fade(false);
   co_await engine::wait(kPaperFadeOut);
-  if (c_.ui.m_Fade) c_.ui.m_Fade->set_active(false);
+  c_.ui.f_HideFade();
   if (m_Newspaper) m_Newspaper->set_active(true);
 }
 
@@ -390,7 +389,7 @@ engine::Routine SpecialEventManager::f_EndSequence() {
   f_Fade(false);
   co_await engine::wait(kEndFadeOut);
   if (m_EndText) m_EndText->set_active(false);
-  if (c_.ui.m_Fade) c_.ui.m_Fade->set_active(false);
+  c_.ui.f_HideFade();
   if (m_Newspaper) m_Newspaper->set_active(false);
 }
 

@@ -30,7 +30,7 @@ class Game_Manager;
 class Player_Data;
 class Quest_Manager;
 class SaveManager;
-class UI_Manager;
+class Screen;
 
 // The authored side of the story: portraits and the figures' animations.
 struct SpecialEvent_Definition {
@@ -57,7 +57,7 @@ class SpecialEventManager {
     Player_Data& player;
     Quest_Manager& quests;
     SaveManager& saves;
-    UI_Manager& ui;
+    Screen& ui;
   };
   SpecialEventManager(Collaborators c, SpecialEvent_Definition def);
   ~SpecialEventManager();

@@ -9,12 +9,12 @@
 #include "game/core/currency.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
+#include "game/core/screen.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/dialogue_manager.h"
 #include "game/progression/dialogue_trigger.h"
 #include "game/progression/quest_manager.h"
 #include "game/server/api_manager.h"
-#include "game/ui/ui_manager.h"
 #include "game/world.h"
 
 namespace game {
@@ -195,7 +195,7 @@ void Tutorial_Manager::f_Grant(const TutorialStep& p_Step, Grants& p_Total) {
     p_Total.ananas += p_Step.ananas->amount;
   }
   if (p_Step.bottle60) {
-    UI_Manager& ui = c_.ui;
+    Screen& ui = c_.ui;
     c_.currency.f_AddBtl60(p_Step.bottle60->amount, p_Step.bottle60->type, p_Step.bottle60->source,
                            [&ui] { ui.f_HideBtnEnergy(); });
     p_Total.bottles += p_Step.bottle60->amount;
@@ -310,21 +310,20 @@ void Tutorial_Manager::f_HomeStarted() {
 }
 
 engine::Routine Tutorial_Manager::f_OpeningScene() {
-  UI_Manager& ui = c_.ui;
+  Screen& ui = c_.ui;
   c_.game.m_IsHideUI = true;
   c_.game.f_HideUI1();
-  if (ui.m_Fade) ui.m_Fade->set_active(true);
-  if (ui.m_FadeAnimator) ui.m_FadeAnimator->set_trigger("out");
+  ui.f_Fade("out");
   co_await engine::wait(0.3f);
   opening_moved.emit(kOpeningWalk);
   co_await engine::wait(3.0f);  // the player walks in, then stands
-  if (ui.m_FadeAnimator) ui.m_FadeAnimator->set_trigger("in");
+  ui.f_FadeTrigger("in");
   co_await engine::wait(2.0f);
-  if (ui.m_FadeAnimator) ui.m_FadeAnimator->set_trigger("out");
+  ui.f_FadeTrigger("out");
   opening_moved.emit(kOpeningDay);
   co_await engine::wait(2.0f);
   opening_moved.emit(kOpeningEnd);
-  if (ui.m_Fade) ui.m_Fade->set_active(false);
+  ui.f_HideFade();
   m_Tutorial = true;
   trigger_->f_DialogueTrigger(kDialogue);
   c_.game.m_IsHideUI = false;
@@ -394,7 +393,7 @@ void Tutorial_Manager::f_Update(float p_Dt) {
 // While the pointer shows only the map button and the area it points at can be tapped;
 // without it the map cannot be opened.
 void Tutorial_Manager::f_UpdatePointer() {
-  UI_Manager& ui = c_.ui;
+  Screen& ui = c_.ui;
   auto* map_button = ui.m_InterfaceRoot ? ui.m_InterfaceRoot->find_as<engine::Button>("MapButton") : nullptr;
   if (!map_button || !ui.m_Map) return;
   map_button->usable = m_IsPointer;

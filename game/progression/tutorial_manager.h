@@ -32,7 +32,7 @@ class SaveManager;
 class API_Manager;
 class Currency_Manager;
 class Quest_Manager;
-class UI_Manager;
+class Screen;
 class Dialogue_Manager;
 class Dialogue_Trigger;
 
@@ -59,7 +59,7 @@ class Tutorial_Manager {
     API_Manager& api;
     Currency_Manager& currency;
     Quest_Manager& quests;
-    UI_Manager& ui;
+    Screen& ui;
   };
   Tutorial_Manager(Collaborators c, TutorialContent p_Content);
   ~Tutorial_Manager();

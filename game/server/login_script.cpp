@@ -3,9 +3,9 @@
 #include "engine/engine.h"
 #include "engine/log/log.h"
 #include "engine/services/identity_provider.h"
+#include "game/core/screen.h"
 #include "game/server/api_manager.h"
 #include "game/ui/register.h"
-#include "game/ui/ui_manager.h"
 #include "game/world.h"
 
 #include <unistd.h>
@@ -49,7 +49,7 @@ std::string without_trailing_slash(std::string url) {
 }
 }  // namespace
 
-LoginScript::LoginScript(World& world, API_Manager& p_Api, Register& p_Register, UI_Manager& p_UI)
+LoginScript::LoginScript(World& world, API_Manager& p_Api, Register& p_Register, Screen& p_UI)
     : googleWebClientId(world.settings().google_web_client_id),
       basePath(without_trailing_slash(world.settings().api_base_url)),
       world_(world),

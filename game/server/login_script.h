@@ -17,7 +17,7 @@ namespace game {
 
 class API_Manager;
 class Register;
-class UI_Manager;
+class Screen;
 class World;
 
 class LoginScript {
@@ -26,7 +26,7 @@ class LoginScript {
   static constexpr const char* kLoginData = "loginData";
 
   // The login screen it drives and the server connection its answers go to.
-  LoginScript(World& world, API_Manager& p_Api, Register& p_Register, UI_Manager& p_UI);
+  LoginScript(World& world, API_Manager& p_Api, Register& p_Register, Screen& p_UI);
   ~LoginScript();
   LoginScript(const LoginScript&) = delete;
   LoginScript& operator=(const LoginScript&) = delete;
@@ -76,7 +76,7 @@ class LoginScript {
   API_Manager& api_;
   Register& reg_;
   engine::Connection m_OnLaunch, m_OnPrivacy, m_OnLogin;  // the register screen's choices
-  UI_Manager& ui_;
+  Screen& ui_;
   engine::services::AuthService m_Auth;
   std::shared_ptr<engine::services::IdentityProvider> m_Identity;
   std::unique_ptr<engine::services::AccountSignIn> m_SignIn;
