@@ -27,7 +27,7 @@ class Game_Manager;
 class Inventory;
 class Player_Data;
 class SaveManager;
-class UI_Manager;
+class Screen;
 
 class AdScript {
  public:
@@ -43,7 +43,7 @@ class AdScript {
     Inventory& inventory;
     Currency_Manager& currency;
     SaveManager& saves;
-    UI_Manager& ui;
+    Screen& ui;
   };
   AdScript(Collaborators c, engine::services::AdOutcome outcome, std::array<std::string, kSlots> unit_ids,
            std::vector<AdWindowDef> windows, AdRewards rewards);

@@ -5,7 +5,7 @@
 #include "engine/content/content.h"
 #include "engine/engine.h"
 #include "game/core/game_manager.h"
-#include "game/ui/ui_manager.h"
+#include "game/core/screen.h"
 
 namespace game {
 
@@ -44,7 +44,7 @@ std::vector<AdWindowDef> load_ad_windows(const engine::Content& content) {
   return defs;
 }
 
-AdWindows::AdWindows(engine::Engine& engine, Game_Manager& game, UI_Manager& ui, std::vector<AdWindowDef> defs,
+AdWindows::AdWindows(engine::Engine& engine, Game_Manager& game, Screen& ui, std::vector<AdWindowDef> defs,
                      Hooks hooks)
     : engine_(engine), game_(game), defs_(std::move(defs)), hooks_(std::move(hooks)) {
   ui.f_OnBuilt([this](engine::Widget& p_UI) { f_Build(p_UI); });

@@ -18,7 +18,7 @@ class Engine;
 namespace game {
 
 class Game_Manager;
-class UI_Manager;
+class Screen;
 
 struct AdOffer {
   enum class Action { Choose, Everywhere, Kind };
@@ -41,7 +41,7 @@ class AdWindows {
     std::function<void(const AdOffer&)> chosen;     // an offer was tapped
     std::function<bool(const AdOffer&)> ready;      // its advertisement is loaded
   };
-  AdWindows(engine::Engine& engine, Game_Manager& game, UI_Manager& ui, std::vector<AdWindowDef> defs, Hooks hooks);
+  AdWindows(engine::Engine& engine, Game_Manager& game, Screen& ui, std::vector<AdWindowDef> defs, Hooks hooks);
   AdWindows(const AdWindows&) = delete;
   AdWindows& operator=(const AdWindows&) = delete;
 

@@ -6,11 +6,11 @@
 #include "engine/net/http_client.h"
 #include "engine/ui/widget.h"
 #include "game/core/daily_panel.h"
+#include "game/core/screen.h"
 #include "game/monetisation/ad_script.h"
 #include "game/monetisation/mobile_notif.h"
 #include "game/monetisation/offerwall_manager.h"
 #include "game/monetisation/review_manager.h"
-#include "game/ui/ui_manager.h"
 #include "game/world.h"
 
 namespace game {
@@ -19,7 +19,7 @@ namespace {
 
 // The advertisement button on screen now: offer `p_Offer` (1-based) of the open offer window,
 // else the energy-runs-out panel's, else the daily panel's.
-engine::Widget* offered_ad(AdScript& ads, DailyPanel& daily, UI_Manager& ui, int p_Offer) {
+engine::Widget* offered_ad(AdScript& ads, DailyPanel& daily, Screen& ui, int p_Offer) {
   const int window = ads.f_Windows().f_OpenWindow();
   if (window >= 0) return ads.f_Windows().f_OfferButton(window, p_Offer - 1);
   if (ui.m_BtnAdsEnergy && ui.m_BtnAdsEnergy->active_in_hierarchy()) return ui.m_BtnAdsEnergy;
@@ -28,7 +28,7 @@ engine::Widget* offered_ad(AdScript& ads, DailyPanel& daily, UI_Manager& ui, int
 }
 
 // Presses the offered advertisement's button and watches it to its end, as a player would.
-verbs::Result watch_ad(World& world, AdScript& ads, DailyPanel& daily, UI_Manager& ui, int p_Offer) {
+verbs::Result watch_ad(World& world, AdScript& ads, DailyPanel& daily, Screen& ui, int p_Offer) {
   engine::Engine& engine = world.engine();
   engine::Widget* button = offered_ad(ads, daily, ui, p_Offer);
   if (!button) return verbs::refuse(engine, "NoAdOffered");
@@ -107,7 +107,7 @@ void register_offerwall_console(World& world, OfferwallManager& offerwall) {
 }
 
 void register_monetisation_console(World& world, AdScript& ads, MobileNotif& notifications, DailyPanel& daily,
-                                   UI_Manager& ui) {
+                                   Screen& ui) {
   world.add_verb({"notifications", {}, "list the scheduled notifications (when, channel, title)",
                   [&world, &notifications](const verbs::Args&) { return list_notifications(world, notifications); }});
   world.add_verb({"ad", {{"N", verbs::Type::Int, true}},

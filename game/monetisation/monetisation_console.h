@@ -8,11 +8,11 @@ class DailyPanel;
 class MobileNotif;
 class OfferwallManager;
 class Review_Manager;
-class UI_Manager;
+class Screen;
 class World;
 
 void register_monetisation_console(World& world, AdScript& ads, MobileNotif& notifications, DailyPanel& daily,
-                                   UI_Manager& ui);
+                                   Screen& ui);
 void register_offerwall_console(World& world, OfferwallManager& offerwall);
 void register_review_console(World& world, Review_Manager& review);
 

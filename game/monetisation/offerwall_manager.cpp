@@ -5,8 +5,8 @@
 #include "engine/engine.h"
 #include "game/core/currency.h"
 #include "game/core/player_data.h"
+#include "game/core/screen.h"
 #include "game/server/api_manager.h"
-#include "game/ui/ui_manager.h"
 
 namespace game {
 

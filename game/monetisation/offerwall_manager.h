@@ -19,7 +19,7 @@ namespace game {
 class API_Manager;
 class Currency_Manager;
 class Player_Data;
-class UI_Manager;
+class Screen;
 
 class OfferwallManager {
  public:
@@ -31,7 +31,7 @@ class OfferwallManager {
     Player_Data& player;
     API_Manager& api;
     Currency_Manager& currency;
-    UI_Manager& ui;
+    Screen& ui;
   };
   OfferwallManager(Collaborators c, std::unique_ptr<engine::services::OfferwallService> service);
   ~OfferwallManager();

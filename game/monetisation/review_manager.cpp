@@ -3,9 +3,9 @@
 #include "engine/engine.h"
 #include "game/core/currency.h"
 #include "game/core/player_data.h"
+#include "game/core/screen.h"
 #include "game/persistence/save_manager.h"
 #include "game/server/api_manager.h"
-#include "game/ui/ui_manager.h"
 
 namespace game {
 

@@ -17,7 +17,7 @@ class API_Manager;
 class Currency_Manager;
 class Player_Data;
 class SaveManager;
-class UI_Manager;
+class Screen;
 
 class Review_Manager {
  public:
@@ -29,7 +29,7 @@ class Review_Manager {
     API_Manager& api;
     SaveManager& saves;
     engine::services::DeviceServices& device;
-    UI_Manager& ui;
+    Screen& ui;
   };
   // `p_ShowCooldown`: minutes between prompts; negative: no timed prompt.
   Review_Manager(Collaborators c, float p_ShowCooldown, std::string p_StoreUrl);
