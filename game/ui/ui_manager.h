@@ -32,7 +32,7 @@ class Quest_Manager;
 class SaveManager;
 class Item_Slot;
 
-class UI_Manager : public Screen {
+class UI_Manager final : public Screen {
  public:
   static UI_Manager* m_Instance;
 
