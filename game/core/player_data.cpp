@@ -154,6 +154,7 @@ void Player_Data::f_WakeUp() {
   // Regeneration stops at the maximum rather than a fraction of a frame past it.
   m_CurrEnergy = std::min(m_CurrEnergy, m_MaxEnergy);
   f_EnergyFace();
+  woke_up.emit();
   if (m_FirstLogin) game_.f_ContinueTutorialAfter(1.0f);
 }
 

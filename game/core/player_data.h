@@ -131,6 +131,8 @@ class Player_Data {
   // Tells the interface's portrait the face of the energy (energy_face_changed).
   void f_EnergyFace();
   engine::Signal<int /*face*/> energy_face_changed;
+  // Sleep ended by itself: the energy is full again (the home shows the day).
+  engine::Signal<> woke_up;
   // Energy for the time away, when the home starts.
   void f_ComeBack();
   void f_SetLevelToolPlayer(int p_IndexTool, int p_Amount, int p_IndeLevelSkillTool, int p_Level, bool p_Update);

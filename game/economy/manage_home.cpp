@@ -46,6 +46,10 @@ ManageHome::ManageHome(engine::Engine& engine, Collaborators c, engine::Widget& 
   f_Build(p_Parent);
   claimed_ = c_.currency.daily_claimed.connect([this] { m_BtnDaily->set_active(false); });
   built_ = c_.upgrades.house_built.connect([this](int) { f_ChangeHouse(); });
+  // The tutorial keeps the night until its own advertisement brings the morning.
+  woke_ = c_.player.woke_up.connect([this] {
+    if (!f_Tutorial()) f_Weather(Enumerator::e_Weather::day);
+  });
   c_.ads.f_RequestRewardedAds(kAdSlot);
   c_.ads.f_RequestRewardedAds(AdScript::f_SlotOf(static_cast<int>(Enumerator::e_TypeRewardAds::DailyReward)));
   ads_loaded_ = c_.ads.slots_changed.connect([this] {

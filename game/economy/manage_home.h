@@ -111,6 +111,7 @@ class ManageHome {
   engine::RoutineGroup routines_;
   engine::Connection claimed_;
   engine::Connection built_;  // a house built while the home shows: its picture follows
+  engine::Connection woke_;   // sleep that ended at full energy: the day comes back
   engine::Connection ads_loaded_, ads_granted_;
   engine::Connection tutorial_step_, opening_;  // the tutorial's hints, buttons and opening scene
   bool popping_out_ = false;

@@ -101,6 +101,25 @@ TEST(Home, TheBonusIsOfferedOnlyAsSleepStartsForAFewSecondsAndNeverPastTheMaximu
   EXPECT_FALSE(t.home().m_AddEneryBonus->active());
 }
 
+// Sleep that ends by itself (the energy is full again) turns the home to day as a tap on the
+// button does: day sky, no sleeping scene or night advertisement, the button offers sleep.
+TEST(Home, WakingAtFullEnergyShowsTheDayHome) {
+  Home t;
+  t.player().m_IsRecharge = false;
+  t.player().m_CurrEnergy = 99.9f;
+  t.go_home();
+  ASSERT_TRUE(t.tap(t.home().m_SleepBtn1));
+  ASSERT_TRUE(t.player().m_IsSleep);
+  ASSERT_EQ(t.home().m_Sky->sprite, "sky_night");
+  t.engine.run_for(ManageHome::kBonusSeconds + 3);
+  ASSERT_FALSE(t.player().m_IsSleep);
+  EXPECT_EQ(t.home().m_Sky->sprite, "sky_day");
+  EXPECT_EQ(t.home().m_SleepBtn1->sprite, "sun");
+  EXPECT_FALSE(t.home().m_Sleep->active());
+  EXPECT_FALSE(t.home().m_BtnAds->active());
+  EXPECT_EQ(t.home().m_SleepBtn1->label(), t.engine.strings().get("Home", "Sleep"));
+}
+
 // A start after a load: asleep at once with the time away's energy, one placeholder stack.
 TEST(Home, HomeStartGivesTheTimeAwaysEnergyAndOnePlaceholderStack) {
   Home t;
