@@ -68,6 +68,7 @@ struct Listener::Impl {
   bool listen(const tcp::endpoint& endpoint, std::string* error);
   void accept(EventLoop& loop);
   void on_accept(EventLoop& loop, beast::error_code ec, Socket socket);
+  void open_session(EventLoop& loop, Socket socket);
   // Counts the connection in; false (and nothing counted) when a limit is reached.
   bool admit(const std::string& address);
   std::shared_ptr<Session> longest_waiting();  // with the mutex held
@@ -398,7 +399,17 @@ void Listener::Impl::accept(EventLoop& loop) {
 
 void Listener::Impl::on_accept(EventLoop& loop, beast::error_code ec, Socket socket) {
   if (stopping || !loop.acceptor.is_open()) return;
-  if (ec) {
+  // Taken one per turn, new connections would wait in the kernel's queue behind every request
+  // of the connections already open (thousands of them for seconds under a burst): each turn
+  // takes what has arrived meanwhile too, up to a batch.
+  constexpr int kAcceptBatch = 128;
+  if (!ec) open_session(loop, std::move(socket));
+  for (int taken = 1; !ec && taken < kAcceptBatch; ++taken) {
+    Socket next(loop.ioc);
+    loop.acceptor.accept(next, ec);  // non-blocking: would_block once the queue is empty
+    if (!ec) open_session(loop, std::move(next));
+  }
+  if (ec && ec != net::error::would_block && ec != net::error::try_again) {
     // Out of descriptors or memory: pause instead of spinning, then accept again.
     refused("accept_failed");
     loop.accept_pause.expires_after(std::chrono::milliseconds(50));
@@ -407,6 +418,11 @@ void Listener::Impl::on_accept(EventLoop& loop, beast::error_code ec, Socket soc
     });
     return;
   }
+  accept(loop);
+}
+
+void Listener::Impl::open_session(EventLoop& loop, Socket socket) {
+  beast::error_code ec;
   const auto remote = socket.remote_endpoint(ec);
   std::string address = ec ? std::string() : remote.address().to_string();
   if (!ec && admit(address)) {
@@ -416,7 +432,6 @@ void Listener::Impl::on_accept(EventLoop& loop, beast::error_code ec, Socket soc
     beast::error_code ignored;
     socket.close(ignored);
   }
-  accept(loop);
 }
 
 // One request can only ever end its own connection: an exception out of a handler unwinds
@@ -475,6 +490,7 @@ bool Listener::Impl::listen(const tcp::endpoint& endpoint, std::string* error) {
     if (!ec) a.set_option(reuse_port(true), ec);
     if (!ec) a.bind(at, ec);
     if (!ec) a.listen(net::socket_base::max_listen_connections, ec);
+    if (!ec) a.non_blocking(true, ec);
   }
   if (ec) {
     beast::error_code ignored;
