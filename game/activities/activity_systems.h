@@ -13,7 +13,7 @@ class Player_Data;
 class Inventory;
 class Screen;
 class Side_Inventory;
-class SoundManager;
+class MusicPlayer;
 class PlayerAttribute;
 class Buff_Manager;
 class Skill_Manager;
@@ -34,7 +34,7 @@ class Activity_Systems {
     Player_Data& player;
     Inventory& inventory;
     Screen& ui;
-    SoundManager& sound;
+    MusicPlayer& sound;
     Side_Inventory& side;
   };
 

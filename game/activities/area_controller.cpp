@@ -7,8 +7,8 @@
 #include "game/activities/activity_systems.h"
 #include "game/core/currency.h"
 #include "game/core/game_manager.h"
+#include "game/core/music_player.h"
 #include "game/core/screen.h"
-#include "game/ui/sound_manager.h"
 
 namespace game {
 

@@ -15,11 +15,11 @@
 #include "game/activities/skill_buttons.h"
 #include "game/activities/skill_manager.h"
 #include "game/core/game_manager.h"
+#include "game/core/music_player.h"
 #include "game/core/player_data.h"
 #include "game/core/screen.h"
 #include "game/items/item_names.h"
 #include "game/items/side_inventory.h"
-#include "game/ui/sound_manager.h"
 
 namespace game {
 

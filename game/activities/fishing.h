@@ -46,7 +46,7 @@ class Activity_Session;
 class Skill_Manager;
 class Buff_Manager;
 class PlayerAttribute;
-class SoundManager;
+class MusicPlayer;
 
 class AddBait {
  public:
@@ -104,7 +104,7 @@ class Fishing {
     Skill_Manager& skills;
     Buff_Manager& buffs;
     PlayerAttribute& attributes;
-    SoundManager& sound;
+    MusicPlayer& sound;
   };
 
   Fishing(engine::Engine& engine, Collaborators with, Fishing_Definition def, engine::Widget& root);
@@ -177,7 +177,7 @@ class Fishing {
   engine::Engine& engine_;
   Collaborators with_;
   bool session_gone_ = false;
-  SoundManager& sound_;
+  MusicPlayer& sound_;
   engine::Connection fish_shown_;  // the game session's catch notice
   float lose_left_ = -1;  // seconds until the bite runs out; < 0: no bite pending
   engine::RoutineGroup routines_;       // timed routines of the controller

@@ -8,11 +8,11 @@
 #include "engine/scene/scenes.h"
 #include "game/activities/area_scene.h"
 #include "game/core/game_manager.h"
+#include "game/core/music_player.h"
 #include "game/core/player_data.h"
 #include "game/core/screen.h"
 #include "game/items/enumerator.h"
 #include "game/progression/story_manager.h"
-#include "game/ui/sound_manager.h"
 #include "game/world.h"
 
 namespace game {

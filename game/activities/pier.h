@@ -24,7 +24,7 @@ class Game_Manager;
 class Player_Data;
 class Screen;
 class SpecialEventManager;
-class SoundManager;
+class MusicPlayer;
 
 // The pier's authored look: the two skies and the guide's two figures with their animations.
 struct Pier_Definition {
@@ -47,7 +47,7 @@ class Pier {
     Game_Manager& game;
     Player_Data& player;
     Screen& ui;
-    SoundManager& sound;
+    MusicPlayer& sound;
     SpecialEventManager& events;
   };
   // Builds the scenery under `p_Parent` and starts the pier. `p_Alive` says whether the

@@ -31,7 +31,7 @@ class PlayerAttribute;
 class Player_Data;
 class Skill_Manager;
 class Screen;
-class SoundManager;
+class MusicPlayer;
 
 struct c_TreeCategory {
   std::string m_Name;
@@ -70,7 +70,7 @@ class Spawn_Node {
     Skill_Manager& skills;
     Buff_Manager& buffs;
     PlayerAttribute& attributes;
-    SoundManager& sound;
+    MusicPlayer& sound;
   };
 
   // Builds the area's widgets under `root` and runs the scene's entry steps.

@@ -7,15 +7,15 @@
 #include "engine/log/log.h"
 #include "engine/media/skeleton.h"
 #include "game/core/currency.h"
+#include "game/core/music_player.h"
 #include "game/core/player_data.h"
+#include "game/core/pop_up.h"
 #include "game/core/screen.h"
 #include "game/items/inventory.h"
 #include "game/items/item_drops.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/quest_manager.h"
 #include "game/progression/tutorial_manager.h"
-#include "game/ui/holders.h"
-#include "game/ui/sound_manager.h"
 #include "game/world.h"
 
 namespace game {
@@ -56,7 +56,7 @@ e_Goaltype goal_of(e_TypeNode p_Type) {
   }
 }
 
-Game_Manager::Game_Manager(World& world, SoundManager& sound)
+Game_Manager::Game_Manager(World& world, MusicPlayer& sound)
     : world_(world), sound_(sound), m_Routines(world.engine().loop()), m_LoadRoutines(world.engine().loop()) {
   if (m_Instance) {
     engine::log::warn("a second Game_Manager was created; it does nothing");

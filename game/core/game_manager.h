@@ -29,7 +29,7 @@ class Player_Data;
 class Item_Drops;
 class Screen;
 
-class SoundManager;
+class MusicPlayer;
 class Tutorial_Manager;
 
 class Game_Manager {
@@ -40,7 +40,7 @@ class Game_Manager {
 
   // Registers the instance unless one exists (then `f_Alive()` is false and the object does
   // nothing), registers one shell scene per area, starts loading "UI".
-  Game_Manager(World& world, SoundManager& sound);
+  Game_Manager(World& world, MusicPlayer& sound);
   ~Game_Manager();
   Game_Manager(const Game_Manager&) = delete;
   Game_Manager& operator=(const Game_Manager&) = delete;
@@ -208,7 +208,7 @@ class Game_Manager {
   const Built_After& later() const { return *later_; }
 
   World& world_;
-  SoundManager& sound_;
+  MusicPlayer& sound_;
   std::unique_ptr<Built_After> later_;
   const Tutorial_Manager* tutorial_ = nullptr;
   bool m_IsLoading = false;

@@ -6,7 +6,6 @@
 #include "engine/scene/scenes.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
-#include "game/ui/cloud.h"
 #include "game/verbs.h"
 #include "game/world.h"
 

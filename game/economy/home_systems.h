@@ -5,8 +5,8 @@
 
 #include "engine/loop/signal.h"
 
+#include "game/economy/cloud.h"
 #include "game/economy/manage_home.h"
-#include "game/ui/cloud.h"
 
 namespace game {
 

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "game/core/currency.h"
 #include "game/core/game_manager.h"
+#include "game/core/music_player.h"
 #include "game/core/player_data.h"
 #include "game/core/screen.h"
 #include "game/economy/upgrade_home.h"
@@ -13,7 +14,6 @@
 #include "game/monetisation/ad_script.h"
 #include "game/progression/quest_manager.h"
 #include "game/progression/tutorial_manager.h"
-#include "game/ui/sound_manager.h"
 
 namespace game {
 

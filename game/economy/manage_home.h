@@ -27,7 +27,7 @@ class Quest_Manager;
 class Screen;
 class Tutorial_Manager;
 struct TutorialStep;
-class SoundManager;
+class MusicPlayer;
 class UpgradeHome;
 class AdScript;
 
@@ -44,7 +44,7 @@ class ManageHome {
     Currency_Manager& currency;
     Quest_Manager& quests;
     Screen& ui;
-    SoundManager& sound;
+    MusicPlayer& sound;
     UpgradeHome& upgrades;
     AdScript& ads;
     Tutorial_Manager& tutorial;

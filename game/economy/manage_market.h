@@ -65,7 +65,7 @@ class ManageMarket {
   engine::Routine f_LeaveLater();
   MarketCollaborators c_;
   const Market_Systems& systems_;
-  SoundManager& sound_;
+  MusicPlayer& sound_;
   engine::Engine& engine_;
   AdScript& ads_;
   engine::RoutineGroup routines_;

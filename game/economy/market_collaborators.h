@@ -13,7 +13,7 @@ class SaveManager;
 class Currency_Manager;
 class Quest_Manager;
 class Screen;
-class SoundManager;
+class MusicPlayer;
 class UpgradeHome;
 class UpgradeToolManager;
 class AdScript;
@@ -29,7 +29,7 @@ struct MarketCollaborators {
   Currency_Manager& currency;
   Quest_Manager& quests;
   Screen& ui;
-  SoundManager& sound;
+  MusicPlayer& sound;
   UpgradeHome& home;
   UpgradeToolManager& tools;
   AdScript& ads;

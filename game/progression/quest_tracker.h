@@ -8,7 +8,6 @@
 
 #include "engine/loop/connection.h"
 #include "game/progression/quest_goal.h"
-#include "game/ui/holders.h"
 
 namespace engine {
 class Engine;
@@ -26,6 +25,14 @@ class OptionTrackerGameobject;
 class Quest_Manager;
 class SaveManager;
 class Screen;
+
+// The references of one row of the tracker.
+struct Tracker {
+  engine::Widget* m_Root = nullptr;
+  engine::Text* m_LV = nullptr;     // the goal's level
+  engine::Text* m_Des = nullptr;    // what to do
+  engine::Text* m_Local = nullptr;  // the progress
+};
 
 class QuestTracker {
  public:

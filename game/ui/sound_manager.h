@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/core/music_player.h"
+
 namespace engine {
 class Engine;
 }
@@ -23,7 +25,7 @@ struct Sound {
   e_AudioType m_Type = e_AudioType::SFX;
 };
 
-class SoundManager {
+class SoundManager : public MusicPlayer {
  public:
   static SoundManager* m_Instance;
   static constexpr const char* kFile = "sounds.json";
@@ -39,7 +41,7 @@ class SoundManager {
   void f_StopSound(const std::string& p_Name);
   // Stops the reel; the music already playing goes on; otherwise every music stops and
   // this one plays.
-  void f_PlayBGM(const std::string& p_Name);
+  void f_PlayBGM(const std::string& p_Name) override;
 
   const Sound* f_Find(const std::string& p_Name) const;
   std::vector<Sound> m_Sounds;

@@ -31,7 +31,7 @@ class Player_Data;
 class Quest_Manager;
 class SaveManager;
 class Side_Inventory;
-class SoundManager;
+class MusicPlayer;
 class Tutorial_Manager;
 class Screen;
 
@@ -46,7 +46,7 @@ struct AreaCollaborators {
   Currency_Manager& currency;
   Quest_Manager& quests;
   Screen& ui;
-  SoundManager& sound;
+  MusicPlayer& sound;
   Activity_Systems& activities;
   Tutorial_Manager& tutorial;  // holds the counter of lots and pens the first login lets the player take
   AdScript& ads;

@@ -1,4 +1,4 @@
-#include "game/ui/holders.h"
+#include "game/core/pop_up.h"
 
 #include "engine/ui/widget.h"
 
