@@ -7,11 +7,11 @@
 #include "engine/media/skeleton.h"
 #include "engine/scene/scenes.h"
 #include "game/activities/area_scene.h"
+#include "game/core/enumerator.h"
 #include "game/core/game_manager.h"
 #include "game/core/music_player.h"
 #include "game/core/player_data.h"
 #include "game/core/screen.h"
-#include "game/items/enumerator.h"
 #include "game/progression/story_manager.h"
 #include "game/world.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/items/enumerator.h"
+#include "game/core/enumerator.h"
 
 namespace engine {
 class Content;

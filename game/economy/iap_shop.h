@@ -12,8 +12,8 @@
 
 #include "engine/loop/connection.h"
 #include "engine/loop/signal.h"
+#include "game/core/definitions.h"
 #include "game/economy/ad_receh.h"
-#include "game/items/definitions.h"
 
 namespace engine {
 class Button;

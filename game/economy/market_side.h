@@ -9,8 +9,8 @@
 
 #include "engine/loop/connection.h"
 #include "engine/ui/widget.h"
+#include "game/core/definitions.h"
 #include "game/economy/market_collaborators.h"
-#include "game/items/definitions.h"
 
 namespace engine {
 class Engine;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/items/definitions.h"
+#include "game/core/definitions.h"
 #include "game/server/spend_name.h"
 
 namespace engine {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/items/definitions.h"
+#include "game/core/definitions.h"
 
 namespace engine {
 class Random;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/loop/signal.h"
-#include "game/items/definitions.h"
+#include "game/core/definitions.h"
 
 namespace game {
 

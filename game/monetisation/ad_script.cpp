@@ -5,11 +5,11 @@
 #include "engine/engine.h"
 #include "engine/log/log.h"
 #include "game/core/currency.h"
+#include "game/core/definitions.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/core/screen.h"
 #include "game/economy/iap_shop.h"
-#include "game/items/definitions.h"
 #include "game/items/inventory.h"
 #include "game/persistence/save_manager.h"
 

@@ -12,7 +12,7 @@
 #include "engine/loop/routine.h"
 #include "engine/loop/signal.h"
 #include "engine/services/ads.h"
-#include "game/items/enumerator.h"
+#include "game/core/enumerator.h"
 #include "game/monetisation/ad_rewards.h"
 #include "game/monetisation/ad_windows.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "game/items/definitions.h"
-#include "game/items/enumerator.h"
+#include "game/core/definitions.h"
+#include "game/core/enumerator.h"
 
 namespace game {
 

@@ -11,7 +11,7 @@
 #include "engine/device/clock.h"
 #include "engine/loop/routine.h"
 #include "engine/loop/signal.h"
-#include "game/items/definitions.h"
+#include "game/core/definitions.h"
 #include "game/server/records.h"
 #include "game/server/rest_api_manager.h"
 #include "game/server/spend_name.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/items/enumerator.h"
+#include "game/core/enumerator.h"
 
 namespace game {
 

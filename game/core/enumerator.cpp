@@ -1,4 +1,4 @@
-#include "game/items/enumerator.h"
+#include "game/core/enumerator.h"
 
 #include <array>
 #include <utility>

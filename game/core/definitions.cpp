@@ -1,4 +1,4 @@
-#include "game/items/definitions.h"
+#include "game/core/definitions.h"
 
 namespace game {
 
