@@ -25,7 +25,7 @@ AreaController::AreaController(engine::Engine& engine, const AreaCollaborators& 
                                engine::Widget& root)
     : engine_(engine), with_(with), root_(root), routines_(engine.loop()) {
   with_.activities.m_Session->f_InitTool(setup.tool);
-  if (with_.ui.m_LoadingScreen) with_.ui.m_LoadingScreen->set_active(false);
+  with_.ui.f_HideLoadingScreen();
   with_.sound.f_PlayBGM(setup.music);
   with_.ui.m_PreBGM = setup.music;
 }

@@ -184,7 +184,7 @@ Fishing::Fishing(engine::Engine& engine, Collaborators with, Fishing_Definition 
   m_Isbait = false;
   m_IndexBait = 0;
   sound_.f_PlayBGM("Waters");
-  if (with_.ui.m_LoadingScreen) with_.ui.m_LoadingScreen->set_active(false);
+  with_.ui.f_HideLoadingScreen();
   with_.ui.m_PreBGM = "Waters";
   f_PlayPlayer(1, true, 1);
   m_IdlePose = true;

@@ -47,7 +47,7 @@ Pier::Pier(engine::Engine& engine, Collaborators c, Pier_Definition def, std::we
   m_Instance = this;
   if (auto slot = alive_.lock()) *slot = this;
   f_Build(p_Parent);
-  if (c_.ui.m_LoadingScreen) c_.ui.m_LoadingScreen->set_active(false);
+  c_.ui.f_HideLoadingScreen();
   c_.sound.f_PlayBGM(kMusic);
   c_.ui.m_PreBGM = kMusic;
   m_IsMove = false;

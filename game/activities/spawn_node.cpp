@@ -100,7 +100,7 @@ Spawn_Node::Spawn_Node(engine::Engine& engine, Collaborators with, e_Activities 
   m_TreeCategory = def_.categories;
   f_Build(root);
   // Creation.
-  if (with_.ui.m_LoadingScreen) with_.ui.m_LoadingScreen->set_active(false);
+  with_.ui.f_HideLoadingScreen();
   m_Instance = this;
   with_.manager.m_Area = this;
   f_PlayPlayer(0, false, 1);

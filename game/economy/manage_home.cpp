@@ -60,7 +60,7 @@ ManageHome::ManageHome(engine::Engine& engine, Collaborators c, engine::Widget& 
   });
   tutorial_step_ = c_.tutorial.step_started.connect([this](const TutorialStep& s) { f_TutorialStep(s); });
   opening_ = c_.tutorial.opening_moved.connect([this](int p_Phase) { f_Opening(p_Phase); });
-  if (c_.ui.m_LoadingScreen) c_.ui.m_LoadingScreen->set_active(false);
+  c_.ui.f_HideLoadingScreen();
   c_.sound.f_PlayBGM("Respite");
   c_.ui.m_PreBGM = "Respite";
   c_.game.f_SetLanguage(c_.player.m_Language);

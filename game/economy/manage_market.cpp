@@ -47,7 +47,7 @@ ManageMarket::ManageMarket(const MarketCollaborators& c, const Market_Systems& p
   m_BtnAds->sprite = "guide";
   m_BtnAds->set_active(false);
   Screen& ui = c_.ui;
-  if (ui.m_LoadingScreen) ui.m_LoadingScreen->set_active(false);
+  ui.f_HideLoadingScreen();
   sound_.f_PlayBGM("Hustle");
   ui.m_PreBGM = "Hustle";
   if (c_.player.m_FirstLogin) c_.tutorial.f_ContinueTutorial(kTutorialContinue);
