@@ -70,7 +70,7 @@ VerbResult verb_buy_pack(World& w, IAPShop& shop, Game_Manager& game, Player_Dat
     case e_PurchaseEnd::Deferred: return verbs::said(e, "PackDeferred", args);
     case e_PurchaseEnd::Refused: return verbs::refuse(e, "PackRefused", args);
     case e_PurchaseEnd::NoStore: return verbs::refuse(e, "NoStore", args);
-    default: return verbs::refuse(e, "NotConfirmed");
+    default: return verbs::refuse(e, shop.f_Busy() ? "NoAnswerYet" : "NotConfirmed");
   }
 }
 
@@ -95,6 +95,7 @@ VerbResult verb_offer(World& w, IAPShop& shop, Game_Manager& game, Player_Data& 
   shop.m_OfferEnd = IAPShop::e_OfferEnd::None;
   if (auto r = verbs::tap(e, shop.m_Popup->find("Order"), "Order"); !r) return r;
   for (double t = 0; shop.m_OfferInFlight && t < kServerWait; t += verbs::kFrame) e.frame(verbs::kFrame);
+  if (shop.m_OfferInFlight) return verbs::refuse(e, "NoAnswerYet");
   if (shop.m_OfferEnd != IAPShop::e_OfferEnd::Bought)
     return verbs::refuse(e, "OfferRefused", {{"p", name}, {"p1", std::to_string(p.m_RupyCurrency)}});
   return verbs::said(e, "OfferBought", {{"p", name}, {"p1", std::to_string(p.m_RupyCurrency)},
@@ -114,7 +115,7 @@ VerbResult verb_rupy_row(World& w, RupyShopPanel& rows, IAPShop& shop, Game_Mana
     return verbs::refuse(e, "RupyRowShort", {{"p", name}, {"p1", std::to_string(row.m_Row.m_Price)}, {"p2", std::to_string(before)}});
   if (auto r = verbs::tap(e, row.m_Btn, name); !r) return r;
   for (double t = 0; rows.f_Waiting() && t < kServerWait; t += verbs::kFrame) e.frame(verbs::kFrame);
-  if (rows.f_Waiting()) return verbs::refuse(e, "NotConfirmed");
+  if (rows.f_Waiting()) return verbs::refuse(e, "NoAnswerYet");
   if (rows.m_LastEnd != RupyShopPanel::e_End::Bought)
     return verbs::refuse(e, "RupyRowRefused", {{"p", name}, {"p1", std::to_string(p.m_RupyCurrency)}});
   return verbs::said(e, "RupyRowBought", {{"p", name}, {"p1", std::to_string(before)}, {"p2", std::to_string(p.m_RupyCurrency)}});

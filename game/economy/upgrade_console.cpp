@@ -74,6 +74,7 @@ VerbResult verb_build(World& w, const Market_Systems& market, UpgradeHome& home,
   if (path == UpgradeHome::Path::RupyPrompt && !home.f_Pending())
     return verbs::refuse(e, "RupyPrompt", {{"p", std::to_string(m->m_UpgradeRupyAmount)}});
   await(e, home);
+  if (home.f_Pending()) return verbs::refuse(e, "NoAnswerYet");
   if (p.m_Homelevel == before) return verbs::refuse(e, "NotConfirmed");
   return verbs::said(e, "Built", {{"p", e.strings().get("Etc", "House" + std::to_string(p.m_Homelevel))},
                                   {"p1", std::to_string(p.m_Homelevel)}, {"p2", receh(p)}});
@@ -100,6 +101,7 @@ VerbResult verb_upgrade(World& w, const Market_Systems& market, UpgradeToolManag
   if (path == UpgradeToolManager::Path::RupyPrompt && !tools.f_Pending())
     return verbs::refuse(e, "RupyPrompt", {{"p", std::to_string(m->m_UpgradeRupyAmount)}});
   await(e, tools);
+  if (tools.f_Pending()) return verbs::refuse(e, "NoAnswerYet");
   const int after = tools.f_Level(tool->stall, tool->page);
   if (after == before) return verbs::refuse(e, "NotConfirmed");
   return verbs::said(e, "ToolUpgraded", {{"p", tool->name}, {"p1", std::to_string(after)}, {"p2", receh(p)}});

@@ -1,6 +1,7 @@
 // The Rupy corner of the shop against a recording server: each row's goods are given only
 // once the server took the Rupy, once for a double tap; a refusal or a silent server gives
-// nothing; a row is usable exactly while the Rupy cover its price.
+// nothing (the console says an unanswered one is under way); a row is usable exactly while
+// the Rupy cover its price.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -23,9 +24,11 @@ namespace {
 using testing_support::RecordingServer;
 
 struct RupyShopSession {
-  enum class Answer { Take, Refuse, Silent, Empty };
+  enum class Answer { Take, Refuse, Silent, Empty, SilentAll };  // SilentAll: every request waits
   RupyShopSession() : s(server) {
     server.set_handler([this](const RecordingServer::Request& r) -> RecordingServer::Reply {
+      if (answer == Answer::SilentAll)
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
       if (r.target != "/api/users/subtractcurrency") return {200, R"({"data":{}})", {}};
       {
         std::lock_guard l(m);
@@ -137,6 +140,30 @@ TEST(RupyShop, ARefusedOrUnansweredPurchaseGivesNothing) {
     t.buy(0).click();
     t.settle();
     EXPECT_EQ(t.subtracts, failed ? sent + 1 : 1);
+  }
+}
+
+// A console purchase the server has not answered within the verb's wait is said to be under
+// way, not refused: its goods still come when the answer does.
+TEST(RupyShop, TheConsoleSaysAnUnansweredPurchaseIsStillUnderWay) {
+  const struct {
+    const char* verb;
+    const char* arg;
+  } cases[] = {{"rupy-shop", "1"}, {"offer", "1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.verb);
+    RupyShopSession t;
+    t.s.world.http().set_frame_wait(false);  // the verb's bounded wait in frames, not in real time
+    t.answer = RupyShopSession::Answer::SilentAll;
+    const auto r = t.s.world.verbs().run(c.verb, {c.arg});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.message, t.s.engine.strings().get("Console", "NoAnswerYet"));
+    t.release = true;
+    t.answer = RupyShopSession::Answer::Take;
+    testing_support::settle_requests(t.s.engine);
+    if (std::string(c.verb) == "rupy-shop") {
+      EXPECT_EQ(t.player().m_RupyCurrency, 100 - t.rows[0].m_Price);
+    }
   }
 }
 
