@@ -9,10 +9,12 @@
 #include <sys/resource.h>
 
 #include <atomic>
+#include <charconv>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -95,10 +97,46 @@ std::string printable(std::string_view text, std::size_t max) {
   return out;
 }
 
+std::string wire_response(unsigned version, int status, bool keep_alive, std::string_view content_type,
+                          std::string_view body) {
+  // refused as Beast's message refuses them: a code of more than three digits, a body where none may be
+  const unsigned code = unsigned(status);
+  if (code > 999) throw std::invalid_argument("invalid status-code");
+  if (!body.empty() && (code / 100 == 1 || code == 204 || code == 304))
+    throw std::invalid_argument("invalid response body");
+  const beast::string_view reason = bhttp::obsolete_reason(bhttp::int_to_status(code));
+  const char line[] = {'H', 'T', 'T', 'P', '/', char('0' + version / 10), '.', char('0' + version % 10), ' ',
+                       char('0' + code / 100), char('0' + (code / 10) % 10), char('0' + code % 10), ' '};
+  char length[24];
+  const auto length_end = std::to_chars(length, length + sizeof length, body.size()).ptr;
+  std::string out;
+  out.reserve(sizeof line + reason.size() + content_type.size() + body.size() + 80);
+  out.append(line, sizeof line).append(reason.data(), reason.size()).append("\r\nContent-Type: ");
+  out.append(content_type).append("\r\n");
+  if (version < 11 && keep_alive) out.append("Connection: keep-alive\r\n");
+  if (version >= 11 && !keep_alive) out.append("Connection: close\r\n");
+  out.append("Content-Length: ").append(length, length_end).append("\r\n\r\n").append(body);
+  return out;
+}
+
 namespace {
 
-beast::string_view status_reason(int status) {
-  return bhttp::obsolete_reason(bhttp::int_to_status(unsigned(status)));
+// What printable() leaves as it is: most methods and paths are logged without a copy.
+std::string_view shown(std::string_view text, std::size_t max, std::string& escaped) {
+  bool plain = text.size() <= max;
+  for (std::size_t i = 0; plain && i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    plain = c >= 0x20 && c < 0x7f && c != '\\';
+  }
+  if (plain) return text;
+  escaped = printable(text, max);
+  return escaped;
+}
+
+void log_request(std::string_view method, std::string_view path, int status, double seconds) {
+  std::string method_escaped, path_escaped;
+  spdlog::info("{} {} {} {:.2f}ms", shown(method, 16, method_escaped), shown(path, 200, path_escaped), status,
+               seconds * 1000);
 }
 
 std::string path_of(beast::string_view target) {
@@ -277,20 +315,12 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void send(const std::string& method, const std::string& path, const Response& out, unsigned version) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-    response_ = {};
-    response_.version(version);
-    response_.result(unsigned(out.status));
-    response_.reason(status_reason(out.status));
-    response_.set(bhttp::field::content_type, out.content_type);
-    response_.keep_alive(keep_alive_);
-    response_.body() = out.body;
-    response_.prepare_payload();
+    wire_ = wire_response(version, out.status, keep_alive_, out.content_type, out.body);
     if (server_.options.metrics)
       server_.options.metrics->request(server_.router.route_label(path), out.status, seconds);
-    if (server_.options.log_requests)
-      spdlog::info("{} {} {} {:.2f}ms", printable(method, 16), printable(path), out.status, seconds * 1000);
+    if (server_.options.log_requests) log_request(method, path, out.status, seconds);
     stream_.expires_after(server_.options.body_timeout);
-    bhttp::async_write(stream_, response_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+    net::async_write(stream_, net::buffer(wire_), [self = shared_from_this()](beast::error_code ec, std::size_t) {
       if (ec || !self->keep_alive_) return self->linger_close();
       self->wait_for_request();
     });
@@ -334,7 +364,7 @@ class Session : public std::enable_shared_from_this<Session> {
   LoopContext* context_;  // of this connection's loop; may be null
   beast::flat_buffer buffer_;
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
-  bhttp::response<bhttp::string_body> response_;
+  std::string wire_;  // the answer being written
   std::vector<char> drain_buffer_;
   std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
   bool keep_alive_ = true;

@@ -67,4 +67,10 @@ class Listener {
 // ASCII written as \xNN.
 std::string printable(std::string_view text, std::size_t max = 200);
 
+// An answer as it goes on the wire: status line, Content-Type, Connection when the version's
+// default is not what `keep_alive` asks, Content-Length, then the body; the same bytes as Beast's
+// serializer writes for such a message, written here in one piece without building one.
+std::string wire_response(unsigned version, int status, bool keep_alive, std::string_view content_type,
+                          std::string_view body);
+
 }  // namespace backend::http
