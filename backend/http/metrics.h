@@ -1,19 +1,23 @@
 // Counters of the running server in the Prometheus text format: requests by route and status,
 // latencies, open connections, database time and refusals by reason. Safe from any thread.
+// Requests are counted in shards, each thread in its own one mostly, and merged when the text
+// is asked for: the threads answering requests do not wait on each other to count them.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <utility>
 
 namespace backend::http {
 
 class Metrics {
  public:
+  Metrics();
+  ~Metrics();
   void request(std::string_view route, int status, double seconds);
   void refusal(std::string_view reason);
   void connection_opened() { ++open_connections_; }
@@ -24,15 +28,10 @@ class Metrics {
   std::string text(double database_seconds, int64_t database_uses) const;
 
  private:
-  struct Latency {
-    static constexpr int kBuckets = 9;
-    int64_t counts[kBuckets] = {};
-    int64_t count = 0;
-    double sum = 0;
-  };
-  mutable std::mutex mutex_;
-  std::map<std::string, std::map<int, int64_t>, std::less<>> requests_;  // route -> status -> count
-  std::map<std::string, Latency, std::less<>> latency_;
+  struct Shard;
+  Shard& shard() const;
+  std::unique_ptr<Shard[]> shards_;
+  mutable std::mutex mutex_;  // of refusals_
   std::map<std::string, int64_t, std::less<>> refusals_;
   std::atomic<int64_t> open_connections_{0};
 };

@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
 
+#include <stdexcept>
+
 namespace backend::http {
 
 namespace {
@@ -25,32 +27,51 @@ Response error_response(int status, std::string_view message) {
 }
 
 void Router::add(std::string method, std::string path, bool needs_token, Handler handler, Work work) {
-  paths_.insert(path);
-  routes_[{std::move(method), std::move(path)}] = Route{needs_token, std::move(handler), work, {}};
+  Route route{needs_token, std::move(handler), work, {}};
+  Methods& methods = routes_[std::move(path)];
+  for (auto& [m, r] : methods)
+    if (m == method) {
+      r = std::move(route);
+      return;
+    }
+  methods.emplace_back(std::move(method), std::move(route));
+}
+
+const Router::Route* Router::find(const Request& request) const {
+  auto it = routes_.find(std::string_view(request.path));
+  if (it == routes_.end()) return nullptr;
+  for (const auto& [method, route] : it->second)
+    if (method == request.method) return &route;
+  return nullptr;
 }
 
 bool Router::quick(const Request& request) const {
-  auto it = routes_.find(std::make_pair(request.method, request.path));
-  if (it == routes_.end()) return true;
-  return it->second.work == Work::Quick || (it->second.work == Work::Read && !reads_wait_);
+  const Route* route = find(request);
+  if (!route) return true;
+  return route->work == Work::Quick || (route->work == Work::Read && !reads_wait_);
 }
 
 void Router::add_on_loop(const std::string& method, const std::string& path, LoopHandler handler) {
-  routes_.at({method, path}).on_loop = std::move(handler);
+  for (auto& [m, route] : routes_.at(path))
+    if (m == method) {
+      route.on_loop = std::move(handler);
+      return;
+    }
+  throw std::out_of_range("no route " + method + " " + path);
 }
 
 bool Router::start_on_loop(const Request& request, LoopContext& context, Reply reply) const {
-  auto it = routes_.find(std::make_pair(request.method, request.path));
-  if (it == routes_.end() || !it->second.on_loop) return false;
+  const Route* route = find(request);
+  if (!route || !route->on_loop) return false;
   Caller caller;
-  if (it->second.needs_token) {
+  if (route->needs_token) {
     auto token = bearer(request);
     auto account = token && cached_authenticator_ ? cached_authenticator_(*token) : std::nullopt;
     if (!account) return false;
     caller.account = *account;
   }
   try {
-    return it->second.on_loop(request, caller, context, std::move(reply));
+    return route->on_loop(request, caller, context, std::move(reply));
   } catch (const std::exception& e) {
     spdlog::error("{} {}: {}", request.method, request.path, e.what());
     return false;
@@ -58,27 +79,26 @@ bool Router::start_on_loop(const Request& request, LoopContext& context, Reply r
 }
 
 std::string_view Router::route_label(std::string_view path) const {
-  auto it = paths_.find(path);
-  return it == paths_.end() ? std::string_view("unmatched") : std::string_view(*it);
+  auto it = routes_.find(path);
+  return it == routes_.end() ? std::string_view("unmatched") : std::string_view(it->first);
 }
 
 Response Router::handle(const Request& request) const {
-  auto it = routes_.find(std::make_pair(request.method, request.path));
-  if (it == routes_.end()) {
-    for (const auto& [key, route] : routes_)
-      if (key.second == request.path) return error_response(405, "method not allowed");
+  const Route* route = find(request);
+  if (!route) {
+    if (routes_.count(std::string_view(request.path))) return error_response(405, "method not allowed");
     return error_response(404, "no such endpoint");
   }
   Caller caller;
   try {
-    if (it->second.needs_token) {
+    if (route->needs_token) {
       auto token = bearer(request);
       if (!token) return error_response(401, "a bearer token is required");
       auto account = authenticator_ ? authenticator_(*token) : std::nullopt;
       if (!account) return error_response(401, "the token is not valid");
       caller.account = *account;
     }
-    return it->second.handler(request, caller);
+    return route->handler(request, caller);
   } catch (const store::DbError& e) {
     spdlog::error("{} {}: database: {}", request.method, request.path, e.what());
     return error_response(503, "the database is not available");

@@ -5,12 +5,12 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace backend::http {
 
@@ -84,8 +84,14 @@ class Router {
     Work work = Work::Store;
     LoopHandler on_loop;
   };
-  std::map<std::pair<std::string, std::string>, Route, std::less<>> routes_;
-  std::set<std::string, std::less<>> paths_;
+  // path -> its methods, looked up by a view of the request's path: no copy per request
+  struct PathHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
+  };
+  using Methods = std::vector<std::pair<std::string, Route>>;
+  std::unordered_map<std::string, Methods, PathHash, std::equal_to<>> routes_;
+  const Route* find(const Request& request) const;
   Authenticator authenticator_, cached_authenticator_;
   bool reads_wait_ = true;
 };

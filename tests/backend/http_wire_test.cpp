@@ -1,5 +1,6 @@
-// The answers' bytes on the wire.
+// The answers' bytes on the wire, and the request counters, as many threads answer at once.
 #include "backend/http/listener.h"
+#include "backend/http/metrics.h"
 
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -8,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace backend_test {
@@ -61,6 +63,35 @@ TEST(HttpWire, AnswersAreTheBytesTheHttpLibraryWrites) {
   EXPECT_THROW(backend::http::wire_response(11, 1000, true, "application/json", "{}"), std::invalid_argument);
   EXPECT_THROW(backend::http::wire_response(11, 204, true, "application/json", "{}"), std::invalid_argument);
   EXPECT_THROW(backend::http::wire_response(11, 304, true, "application/json", "x"), std::invalid_argument);
+}
+
+TEST(HttpWire, RequestsCountedFromManyThreadsAddUpExactly) {
+  backend::http::Metrics metrics;
+  constexpr int kThreads = 24, kEach = 2000;  // more threads than the counters have shards
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&metrics, t] {
+      for (int i = 0; i < kEach; ++i)
+        metrics.request(i % 2 ? "/api/health" : "/api/users/save", t % 3 ? 200 : 401, i % 4 ? 0.0005 : 0.02);
+    });
+  for (auto& t : threads) t.join();
+  const std::string text = metrics.text(0, 0);
+  const auto line = [&text](const std::string& name) {
+    const auto at = text.find(name + " ");
+    return at == std::string::npos ? std::string("missing") : text.substr(at + name.size() + 1, text.find('\n', at) - at - name.size() - 1);
+  };
+  // 16 of the 24 threads answer 200, 8 answer 401; each sends half its requests to each route
+  EXPECT_EQ(line(R"(pantry_http_requests_total{route="/api/health",status="200"})"), "16000");
+  EXPECT_EQ(line(R"(pantry_http_requests_total{route="/api/health",status="401"})"), "8000");
+  EXPECT_EQ(line(R"(pantry_http_requests_total{route="/api/users/save",status="401"})"), "8000");
+  // health gets the odd i: i % 4 is never 0, so every one is within the first bucket
+  EXPECT_EQ(line(R"(pantry_http_request_duration_seconds_bucket{route="/api/health",le="0.001"})"), "24000");
+  EXPECT_EQ(line(R"(pantry_http_request_duration_seconds_bucket{route="/api/users/save",le="0.001"})"), "12000");
+  EXPECT_EQ(line(R"(pantry_http_request_duration_seconds_bucket{route="/api/users/save",le="0.025"})"), "24000");
+  EXPECT_EQ(line(R"(pantry_http_request_duration_seconds_count{route="/api/users/save"})"), "24000");
+  // routes in order, then statuses in order
+  EXPECT_LT(text.find(R"(route="/api/health",status="200")"), text.find(R"(route="/api/health",status="401")"));
+  EXPECT_LT(text.find(R"(route="/api/health",status="401")"), text.find(R"(route="/api/users/save",status="200")"));
 }
 
 }  // namespace
