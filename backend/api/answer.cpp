@@ -18,11 +18,13 @@ http::Response answer(const ordered_json& body, int status) {
   return {status, body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)};
 }
 
+std::string json_string(std::string_view text) {
+  return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// The same text as the document {"status": 0, "message": message} dumps, written around the one string.
 http::Response done(std::string_view message) {
-  ordered_json j;
-  j["status"] = 0;
-  j["message"] = message;
-  return answer(j);
+  return {200, R"({"status":0,"message":)" + json_string(message) + "}"};
 }
 
 FormOrError read_form(const http::Request& request, std::initializer_list<std::string_view> required) {

@@ -17,6 +17,8 @@ namespace backend::api {
 using nlohmann::ordered_json;
 
 http::Response answer(const ordered_json& body, int status = 200);
+// A text as a JSON string value (quoted and escaped; bytes that are not UTF-8 replaced).
+std::string json_string(std::string_view text);
 // {"status": 0, "message": text}: the answer of the writes whose answer the client does not read.
 http::Response done(std::string_view message);
 

@@ -27,12 +27,9 @@ bool known_type(std::string_view type) {
   return false;
 }
 
+// {"data": {"save_data": text}}, written around the one string without building the document
 http::Response section_answer(const std::optional<std::string>& saved) {
-  ordered_json data;
-  data["save_data"] = saved.value_or("0");
-  ordered_json j;
-  j["data"] = std::move(data);
-  return answer(j);
+  return {200, R"({"data":{"save_data":)" + json_string(saved ? std::string_view(*saved) : "0") + "}}"};
 }
 
 http::Response read_section(Services& s, int64_t account, const char* type) {
