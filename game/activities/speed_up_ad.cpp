@@ -5,7 +5,7 @@
 #include "engine/engine.h"
 #include "engine/media/skeleton.h"
 #include "engine/text/strings.h"
-#include "game/monetisation/ad_script.h"
+#include "game/core/rewarded_ads.h"
 
 namespace game {
 
@@ -13,7 +13,7 @@ namespace {
 constexpr std::array<const char*, 3> kAnimations{"appear", "idle", "cheer"};
 }
 
-SpeedUpAd::SpeedUpAd(engine::Engine& engine, AdScript& ads, engine::Widget& root, Setup setup,
+SpeedUpAd::SpeedUpAd(engine::Engine& engine, RewardedAds& ads, engine::Widget& root, Setup setup,
                      std::function<bool()> tutorial, std::function<void()> speed_up)
     : ads_(ads),
       setup_(setup),
@@ -40,7 +40,7 @@ SpeedUpAd::SpeedUpAd(engine::Engine& engine, AdScript& ads, engine::Widget& root
   });
 }
 
-int SpeedUpAd::f_Slot() const { return AdScript::f_SlotOf(static_cast<int>(setup_.kind)); }
+int SpeedUpAd::f_Slot() const { return RewardedAds::f_SlotOf(static_cast<int>(setup_.kind)); }
 
 bool SpeedUpAd::f_Ready() const { return !tutorial_() && ads_.f_Loaded(f_Slot()); }
 

@@ -19,7 +19,7 @@ class Widget;
 
 namespace game {
 
-class AdScript;
+class RewardedAds;
 
 class SpeedUpAd {
  public:
@@ -32,7 +32,7 @@ class SpeedUpAd {
 
   // Builds the hidden button "Ads" labelled "Speed up" under `root`. `tutorial` says whether
   // the first-login tutorial runs; `speed_up` starts the area's speed-up (its wait included).
-  SpeedUpAd(engine::Engine& engine, AdScript& ads, engine::Widget& root, Setup setup, std::function<bool()> tutorial,
+  SpeedUpAd(engine::Engine& engine, RewardedAds& ads, engine::Widget& root, Setup setup, std::function<bool()> tutorial,
             std::function<void()> speed_up);
   SpeedUpAd(const SpeedUpAd&) = delete;
   SpeedUpAd& operator=(const SpeedUpAd&) = delete;
@@ -48,7 +48,7 @@ class SpeedUpAd {
   engine::Routine f_Entrance();
   engine::Routine f_PopOut();
 
-  AdScript& ads_;
+  RewardedAds& ads_;
   Setup setup_;
   std::function<bool()> tutorial_;
   std::function<void()> speed_up_;

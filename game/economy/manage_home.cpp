@@ -8,10 +8,10 @@
 #include "game/core/game_manager.h"
 #include "game/core/music_player.h"
 #include "game/core/player_data.h"
+#include "game/core/rewarded_ads.h"
 #include "game/core/screen.h"
 #include "game/economy/upgrade_home.h"
 #include "game/items/inventory.h"
-#include "game/monetisation/ad_script.h"
 #include "game/progression/quest_manager.h"
 #include "game/progression/tutorial_manager.h"
 
@@ -51,7 +51,7 @@ ManageHome::ManageHome(engine::Engine& engine, Collaborators c, engine::Widget& 
     if (!f_Tutorial()) f_Weather(Enumerator::e_Weather::day);
   });
   c_.ads.f_RequestRewardedAds(kAdSlot);
-  c_.ads.f_RequestRewardedAds(AdScript::f_SlotOf(static_cast<int>(Enumerator::e_TypeRewardAds::DailyReward)));
+  c_.ads.f_RequestRewardedAds(RewardedAds::f_SlotOf(static_cast<int>(Enumerator::e_TypeRewardAds::DailyReward)));
   ads_loaded_ = c_.ads.slots_changed.connect([this] {
     if (!popping_out_) f_ShowAdsButton();
   });

@@ -29,7 +29,7 @@ class Tutorial_Manager;
 struct TutorialStep;
 class MusicPlayer;
 class UpgradeHome;
-class AdScript;
+class RewardedAds;
 
 class ManageHome {
  public:
@@ -46,7 +46,7 @@ class ManageHome {
     Screen& ui;
     MusicPlayer& sound;
     UpgradeHome& upgrades;
-    AdScript& ads;
+    RewardedAds& ads;
     Tutorial_Manager& tutorial;
   };
   // Builds the screen under `p_Parent` and runs the home start.

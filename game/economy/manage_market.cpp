@@ -4,11 +4,11 @@
 #include "game/core/game_manager.h"
 #include "game/core/music_player.h"
 #include "game/core/player_data.h"
+#include "game/core/rewarded_ads.h"
 #include "game/core/screen.h"
 #include "game/economy/market.h"
 #include "game/economy/market_systems.h"
 #include "game/items/inventory.h"
-#include "game/monetisation/ad_script.h"
 #include "game/progression/tutorial_manager.h"
 #include "game/world.h"
 

@@ -67,7 +67,7 @@ class ManageMarket {
   const Market_Systems& systems_;
   MusicPlayer& sound_;
   engine::Engine& engine_;
-  AdScript& ads_;
+  RewardedAds& ads_;
   engine::RoutineGroup routines_;
   engine::Connection keys_, ads_loaded_, ads_granted_;
   engine::Connection tutorial_step_, tutorial_pointer_;

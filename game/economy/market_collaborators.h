@@ -16,7 +16,7 @@ class Screen;
 class MusicPlayer;
 class UpgradeHome;
 class UpgradeToolManager;
-class AdScript;
+class RewardedAds;
 class Tutorial_Manager;
 
 struct MarketCollaborators {
@@ -32,7 +32,7 @@ struct MarketCollaborators {
   MusicPlayer& sound;
   UpgradeHome& home;
   UpgradeToolManager& tools;
-  AdScript& ads;
+  RewardedAds& ads;
   Tutorial_Manager& tutorial;
 };
 

@@ -19,8 +19,6 @@ AdScript* AdScript::m_Instance = nullptr;
 
 namespace {
 using Kind = Enumerator::e_TypeRewardAds;
-// The slot (1 .. 6) of each reward kind 0 .. 11.
-constexpr std::array<int, 12> kSlotOfKind{3, 3, 3, 3, 1, 1, 4, 3, 2, 6, 5, 1};
 }  // namespace
 
 AdScript::AdScript(Collaborators c, engine::services::AdOutcome outcome, std::array<std::string, kSlots> unit_ids,
@@ -43,11 +41,6 @@ AdScript::AdScript(Collaborators c, engine::services::AdOutcome outcome, std::ar
 
 AdScript::~AdScript() {
   if (m_Instance == this) m_Instance = nullptr;
-}
-
-int AdScript::f_SlotOf(int p_Kind) {
-  if (p_Kind < 0 || p_Kind >= static_cast<int>(kSlotOfKind.size())) return 1;
-  return kSlotOfKind[static_cast<size_t>(p_Kind)];
 }
 
 engine::services::AdEvents AdScript::f_Events(int p_Slot) {

@@ -10,9 +10,9 @@
 
 #include "engine/loop/connection.h"
 #include "engine/loop/routine.h"
-#include "engine/loop/signal.h"
 #include "engine/services/ads.h"
 #include "game/core/enumerator.h"
+#include "game/core/rewarded_ads.h"
 #include "game/monetisation/ad_rewards.h"
 #include "game/monetisation/ad_windows.h"
 
@@ -29,10 +29,9 @@ class Player_Data;
 class SaveManager;
 class Screen;
 
-class AdScript {
+class AdScript : public RewardedAds {
  public:
   static AdScript* m_Instance;
-  static constexpr int kSlots = 6;
   // Waits between reload attempts after a failed load: doubling from the first to the last.
   static constexpr double kFirstRetrySeconds = 2, kLastRetrySeconds = 64;
 
@@ -51,12 +50,10 @@ class AdScript {
   AdScript(const AdScript&) = delete;
   AdScript& operator=(const AdScript&) = delete;
 
-  // The slot (1 .. 6) that shows reward kind `p_Kind`; 1 for a kind outside the table.
-  static int f_SlotOf(int p_Kind);
   // What each advertisement grants (ads/rewards.json).
   const AdRewards& f_Rewards() const { return rewards_; }
 
-  void f_RequestRewardedAds(int p_Slot);
+  void f_RequestRewardedAds(int p_Slot) override;
   // Shows the slot of kind `index` if it is loaded; otherwise nothing.
   void f_ShowRewardedAd(int index);
   void f_AddAds(int p_index);
@@ -65,30 +62,20 @@ class AdScript {
   void f_NewChooseAds(int index);
   // The offer windows: window `p_Inedex` in the common frame (0 home, 1 farm, 2 breeding,
   // 3 and 4 the street).
-  void f_AdsWindows(int p_Inedex) { m_Windows.f_AdsWindows(p_Inedex); }
+  void f_AdsWindows(int p_Inedex) override { m_Windows.f_AdsWindows(p_Inedex); }
   AdWindows& f_Windows() { return m_Windows; }
   // The reward kind an offer of the windows asks for.
   static int f_KindOf(const AdOffer& p_Offer);
   // Grants the reward of one kind (the common ending follows 0.3 s later).
   void f_Reward(Enumerator::e_TypeRewardAds p_Kind);
 
-  bool f_Loaded(int p_Slot) const;
+  bool f_Loaded(int p_Slot) const override;
   bool f_Showing() const { return service_.showing(); }
   // "idle", "loading", "loaded", "showing" for slot 1 .. 6.
   std::string f_SlotState(int p_Slot) const;
   engine::services::AdService& f_Service() { return service_; }
 
-  bool isDoneRewardSuccess = false;
   int m_RewardsGranted = 0;  // rewards granted this run
-
-  // An earned advertisement's reward was granted, by slot (1 .. 6): the screen that owns the
-  // slot follows (home 1, market 3, farm 5, breeding 6).
-  engine::Signal<int> reward_granted;
-  // A slot became loaded or stopped being loaded: advertisement buttons follow.
-  engine::Signal<> slots_changed;
-  // An earned advertisement of the farm's (Crops) or the breeding station's (Mob) kind: that
-  // area starts its speed-up wait.
-  engine::Signal<Enumerator::e_TypeRewardAds> speed_up_earned;
 
  private:
   struct Slot {

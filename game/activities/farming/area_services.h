@@ -22,7 +22,7 @@ class Strings;
 namespace game {
 
 class Activity_Systems;
-class AdScript;
+class RewardedAds;
 class API_Manager;
 class Currency_Manager;
 class Game_Manager;
@@ -49,7 +49,7 @@ struct AreaCollaborators {
   MusicPlayer& sound;
   Activity_Systems& activities;
   Tutorial_Manager& tutorial;  // holds the counter of lots and pens the first login lets the player take
-  AdScript& ads;
+  RewardedAds& ads;
 };
 
 namespace area {
