@@ -220,6 +220,13 @@ void connect_kept_payments(Home_Systems& home, UpgradeHome& house, UpgradeToolMa
   }));
 }
 
+// The house builds and tool upgrades count for the quests.
+void connect_quest_reports(Quest_Manager& quests, UpgradeHome& house, UpgradeToolManager& tools,
+                           std::vector<engine::Connection>& c) {
+  c.push_back(house.house_level_raised.connect([&quests](int level) { quests.f_ReportHouseLevel(level); }));
+  c.push_back(tools.tool_level_raised.connect([&quests](int entry) { quests.f_ToolUpgraded(entry); }));
+}
+
 // The tutorial goes on when the home starts and tells when an upgrade it asked for is paid.
 void connect_tutorial(Tutorial_Manager& t, Home_Systems& home, UpgradeHome& house, UpgradeToolManager& tools,
                       Activity_Systems& activities, std::vector<engine::Connection>& c) {
@@ -295,7 +302,7 @@ void World::build_interface() {
       *this, UI_Manager::Collaborators{*m.game_manager, *m.player_data, *m.inventory, *m.save_manager, *m.api_manager,
                                        *m.currency_manager, *m.quest_manager});
   m.game_manager->f_Attach({*m.player_data, *m.inventory, *m.ui_manager});
-  m.currency_manager->f_Attach({*m.quest_manager, *m.ui_manager});
+  m.currency_manager->f_Attach({*m.ui_manager});
   m.connections.push_back(m.game_manager->bottle_opened.connect([&c = *m.currency_manager](int minutes) {
     if (minutes == 10) c.f_SubsBtl10(1, nullptr);
     else if (minutes == 30) c.f_SubsBtl30(1, nullptr);
@@ -343,12 +350,13 @@ void World::build_areas() {
                                              *m.sound_manager, *m.side_inventory});
   UpgradeCatalogue upgrades = UpgradeCatalogue::load(engine_.content(), m.inventory->m_Items);
   m.upgrade_home = std::make_unique<UpgradeHome>(engine_, *m.game_manager, *m.player_data, *m.inventory, *m.currency_manager,
-                                                 *m.quest_manager, *m.save_manager, *m.api_manager, *m.ui_manager,
+                                                 *m.save_manager, *m.api_manager, *m.ui_manager,
                                                  std::move(upgrades.m_Home), std::move(upgrades.m_NameHouse));
   m.upgrade_tools = std::make_unique<UpgradeToolManager>(engine_, *m.player_data, *m.inventory, *m.currency_manager,
-                                                         *m.quest_manager, *m.save_manager, *m.api_manager,
+                                                         *m.save_manager, *m.api_manager,
                                                          *m.ui_manager, std::move(upgrades.m_Tools),
                                                          std::move(upgrades.m_Node));
+  connect_quest_reports(*m.quest_manager, *m.upgrade_home, *m.upgrade_tools, m.connections);
   m.tutorial = std::make_unique<Tutorial_Manager>(
       Tutorial_Manager::Collaborators{engine_, *m.game_manager, *m.player_data, *m.save_manager, *m.api_manager,
                                       *m.currency_manager, *m.quest_manager, *m.ui_manager},
@@ -361,11 +369,11 @@ void World::build_town() {
   auto& m = *managers_;
   m.market = std::make_unique<Market_Systems>(MarketCollaborators{
       *this, *m.game_manager, *m.player_data, *m.inventory, *m.side_inventory, *m.save_manager, *m.currency_manager,
-      *m.quest_manager, *m.ui_manager, *m.sound_manager, *m.upgrade_home, *m.upgrade_tools, *m.ads, *m.tutorial});
+      *m.ui_manager, *m.sound_manager, *m.upgrade_home, *m.upgrade_tools, *m.ads, *m.tutorial});
   register_upgrade_console(*this, *m.upgrade_home, *m.upgrade_tools, *m.player_data, *m.market);
   m.home = std::make_unique<Home_Systems>(
       *this, ManageHome::Collaborators{*m.game_manager, *m.player_data, *m.inventory, *m.currency_manager,
-                                       *m.quest_manager, *m.ui_manager, *m.sound_manager, *m.upgrade_home, *m.ads,
+                                       *m.ui_manager, *m.sound_manager, *m.upgrade_home, *m.ads,
                                        *m.tutorial});
   m.pier = std::make_unique<Pier_Systems>(*this, Pier::Collaborators{*m.game_manager, *m.player_data, *m.ui_manager,
                                                                      *m.sound_manager, *m.special_event});
@@ -437,7 +445,7 @@ void World::register_consoles() {
   register_settings_console(*this, *m.game_setting, *m.ui_manager);
   register_account_console(*this, *m.account, *m.ui_manager);
   register_farming(*this, {*m.game_manager, *m.player_data, *m.inventory, *m.side_inventory, *m.save_manager,
-                           *m.api_manager, *m.currency_manager, *m.quest_manager, *m.ui_manager, *m.sound_manager,
+                           *m.api_manager, *m.currency_manager, *m.ui_manager, *m.sound_manager,
                            *m.activities, *m.tutorial, *m.ads});
   register_planner_console(*this, *m.planner_manager, *m.quest_tracker, *m.quest_manager, *m.player_data);
 }

@@ -8,7 +8,6 @@
 #include "game/core/screen.h"
 #include "game/items/side_inventory.h"
 #include "game/persistence/save_manager.h"
-#include "game/progression/quest_manager.h"
 #include "game/server/api_manager.h"
 #include "game/world.h"
 
@@ -62,7 +61,7 @@ void Currency_Manager::f_AddReceh(int32_t p_Amount) {
   later().ui.f_UpdateCurrency();
   // Spending is no gain: it must not take progress away from the Receh quests.
   if (p_Amount <= 0) return;
-  later().quests.f_CheckQuestIsDone(e_Goaltype::Gold, static_cast<float>(p_Amount), "", 1);
+  game_.f_CheckQuest(e_Goaltype::Gold, "", static_cast<float>(p_Amount));
 }
 
 // ------------------------------------------------------------------ server-held currencies

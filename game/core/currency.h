@@ -18,7 +18,6 @@ namespace game {
 class API_Manager;
 class Game_Manager;
 class Player_Data;
-class Quest_Manager;
 class SaveManager;
 class Side_Inventory;
 class Screen;
@@ -39,10 +38,9 @@ class Currency_Manager {
   Currency_Manager(const Currency_Manager&) = delete;
   Currency_Manager& operator=(const Currency_Manager&) = delete;
 
-  // The managers built after the currencies that a change is shown on and counted by.
+  // The interface, built after the currencies, that a change is shown on.
   // World attaches them as soon as the interface exists, before the first frame.
   struct Built_After {
-    Quest_Manager& quests;
     Screen& ui;
   };
   void f_Attach(Built_After p_Managers);
@@ -57,7 +55,7 @@ class Currency_Manager {
 
   // --- Receh
   // Adds (or with a negative amount, takes) Receh through the property, refreshes the
-  // display and reports a gain to the quests (goal Gold).
+  // display and reports a gain as the session's goal progress (goal Gold).
   void f_AddReceh(int32_t p_Amount);
 
   // --- server-held currencies: each asks the server; on its confirmation the mirrors hold

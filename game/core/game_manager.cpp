@@ -14,7 +14,6 @@
 #include "game/items/inventory.h"
 #include "game/items/item_drops.h"
 #include "game/persistence/save_manager.h"
-#include "game/progression/quest_manager.h"
 #include "game/progression/tutorial_manager.h"
 #include "game/world.h"
 

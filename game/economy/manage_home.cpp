@@ -12,7 +12,6 @@
 #include "game/core/screen.h"
 #include "game/economy/upgrade_home.h"
 #include "game/items/inventory.h"
-#include "game/progression/quest_manager.h"
 #include "game/progression/tutorial_manager.h"
 
 namespace game {
@@ -111,7 +110,6 @@ void ManageHome::f_Build(engine::Widget& p_Parent) {
 // ------------------------------------------------------------------------------ start
 
 void ManageHome::f_Start() {
-  c_.quests.f_UpdateQuest();
   c_.player.m_RateUs = c_.player.m_ClaimRupy[4];
   c_.currency.f_GetCurrency();
   if (f_Tutorial()) {
@@ -221,7 +219,7 @@ engine::Routine ManageHome::f_TutorialAds() {
   ui.f_Fade("in");
   co_await engine::wait(1.0f);
   f_Weather(Enumerator::e_Weather::day);
-  c_.quests.f_CheckQuestIsDone(e_Goaltype::ads, 1, "", Quest_Manager::kPlannerList);
+  c_.game.f_CheckQuest(e_Goaltype::ads, "", 1);
   c_.player.m_CurrEnergy = 100;
   c_.player.m_IsSleep = c_.player.m_IsRecharge = false;
   ui.f_FadeTrigger("out");
@@ -259,7 +257,7 @@ void ManageHome::f_Opening(int p_Phase) {
 
 void ManageHome::onClickTutorialQuest() {
   engine_.audio().play("click4");
-  if (f_Tutorial()) c_.quests.f_CheckQuestIsDone(e_Goaltype::Energy, 1, "", Quest_Manager::kPlannerList);
+  if (f_Tutorial()) c_.game.f_CheckQuest(e_Goaltype::Energy, "", 1);
 }
 
 void ManageHome::f_OnPopOut() {

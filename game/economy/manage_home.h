@@ -23,7 +23,6 @@ class Game_Manager;
 class Player_Data;
 class Inventory;
 class Currency_Manager;
-class Quest_Manager;
 class Screen;
 class Tutorial_Manager;
 struct TutorialStep;
@@ -42,7 +41,6 @@ class ManageHome {
     Player_Data& player;
     Inventory& inventory;
     Currency_Manager& currency;
-    Quest_Manager& quests;
     Screen& ui;
     MusicPlayer& sound;
     UpgradeHome& upgrades;

@@ -13,7 +13,6 @@
 #include "game/economy/upgrade_tool.h"
 #include "game/items/item_names.h"
 #include "game/persistence/save_manager.h"
-#include "game/progression/quest_manager.h"
 #include "game/progression/tutorial_manager.h"
 #include "game/world.h"
 
@@ -233,7 +232,7 @@ void Market::f_Pay(int64_t p_Amount) {
   c_.currency.f_AddReceh(static_cast<int32_t>(std::clamp<int64_t>(p_Amount, 0, std::numeric_limits<int32_t>::max())));
 }
 
-void Market::f_ReportSale(float p_Amount) { c_.quests.f_CheckQuestIsDone(e_Goaltype::Sell, p_Amount, "", 1); }
+void Market::f_ReportSale(float p_Amount) { c_.game.f_CheckQuest(e_Goaltype::Sell, "", p_Amount); }
 
 void Market::f_SaveSale() {
   // The Receh change has saved the market section already; the inventory is in progress.

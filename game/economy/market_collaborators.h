@@ -11,7 +11,6 @@ class Inventory;
 class Side_Inventory;
 class SaveManager;
 class Currency_Manager;
-class Quest_Manager;
 class Screen;
 class MusicPlayer;
 class UpgradeHome;
@@ -27,7 +26,6 @@ struct MarketCollaborators {
   Side_Inventory& side;
   SaveManager& saves;
   Currency_Manager& currency;
-  Quest_Manager& quests;
   Screen& ui;
   MusicPlayer& sound;
   UpgradeHome& home;

@@ -14,7 +14,6 @@
 #include "game/items/item_names.h"
 #include "game/items/side_inventory.h"
 #include "game/persistence/save_manager.h"
-#include "game/progression/quest_manager.h"
 #include "game/world.h"
 
 namespace game {
@@ -161,7 +160,7 @@ void MarketSide::f_Deliver(const MarketCollaborators& c, const Market_Systems& p
   c.side.f_AddSideItem(p_Item, units, p_Type);
   MarketSide* shown = p_Systems.screens().side;
   if (c.player.m_FirstLogin) {
-    c.quests.f_CheckQuestIsDone(tutorial_goal(p_Type), 1, "", 1);
+    c.game.f_CheckQuest(tutorial_goal(p_Type), "", 1);
     if (shown && shown->m_ClosePointer) shown->m_ClosePointer();
   }
   if (shown) shown->engine_.audio().play("duit");

@@ -10,7 +10,6 @@
 #include "game/items/inventory.h"
 #include "game/items/item_names.h"
 #include "game/persistence/save_manager.h"
-#include "game/progression/quest_manager.h"
 #include "game/server/api_manager.h"
 
 namespace game {
@@ -31,14 +30,13 @@ std::string float_text(float v) {
 }  // namespace
 
 UpgradeHome::UpgradeHome(engine::Engine& engine, Game_Manager& game, Player_Data& player, Inventory& inventory, Currency_Manager& currency,
-                         Quest_Manager& quests, SaveManager& saves, API_Manager& api, Screen& ui,
+                         SaveManager& saves, API_Manager& api, Screen& ui,
                          ToolUpgrade p_Home, std::vector<std::string> p_NameHouse)
     : m_Home(std::move(p_Home)),
       m_NameHouse(std::move(p_NameHouse)),
       engine_(engine),
       player_(player),
       inventory_(inventory),
-      quests_(quests),
       saves_(saves),
       api_(api),
       ui_(ui),
@@ -256,7 +254,7 @@ void UpgradeHome::f_Action(int p_Step, int p_Price) {
   player_.m_Homelevel = level;
   if (level < static_cast<int>(m_NameHouse.size())) api_.f_LogBuyHouse(m_NameHouse[static_cast<size_t>(level)]);
   engine_.audio().play("duit");
-  quests_.f_ReportHouseLevel(level);
+  house_level_raised.emit(level);
   if (level == kSecretMissionLevel) api_.f_PostClaimSecretmission();
   f_UpdateDisplayHome(level);
   house_built.emit(level);

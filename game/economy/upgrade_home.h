@@ -24,7 +24,6 @@ class Game_Manager;
 class Player_Data;
 class Inventory;
 class Currency_Manager;
-class Quest_Manager;
 class SaveManager;
 class API_Manager;
 class Screen;
@@ -49,7 +48,7 @@ class UpgradeHome {
   enum class Path { Build, RupyPrompt, NeedAnanas, Finished };
 
   UpgradeHome(engine::Engine& engine, Game_Manager& game, Player_Data& player, Inventory& inventory, Currency_Manager& currency,
-              Quest_Manager& quests, SaveManager& saves, API_Manager& api, Screen& ui, ToolUpgrade p_Home,
+              SaveManager& saves, API_Manager& api, Screen& ui, ToolUpgrade p_Home,
               std::vector<std::string> p_NameHouse);
   ~UpgradeHome();
   UpgradeHome(const UpgradeHome&) = delete;
@@ -71,6 +70,9 @@ class UpgradeHome {
   engine::Signal<const std::vector<int>& /*required*/, const std::vector<int>& /*held*/, int /*price*/,
                  int /*rupy*/>
       rupy_prompt_asked;
+  // A build was paid and the home raised to the new level; what counts the build for
+  // progress listens here (house_built follows once the screens show it).
+  engine::Signal<int> house_level_raised;
   // A build finished: the new home level.
   engine::Signal<int> house_built;
 
@@ -117,7 +119,6 @@ class UpgradeHome {
   engine::Engine& engine_;
   Player_Data& player_;
   Inventory& inventory_;
-  Quest_Manager& quests_;
   SaveManager& saves_;
   API_Manager& api_;
   Screen& ui_;

@@ -10,20 +10,13 @@
 #include "game/items/inventory.h"
 #include "game/items/item_names.h"
 #include "game/persistence/save_manager.h"
-#include "game/progression/quest_manager.h"
 
 namespace game {
 
 UpgradeToolManager* UpgradeToolManager::m_Instance = nullptr;
 
-namespace {
-
-constexpr int kQuestStalls = 4;  // stalls 0..3 report their tool upgrade on the tool page
-
-}  // namespace
-
 UpgradeToolManager::UpgradeToolManager(engine::Engine& engine, Player_Data& player, Inventory& inventory,
-                                       Currency_Manager& currency, Quest_Manager& quests, SaveManager& saves,
+                                       Currency_Manager& currency, SaveManager& saves,
                                        API_Manager& api, Screen& ui, std::vector<ToolUpgrade> p_Tools,
                                        ToolUpgrade p_Node)
     : c_ToolUpgrade(std::move(p_Tools)),
@@ -31,7 +24,6 @@ UpgradeToolManager::UpgradeToolManager(engine::Engine& engine, Player_Data& play
       engine_(engine),
       player_(player),
       inventory_(inventory),
-      quests_(quests),
       saves_(saves),
       ui_(ui),
       payment_(currency, api, ui, saves) {
@@ -239,8 +231,7 @@ void UpgradeToolManager::f_UpgradeTool(int p_Stall, int p_Page, int p_Level, int
   player_.m_LevelTool[static_cast<size_t>(entry)] = p_Level + 1;
   engine_.audio().play("duit");
   player_.m_RecehCurrency(std::max<int64_t>(0, static_cast<int64_t>(player_.m_RecehCurrency()) - p_Price));
-  if (p_Page == 0 && p_Stall < kQuestStalls) quests_.f_ReportToolUpgrade(p_Stall);
-  else quests_.f_MultyReward();
+  tool_level_raised.emit(entry);
   take_items(inventory_, step);
   ui_.f_UpdateCurrency();
   f_UpdateTool();

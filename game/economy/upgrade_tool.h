@@ -21,7 +21,6 @@ namespace game {
 class Player_Data;
 class Inventory;
 class Currency_Manager;
-class Quest_Manager;
 class SaveManager;
 class Screen;
 class API_Manager;
@@ -36,7 +35,7 @@ class UpgradeToolManager {
   enum class Path { Upgrade, RupyPrompt, NeedAnanas, Locked };
 
   UpgradeToolManager(engine::Engine& engine, Player_Data& player, Inventory& inventory, Currency_Manager& currency,
-                     Quest_Manager& quests, SaveManager& saves, API_Manager& api, Screen& ui,
+                     SaveManager& saves, API_Manager& api, Screen& ui,
                      std::vector<ToolUpgrade> p_Tools, ToolUpgrade p_Node);
   ~UpgradeToolManager();
   UpgradeToolManager(const UpgradeToolManager&) = delete;
@@ -50,6 +49,9 @@ class UpgradeToolManager {
 
   // The Rupy completion prompt is the market's: required, held, price, Rupy, panel.
   engine::Signal<const std::vector<int>&, const std::vector<int>&, int, int, int> rupy_prompt_asked;
+  // An upgrade was paid and the tool raised (its m_LevelTool entry); what counts the upgrade
+  // for progress listens here (tool_upgraded follows once the items are taken and shown).
+  engine::Signal<int> tool_level_raised;
   // An upgrade finished: the m_LevelTool entry and its new level.
   engine::Signal<int, int> tool_upgraded;
 
@@ -101,7 +103,6 @@ class UpgradeToolManager {
   engine::Engine& engine_;
   Player_Data& player_;
   Inventory& inventory_;
-  Quest_Manager& quests_;
   SaveManager& saves_;
   Screen& ui_;
   Upgrade_Payment payment_;

@@ -15,6 +15,8 @@ Quest_Manager* Quest_Manager::m_Instance = nullptr;
 
 namespace {
 
+constexpr int kQuestTools = 4;  // tool levels 0 pickaxe .. 3 sickle have their upgrade quests
+
 // The offerwall stages and what each waits for (home levels; stage 2 counts tools).
 constexpr int kToolsCounted = 5;       // tool levels 0 mining .. 4 breeding
 constexpr int kToolLevelCounted = 3;   // a tool above this level counts at stage 2
@@ -105,6 +107,11 @@ void Quest_Manager::f_ReportToolUpgrade(int p_Stall) {
   if (p_Stall < 0 || p_Stall > 3) return;
   f_CheckQuestIsDone(kTools[p_Stall], 1, "", kPlannerList);
   f_MultyReward();
+}
+
+void Quest_Manager::f_ToolUpgraded(int p_Entry) {
+  if (p_Entry >= 0 && p_Entry < kQuestTools) f_ReportToolUpgrade(p_Entry);
+  else f_MultyReward();
 }
 
 void Quest_Manager::f_ReportHouseLevel(int p_NewLevel) {
@@ -265,6 +272,7 @@ void Quest_Manager::f_LoadQuests(std::vector<c_Quest> p_Saved) {
   m_Quest = std::move(quests);
   m_MultiReward = std::move(offerwall);
   f_RebuildFromActiveFlags();
+  f_UpdateQuest();
 }
 
 c_Quest* Quest_Manager::f_Find(int32_t p_IdLocal) {

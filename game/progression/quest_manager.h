@@ -52,6 +52,9 @@ class Quest_Manager {
   // 2 rod, 3 sickle (then the offerwall stages); the house built up to a new level.
   void f_ReportToolUpgrade(int p_Stall);
   void f_ReportHouseLevel(int p_NewLevel);
+  // A tool upgrade by its Player_Data::m_LevelTool entry: entries 0..3 are the stalls'
+  // tools above; any other one (the mining node, the later stalls) moves the offerwall stages only.
+  void f_ToolUpgraded(int p_Entry);
 
   // --- lists
   void f_ActivePlanner(e_TypeQuest p_Type, std::vector<c_Quest*>& p_Quest);
@@ -66,7 +69,8 @@ class Quest_Manager {
   void f_UpdateQuest();
   // The records the save keeps: every quest, then the offerwall list.
   std::vector<c_Quest> f_SavedQuests() const;
-  // A saved quest list merged into the authored ones by m_IdLocal (see quest_manager.cpp).
+  // A saved quest list merged into the authored ones by m_IdLocal (see quest_manager.cpp);
+  // copies of older versions then take the authored fields (f_UpdateQuest).
   void f_LoadQuests(std::vector<c_Quest> p_Saved);
   c_Quest* f_Find(int32_t p_IdLocal);
   // The positions in m_QuestActive of one group's quests.

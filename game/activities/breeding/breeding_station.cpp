@@ -16,7 +16,6 @@
 #include "game/items/item_names.h"
 #include "game/items/side_inventory.h"
 #include "game/persistence/save_manager.h"
-#include "game/progression/quest_manager.h"
 #include "game/progression/tutorial_manager.h"
 
 namespace game {
@@ -195,7 +194,7 @@ void Breeding_Station::buy() {
   if (m_IdSelect < 0 || m_IdSelect >= static_cast<int>(m_Breeding.size())) return;
   m_Breeding[m_IdSelect]->f_BreedingUnLock(*this);
   with_.tutorial.m_SlotFarm -= 1;
-  with_.quests.f_CheckQuestIsDone(e_Goaltype::BreedingStation, 1, "", 1);
+  with_.game.f_CheckQuest(e_Goaltype::BreedingStation, "", 1);
   with_.player.m_BreedingAmount += 1;
   with_.ui.f_UpdateCurrency();
   f_PlaySound("duit");

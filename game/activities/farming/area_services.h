@@ -28,7 +28,6 @@ class Currency_Manager;
 class Game_Manager;
 class Inventory;
 class Player_Data;
-class Quest_Manager;
 class SaveManager;
 class Side_Inventory;
 class MusicPlayer;
@@ -44,7 +43,6 @@ struct AreaCollaborators {
   SaveManager& saves;
   API_Manager& api;
   Currency_Manager& currency;
-  Quest_Manager& quests;
   Screen& ui;
   MusicPlayer& sound;
   Activity_Systems& activities;

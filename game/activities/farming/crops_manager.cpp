@@ -17,7 +17,6 @@
 #include "game/items/item_names.h"
 #include "game/items/side_inventory.h"
 #include "game/persistence/save_manager.h"
-#include "game/progression/quest_manager.h"
 #include "game/progression/tutorial_manager.h"
 
 namespace game {
@@ -318,7 +317,7 @@ void Crops_Manager::f_Unlocked() {
   lot.f_Unlock();
   f_Show(m_IndexUnlock);
   with_.tutorial.m_SlotFarm -= 1;
-  with_.quests.f_CheckQuestIsDone(e_Goaltype::FarmLots, 1, "", 1);
+  with_.game.f_CheckQuest(e_Goaltype::FarmLots, "", 1);
   with_.player.m_FarmAmount += 1;
   with_.ui.f_UpdateCurrency();
   f_PlaySound("duit");

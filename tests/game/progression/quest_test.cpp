@@ -353,8 +353,7 @@ TEST(Quests, SavedCopiesOfOlderVersionsTakeTheAuthoredTargetsInsertsAndTitle) {
     q.m_Goal.m_AddText.assign(q.m_Goal.m_AddText.size(), "old");
     q.m_Title = "old";
   }
-  s.qm().f_LoadQuests(stale);
-  s.qm().f_UpdateQuest();
+  s.qm().f_LoadQuests(stale);  // the load puts them right, before any home start
   auto find = [](const std::vector<c_Quest>& list, int id) {
     return *std::find_if(list.begin(), list.end(), [id](const c_Quest& q) { return q.m_IdLocal == id; });
   };
