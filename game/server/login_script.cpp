@@ -5,7 +5,7 @@
 #include "engine/services/identity_provider.h"
 #include "game/core/screen.h"
 #include "game/server/api_manager.h"
-#include "game/ui/register.h"
+#include "game/server/login_screen.h"
 #include "game/world.h"
 
 #include <unistd.h>
@@ -49,7 +49,7 @@ std::string without_trailing_slash(std::string url) {
 }
 }  // namespace
 
-LoginScript::LoginScript(World& world, API_Manager& p_Api, Register& p_Register, Screen& p_UI)
+LoginScript::LoginScript(World& world, API_Manager& p_Api, LoginScreen& p_Register, Screen& p_UI)
     : googleWebClientId(world.settings().google_web_client_id),
       basePath(without_trailing_slash(world.settings().api_base_url)),
       world_(world),
@@ -72,11 +72,11 @@ LoginScript::LoginScript(World& world, API_Manager& p_Api, Register& p_Register,
   infoText = reg_.m_InfoText;
   m_OnLaunch = reg_.launch_wait_ended.connect([this] { f_CheckDataLogin(); });
   m_OnPrivacy = reg_.privacy_accepted.connect([this] { f_AcceptPrivacyPolicy(); });
-  m_OnLogin = reg_.login_chosen.connect([this](Register::LoginKind kind) {
+  m_OnLogin = reg_.login_chosen.connect([this](LoginScreen::LoginKind kind) {
     switch (kind) {
-      case Register::LoginKind::Google: SignInWithGoogle(); break;
-      case Register::LoginKind::Facebook: SignInWithFacebook(); break;
-      case Register::LoginKind::Guest: f_LoginWithGuest(); break;
+      case LoginScreen::LoginKind::Google: SignInWithGoogle(); break;
+      case LoginScreen::LoginKind::Facebook: SignInWithFacebook(); break;
+      case LoginScreen::LoginKind::Guest: f_LoginWithGuest(); break;
     }
   });
   auth = &m_Auth;

@@ -16,7 +16,7 @@ class Text;
 namespace game {
 
 class API_Manager;
-class Register;
+class LoginScreen;
 class Screen;
 class World;
 
@@ -26,7 +26,7 @@ class LoginScript {
   static constexpr const char* kLoginData = "loginData";
 
   // The login screen it drives and the server connection its answers go to.
-  LoginScript(World& world, API_Manager& p_Api, Register& p_Register, Screen& p_UI);
+  LoginScript(World& world, API_Manager& p_Api, LoginScreen& p_Register, Screen& p_UI);
   ~LoginScript();
   LoginScript(const LoginScript&) = delete;
   LoginScript& operator=(const LoginScript&) = delete;
@@ -74,7 +74,7 @@ class LoginScript {
   bool f_BeginSignIn();
   World& world_;
   API_Manager& api_;
-  Register& reg_;
+  LoginScreen& reg_;
   engine::Connection m_OnLaunch, m_OnPrivacy, m_OnLogin;  // the register screen's choices
   Screen& ui_;
   engine::services::AuthService m_Auth;

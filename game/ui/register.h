@@ -11,6 +11,7 @@
 #include "engine/loop/signal.h"
 #include "engine/services/identity.h"
 #include "engine/ui/widget.h"
+#include "game/server/login_screen.h"
 
 namespace game {
 
@@ -21,10 +22,9 @@ class Player_Data;
 class Quest_Manager;
 class UI_Manager;
 
-class Register {
+class Register : public LoginScreen {
  public:
   static Register* m_Instance;
-  enum class LoginKind { Google, Facebook, Guest };
   static constexpr float kLaunchWait = 5.0f;
   static constexpr float kMoveWait = 3.0f;
   static constexpr size_t kMinNameLength = 6;
@@ -36,10 +36,7 @@ class Register {
   Register& operator=(const Register&) = delete;
 
   // --- widgets and state
-  engine::Toggle* m_AcceptPrivacyPolicy = nullptr;
-  engine::Panel* m_Register = nullptr;
   engine::Panel* m_Lang = nullptr;
-  engine::Panel* m_TabLogin = nullptr;
   engine::Panel* m_LoadingLogin = nullptr;
   engine::Panel* m_TabUserName = nullptr;
   engine::Widget* m_RectLocal = nullptr;
@@ -57,17 +54,15 @@ class Register {
   engine::Button* m_Priv = nullptr;
   std::string m_LPriv;
   engine::Text* m_TextVersi = nullptr;
-  // The account prompt of the sign-in stand-ins, and the diagnostic text.
+  // The account prompt of the sign-in stand-ins (the diagnostic text is LoginScreen::m_InfoText).
   engine::Panel* m_AccountPrompt = nullptr;
   engine::InputField* m_AccountName = nullptr;
   engine::InputField* m_AccountPassword = nullptr;
-  engine::Text* m_InfoText = nullptr;
   engine::Widget* m_Root = nullptr;
   float m_Rotation = 0;  // the spinner's angle about the screen axis, degrees
 
-
   // --- operations
-  void f_Register();
+  void f_Register() override;
   void f_TabLogin();
   void f_YesLang();
   void f_Priv();
@@ -75,12 +70,12 @@ class Register {
   void f_SetUserName();
   void f_SetName();
   void f_LoginSuccsess();
-  void f_Loading();
+  void f_Loading() override;
   void f_Jump(int p_Index);
 
   // Shows the login tab (the login's failure paths), the user-name tab (start-up with
   // no name), the name notice for a server refusal code.
-  void f_ShowTabLogin();
+  void f_ShowTabLogin() override;
   void f_ShowUserName();
   void f_ShowNameNotice(int p_ErrorCode);
   // The API client's start-up answered: the user-name tab for an account without a name,
@@ -89,14 +84,8 @@ class Register {
   // The save-online button's confirmation: the loading overlay for a while.
   bool f_ShowLoadingFor(float p_Seconds);  // false when there is no overlay
   // The account prompt for the sign-in stand-ins; `answer` gets "" on cancel.
-  void f_AskAccount(std::function<void(const engine::services::Credentials&)> answer);
+  void f_AskAccount(std::function<void(const engine::services::Credentials&)> answer) override;
   bool f_Launching() const { return m_LoadingLogin && m_LoadingLogin->active(); }
-
-  // The launch spinner's wait is over (the sign-in checks what it holds); the player
-  // accepted the privacy policy; chose a way to log in on the login tab.
-  engine::Signal<> launch_wait_ended;
-  engine::Signal<> privacy_accepted;
-  engine::Signal<LoginKind> login_chosen;
 
  private:
   void f_Build();
