@@ -144,7 +144,11 @@ void IAPShop::f_BuildProduct(engine::Widget& p_Parent, size_t p_Index) {
   m_PriceLabels.push_back(&row.add<engine::Text>("Price"));
   m_CrossedOut.push_back(btn.m_Product.m_CrossedOutMicros > 0 ? &row.add<engine::Text>("WasPrice") : nullptr);
   btn.m_Button = &s.add_button(row, "Buy", "Shop", "Buy", [&btn] { btn.OnBuy(); });
-  if (btn.m_Product.m_OneTime) m_Pack.push_back(&row);
+  if (!btn.m_Product.m_OneTime) return;
+  // The second starter pack is offered once the first is bought: the count of packs bought,
+  // all a later start knows, then always tells which one is still to come.
+  row.set_active(m_Pack.empty());
+  m_Pack.push_back(&row);
 }
 
 void IAPShop::f_StartUp() {

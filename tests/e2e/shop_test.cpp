@@ -171,3 +171,25 @@ TEST_F(ShopEndToEnd, ABottleOfferIsOneExchangeAndNoLeavesNoOfferBehind) {
 }
 
 }  // namespace
+
+// The starter packs come in order: the second is offered once the first is bought, so the
+// count of packs bought (all a later start knows) always names the pack still to come.
+TEST_F(ShopEndToEnd, TheSecondStarterPackIsOfferedOnceTheFirstIsBought) {
+  auto c = start_client();
+  store->set_outcome(StoreOutcome::Bought);
+  const int start = c->player().m_RupyCurrency;
+  EXPECT_FALSE(c->verb("buy-pack", {"2"}).ok);
+  ASSERT_TRUE(testing_support::settle_requests(c->engine));
+  EXPECT_EQ(c->player().m_RupyCurrency, start);
+  EXPECT_TRUE(c->verb("buy-pack", {"1"}).ok);
+  ASSERT_TRUE(testing_support::settle_requests(c->engine));
+  EXPECT_EQ(c->player().m_RupyCurrency, start + 100);
+  // The next start offers the second pack, not the first again.
+  c.reset();
+  c = start_client();
+  EXPECT_EQ(shop().m_IndexBuy, 1);
+  EXPECT_FALSE(c->verb("buy-pack", {"1"}).ok);
+  EXPECT_TRUE(c->verb("buy-pack", {"2"}).ok);
+  ASSERT_TRUE(testing_support::settle_requests(c->engine));
+  EXPECT_EQ(c->player().m_RupyCurrency, start + 350);
+}
