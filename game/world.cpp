@@ -227,6 +227,12 @@ void connect_quest_reports(Quest_Manager& quests, UpgradeHome& house, UpgradeToo
   c.push_back(tools.tool_level_raised.connect([&quests](int entry) { quests.f_ToolUpgraded(entry); }));
 }
 
+// The server logs the houses bought and records the secret mission.
+void connect_house_reports(UpgradeHome& house, API_Manager& api, std::vector<engine::Connection>& c) {
+  c.push_back(house.house_bought.connect([&api](const std::string& name) { api.f_LogBuyHouse(name); }));
+  c.push_back(house.secret_mission_reached.connect([&api] { api.f_PostClaimSecretmission(); }));
+}
+
 // The tutorial goes on when the home starts and tells when an upgrade it asked for is paid.
 void connect_tutorial(Tutorial_Manager& t, Home_Systems& home, UpgradeHome& house, UpgradeToolManager& tools,
                       Activity_Systems& activities, std::vector<engine::Connection>& c) {
@@ -352,6 +358,7 @@ void World::build_areas() {
   m.upgrade_home = std::make_unique<UpgradeHome>(engine_, *m.game_manager, *m.player_data, *m.inventory, *m.currency_manager,
                                                  *m.save_manager, *m.api_manager, *m.ui_manager,
                                                  std::move(upgrades.m_Home), std::move(upgrades.m_NameHouse));
+  connect_house_reports(*m.upgrade_home, *m.api_manager, m.connections);
   m.upgrade_tools = std::make_unique<UpgradeToolManager>(engine_, *m.player_data, *m.inventory, *m.currency_manager,
                                                          *m.save_manager, *m.api_manager,
                                                          *m.ui_manager, std::move(upgrades.m_Tools),
@@ -445,8 +452,8 @@ void World::register_consoles() {
   register_settings_console(*this, *m.game_setting, *m.ui_manager);
   register_account_console(*this, *m.account, *m.ui_manager);
   register_farming(*this, {*m.game_manager, *m.player_data, *m.inventory, *m.side_inventory, *m.save_manager,
-                           *m.api_manager, *m.currency_manager, *m.ui_manager, *m.sound_manager,
-                           *m.activities, *m.tutorial, *m.ads});
+                           *m.api_manager, m.api_manager->m_MasterDataDictionarry, *m.currency_manager,
+                           *m.ui_manager, *m.sound_manager, *m.activities, *m.tutorial, *m.ads});
   register_planner_console(*this, *m.planner_manager, *m.quest_tracker, *m.quest_manager, *m.player_data);
 }
 

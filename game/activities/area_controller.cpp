@@ -69,7 +69,7 @@ const area::Confirmation& AreaController::build_purchase(area::NextPurchase purc
 }
 
 engine::Result<int> AreaController::next_price() const {
-  return area::master_price(with_.inventory, with_.api, purchase_->price_key(owned_()));
+  return area::master_price(with_.inventory, with_.server_prices, purchase_->price_key(owned_()));
 }
 
 engine::Result<int> AreaController::open_purchase() {

@@ -6,9 +6,9 @@
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/core/screen.h"
+#include "game/core/server_currencies.h"
 #include "game/items/side_inventory.h"
 #include "game/persistence/save_manager.h"
-#include "game/server/api_manager.h"
 #include "game/world.h"
 
 namespace game {
@@ -22,7 +22,7 @@ std::string red(int64_t amount) { return "<color=red>" + std::to_string(amount) 
 }  // namespace
 
 Currency_Manager::Currency_Manager(World& world, Game_Manager& p_Game, Player_Data& p_Player, Side_Inventory& p_Side,
-                                   SaveManager& p_Saves, API_Manager& p_Api, CurrencyRewards p_Rewards)
+                                   SaveManager& p_Saves, Server_Currencies& p_Api, CurrencyRewards p_Rewards)
     : rewards_(std::move(p_Rewards)),
       world_(world),
       game_(p_Game),

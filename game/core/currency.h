@@ -11,14 +11,14 @@
 #include "engine/loop/routine.h"
 #include "engine/loop/signal.h"
 #include "game/core/currency_rewards.h"
-#include "game/server/spend_name.h"
+#include "game/core/spend_name.h"
 
 namespace game {
 
-class API_Manager;
 class Game_Manager;
 class Player_Data;
 class SaveManager;
+class Server_Currencies;
 class Side_Inventory;
 class Screen;
 class World;
@@ -33,7 +33,7 @@ class Currency_Manager {
   // The server connection is built before the currencies: every change of a server-held
   // currency is the server's answer.
   Currency_Manager(World& world, Game_Manager& p_Game, Player_Data& p_Player, Side_Inventory& p_Side,
-                   SaveManager& p_Saves, API_Manager& p_Api, CurrencyRewards p_Rewards);
+                   SaveManager& p_Saves, Server_Currencies& p_Api, CurrencyRewards p_Rewards);
   ~Currency_Manager();
   Currency_Manager(const Currency_Manager&) = delete;
   Currency_Manager& operator=(const Currency_Manager&) = delete;
@@ -152,7 +152,7 @@ class Currency_Manager {
   Player_Data& player_;
   Side_Inventory& side_;
   SaveManager& saves_;
-  API_Manager& api_;
+  Server_Currencies& api_;
   std::unique_ptr<Built_After> later_;
   engine::RoutineGroup m_Routines;
 };

@@ -16,8 +16,8 @@
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/core/screen.h"
+#include "game/economy/store_server.h"
 #include "game/persistence/save_manager.h"
-#include "game/server/api_manager.h"
 
 namespace game {
 

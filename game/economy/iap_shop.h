@@ -29,12 +29,12 @@ struct SandboxPurchase;
 
 namespace game {
 
-class API_Manager;
 class Currency_Manager;
 class Game_Manager;
 class Inventory;
 class Player_Data;
 class SaveManager;
+class Store_Server;
 class Screen;
 
 struct c_StoreProduct {
@@ -103,7 +103,7 @@ class IAPShop {
     Game_Manager& game;
     Player_Data& player;
     SaveManager& saves;
-    API_Manager& api;
+    Store_Server& api;
     Currency_Manager& currency;
     Screen& ui;
     Inventory& inventory;  // its price table prices the Receh advertisement
@@ -152,7 +152,7 @@ class IAPShop {
   const std::vector<c_RupyOffer>& f_Offers() const { return m_Catalogue.m_Offers; }
 
   engine::services::SandboxStore* f_Store() const { return store_.get(); }
-  API_Manager& f_Api() { return c_.api; }
+  Store_Server& f_Api() { return c_.api; }
   const c_StoreProduct* f_Find(const std::string& p_Id) const;
   std::vector<std::unique_ptr<IAPBtn>>& f_Buttons() { return m_Buttons; }
 

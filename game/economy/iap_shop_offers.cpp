@@ -12,8 +12,8 @@
 #include "game/core/player_data.h"
 #include "game/core/screen.h"
 #include "game/economy/iap_shop.h"
+#include "game/economy/store_server.h"
 #include "game/persistence/save_manager.h"
-#include "game/server/api_manager.h"
 
 namespace game {
 

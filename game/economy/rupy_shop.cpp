@@ -13,10 +13,10 @@
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/core/screen.h"
+#include "game/core/server_currencies.h"
 #include "game/economy/iap_shop.h"
 #include "game/items/inventory.h"
 #include "game/persistence/save_manager.h"
-#include "game/server/api_manager.h"
 
 namespace game {
 

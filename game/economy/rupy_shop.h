@@ -27,7 +27,7 @@ class Inventory;
 class Player_Data;
 class SaveManager;
 class Screen;
-class API_Manager;
+class Server_Currencies;
 
 // What a row sells (content/shop/rupy_shop.json).
 enum class e_RupyGoods { Receh, EnergyBottle, TripleLuck, QuadrupleLuck, CraftingChest, LegendaryChest };
@@ -82,7 +82,7 @@ class RupyShopPanel {
     Inventory& inventory;
     Currency_Manager& currency;
     SaveManager& saves;
-    API_Manager& api;
+    Server_Currencies& api;
     Screen& ui;
     IAPShop& shop;
   };

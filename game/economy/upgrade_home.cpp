@@ -10,7 +10,6 @@
 #include "game/items/inventory.h"
 #include "game/items/item_names.h"
 #include "game/persistence/save_manager.h"
-#include "game/server/api_manager.h"
 
 namespace game {
 
@@ -30,7 +29,7 @@ std::string float_text(float v) {
 }  // namespace
 
 UpgradeHome::UpgradeHome(engine::Engine& engine, Game_Manager& game, Player_Data& player, Inventory& inventory, Currency_Manager& currency,
-                         SaveManager& saves, API_Manager& api, Screen& ui,
+                         SaveManager& saves, Server_Currencies& api, Screen& ui,
                          ToolUpgrade p_Home, std::vector<std::string> p_NameHouse)
     : m_Home(std::move(p_Home)),
       m_NameHouse(std::move(p_NameHouse)),
@@ -38,7 +37,6 @@ UpgradeHome::UpgradeHome(engine::Engine& engine, Game_Manager& game, Player_Data
       player_(player),
       inventory_(inventory),
       saves_(saves),
-      api_(api),
       ui_(ui),
       payment_(currency, api, ui, saves) {
   m_Instance = this;
@@ -252,10 +250,10 @@ void UpgradeHome::f_Action(int p_Step, int p_Price) {
   take_items(inventory_, m_Home.m_Upgrades[static_cast<size_t>(p_Step)]);
   const int level = std::min(kMaxLevel, p_Step + 1);
   player_.m_Homelevel = level;
-  if (level < static_cast<int>(m_NameHouse.size())) api_.f_LogBuyHouse(m_NameHouse[static_cast<size_t>(level)]);
+  if (level < static_cast<int>(m_NameHouse.size())) house_bought.emit(m_NameHouse[static_cast<size_t>(level)]);
   engine_.audio().play("duit");
   house_level_raised.emit(level);
-  if (level == kSecretMissionLevel) api_.f_PostClaimSecretmission();
+  if (level == kSecretMissionLevel) secret_mission_reached.emit();
   f_UpdateDisplayHome(level);
   house_built.emit(level);
   saves_.f_SaveMarket();

@@ -25,7 +25,7 @@ class Player_Data;
 class Inventory;
 class Currency_Manager;
 class SaveManager;
-class API_Manager;
+class Server_Currencies;
 class Screen;
 
 // The references of one row of required items on the build page.
@@ -48,7 +48,7 @@ class UpgradeHome {
   enum class Path { Build, RupyPrompt, NeedAnanas, Finished };
 
   UpgradeHome(engine::Engine& engine, Game_Manager& game, Player_Data& player, Inventory& inventory, Currency_Manager& currency,
-              SaveManager& saves, API_Manager& api, Screen& ui, ToolUpgrade p_Home,
+              SaveManager& saves, Server_Currencies& api, Screen& ui, ToolUpgrade p_Home,
               std::vector<std::string> p_NameHouse);
   ~UpgradeHome();
   UpgradeHome(const UpgradeHome&) = delete;
@@ -75,6 +75,10 @@ class UpgradeHome {
   engine::Signal<int> house_level_raised;
   // A build finished: the new home level.
   engine::Signal<int> house_built;
+  // A build reached a house that has a name: the name (the server logs the purchase).
+  engine::Signal<const std::string& /*house*/> house_bought;
+  // A build reached the secret mission's level (the server records the mission).
+  engine::Signal<> secret_mission_reached;
 
   // Builds a build page under `p_Parent` (the market's build tab, the house upgrade panel
   // "UI/HouseUpgrade"); drop it before the parent goes. Every page shows the same step.
@@ -120,7 +124,6 @@ class UpgradeHome {
   Player_Data& player_;
   Inventory& inventory_;
   SaveManager& saves_;
-  API_Manager& api_;
   Screen& ui_;
   Upgrade_Payment payment_;
   std::vector<Page> pages_;

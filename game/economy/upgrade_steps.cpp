@@ -6,10 +6,10 @@
 #include "engine/content/content.h"
 #include "game/core/currency.h"
 #include "game/core/screen.h"
+#include "game/core/server_currencies.h"
 #include "game/items/inventory.h"
 #include "game/persistence/pending_spends.h"
 #include "game/persistence/save_manager.h"
-#include "game/server/api_manager.h"
 
 namespace game {
 

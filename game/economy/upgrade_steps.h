@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/core/definitions.h"
-#include "game/server/spend_name.h"
+#include "game/core/spend_name.h"
 
 namespace engine {
 class Content;
@@ -62,8 +62,8 @@ int step_price(const Upgrade& p_Step, const MasterDataDictionarry& p_Prices);
 namespace game {
 
 class Currency_Manager;
-class API_Manager;
 class SaveManager;
+class Server_Currencies;
 class Screen;
 
 // The server-first payment of a step, shared by house builds and tool upgrades: one at a
@@ -74,7 +74,7 @@ class Screen;
 // spends once, so goods paid for and not received come once, and nothing is paid twice.
 class Upgrade_Payment {
  public:
-  Upgrade_Payment(Currency_Manager& currency, API_Manager& api, Screen& ui, SaveManager& saves)
+  Upgrade_Payment(Currency_Manager& currency, Server_Currencies& api, Screen& ui, SaveManager& saves)
       : currency_(currency), api_(api), ui_(ui), saves_(saves) {}
   bool f_Pending() const { return pending_; }
   // False (and the shortage pop-up shown) when the player holds fewer Ananas or Rupy than asked.
@@ -97,7 +97,7 @@ class Upgrade_Payment {
   void f_Settled(bool p_Applied);
   SpendName f_Name(const char* p_Currency);
   Currency_Manager& currency_;
-  API_Manager& api_;
+  Server_Currencies& api_;
   Screen& ui_;
   SaveManager& saves_;
   bool pending_ = false;

@@ -17,7 +17,7 @@ UpgradeToolManager* UpgradeToolManager::m_Instance = nullptr;
 
 UpgradeToolManager::UpgradeToolManager(engine::Engine& engine, Player_Data& player, Inventory& inventory,
                                        Currency_Manager& currency, SaveManager& saves,
-                                       API_Manager& api, Screen& ui, std::vector<ToolUpgrade> p_Tools,
+                                       Server_Currencies& api, Screen& ui, std::vector<ToolUpgrade> p_Tools,
                                        ToolUpgrade p_Node)
     : c_ToolUpgrade(std::move(p_Tools)),
       m_Node(std::move(p_Node)),

@@ -23,7 +23,7 @@ class Inventory;
 class Currency_Manager;
 class SaveManager;
 class Screen;
-class API_Manager;
+class Server_Currencies;
 
 class UpgradeToolManager {
  public:
@@ -35,7 +35,7 @@ class UpgradeToolManager {
   enum class Path { Upgrade, RupyPrompt, NeedAnanas, Locked };
 
   UpgradeToolManager(engine::Engine& engine, Player_Data& player, Inventory& inventory, Currency_Manager& currency,
-                     SaveManager& saves, API_Manager& api, Screen& ui,
+                     SaveManager& saves, Server_Currencies& api, Screen& ui,
                      std::vector<ToolUpgrade> p_Tools, ToolUpgrade p_Node);
   ~UpgradeToolManager();
   UpgradeToolManager(const UpgradeToolManager&) = delete;

@@ -15,8 +15,8 @@
 #include "game/persistence/local_file_writer.h"
 #include "game/persistence/pending_spends.h"
 #include "game/persistence/pending_uploads.h"
+#include "game/persistence/save_uploads.h"
 #include "game/progression/quest_manager.h"
-#include "game/server/api_manager.h"
 #include "game/world.h"
 
 namespace game {
@@ -355,7 +355,7 @@ void SaveManager::f_SetAside(const std::string& p_Type, const std::string& p_Tex
 }
 
 void SaveManager::f_ServerCopyRead(const std::string& p_Type, const std::string& p_Server,
-                                   Loader p_Load, API_Manager& p_Api) {
+                                   Loader p_Load, Save_Uploads& p_Api) {
   const int64_t server_time = save_time_of(p_Server);
   const PendingUpload* kept = m_Pending->find(p_Type);
   if (!kept && server_time < m_ServerTimes[p_Type]) {

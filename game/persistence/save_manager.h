@@ -23,7 +23,7 @@ class World;
 class LocalFileWriter;
 class PendingUploads;
 class PendingSpends;
-class API_Manager;
+class Save_Uploads;
 class Currency_Manager;
 class Quest_Manager;
 
@@ -45,7 +45,7 @@ class SaveManager {
   // The managers built after the saves that they upload through, read from and load into.
   // World attaches them as soon as the last of them exists, before the first frame.
   struct Built_After {
-    API_Manager& api;
+    Save_Uploads& api;
     Currency_Manager& currency;
     Quest_Manager& quests;
   };
@@ -105,7 +105,7 @@ class SaveManager {
   // copy changed too (another device), the older of the two is set aside in the data folder.
   using Loader = void (SaveManager::*)(const std::string&);
   void f_ServerCopyRead(const std::string& p_Type, const std::string& p_Server, Loader p_Load,
-                        API_Manager& p_Api);
+                        Save_Uploads& p_Api);
   const PendingUploads& f_Pending() const { return *m_Pending; }
   // The server-currency payments whose goods are not applied yet (the signed-in account's).
   PendingSpends& f_Spends() { return *m_Spends; }

@@ -9,9 +9,9 @@
 #include "game/core/currency.h"
 #include "game/core/player_data.h"
 #include "game/core/screen.h"
+#include "game/core/server_records.h"
 #include "game/persistence/save_manager.h"
-#include "game/server/api_manager.h"
-#include "game/server/records.h"
+#include "game/progression/server_progress.h"
 
 namespace game {
 
@@ -109,7 +109,7 @@ void CampaignEvent_Base::f_Claim(int p_Index) {
 
 // ------------------------------------------------------------------------------ the screen
 
-CampaignUI_Manager::CampaignUI_Manager(engine::Engine& p_Engine, API_Manager& p_Api, Currency_Manager& p_Currency,
+CampaignUI_Manager::CampaignUI_Manager(engine::Engine& p_Engine, Server_Progress& p_Api, Currency_Manager& p_Currency,
                                        SaveManager& p_Saves, Screen& p_Ui, const Player_Data& p_Player)
     : engine_(p_Engine), api_(p_Api), currency_(p_Currency), saves_(p_Saves), player_(p_Player) {
   m_Instance = this;

@@ -16,7 +16,7 @@ class Widget;
 
 namespace game {
 
-class API_Manager;
+class Server_Progress;
 class Currency_Manager;
 class SaveManager;
 class Screen;
@@ -66,7 +66,7 @@ struct CampaignButton_Gameobject {
 class CampaignUI_Manager {
  public:
   static CampaignUI_Manager* m_Instance;
-  CampaignUI_Manager(engine::Engine& p_Engine, API_Manager& p_Api, Currency_Manager& p_Currency, SaveManager& p_Saves,
+  CampaignUI_Manager(engine::Engine& p_Engine, Server_Progress& p_Api, Currency_Manager& p_Currency, SaveManager& p_Saves,
                      Screen& p_Ui, const Player_Data& p_Player);
   ~CampaignUI_Manager();
   CampaignUI_Manager(const CampaignUI_Manager&) = delete;
@@ -89,14 +89,14 @@ class CampaignUI_Manager {
   engine::Widget* m_Panel = nullptr;
   std::vector<std::unique_ptr<CampaignEvent_Base>> m_Campaigns;
   bool m_Reading = false;
-  API_Manager& f_Api() { return api_; }
+  Server_Progress& f_Api() { return api_; }
   SaveManager& f_Saves() { return saves_; }
   engine::Engine& f_Engine() { return engine_; }
 
  private:
   void f_Build(engine::Widget& p_UI);
   engine::Engine& engine_;
-  API_Manager& api_;
+  Server_Progress& api_;
   Currency_Manager& currency_;
   SaveManager& saves_;
   const Player_Data& player_;

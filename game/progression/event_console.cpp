@@ -8,7 +8,7 @@
 #include "game/progression/campaign_ui_manager.h"
 #include "game/progression/global_event_ui.h"
 #include "game/progression/global_events_manager.h"
-#include "game/server/api_manager.h"
+#include "game/progression/server_progress.h"
 #include "game/verbs.h"
 #include "game/world.h"
 
@@ -19,14 +19,14 @@ namespace {
 using VerbResult = World::VerbResult;
 constexpr double kServerWait = 5.0;
 
-void await(engine::Engine& e, const GlobalEventsManager& events, API_Manager& api) {
+void await(engine::Engine& e, const GlobalEventsManager& events, Server_Progress& api) {
   for (double t = 0; (events.m_Reading || api.f_RequestsInFlight() > 0) && t < kServerWait; t += verbs::kFrame)
     e.frame(verbs::kFrame);
   e.frame(verbs::kFrame);
 }
 
 // Opens the window (the event) and, for the board, its leaderboard panel; waits for the reads.
-bool open_window(World& w, GlobalEventsManager& events, API_Manager& api, bool board) {
+bool open_window(World& w, GlobalEventsManager& events, Server_Progress& api, bool board) {
   if (!events.m_Window) return false;
   if (!events.m_Window->active()) events.f_GlobalEvent();
   if (!events.m_Window->active()) return false;
@@ -36,7 +36,7 @@ bool open_window(World& w, GlobalEventsManager& events, API_Manager& api, bool b
   return true;
 }
 
-VerbResult verb_event(World& w, GlobalEventsManager& events, GlobalEventUI_Manager& texts, API_Manager& api) {
+VerbResult verb_event(World& w, GlobalEventsManager& events, GlobalEventUI_Manager& texts, Server_Progress& api) {
   engine::Engine& e = w.engine();
   if (!open_window(w, events, api, false)) return verbs::refuse(e, "EventClosed");
   texts.f_Refresh();
@@ -47,7 +47,7 @@ VerbResult verb_event(World& w, GlobalEventsManager& events, GlobalEventUI_Manag
                                         {"p5", texts.f_TimeLeft()}});
 }
 
-VerbResult verb_board(World& w, GlobalEventsManager& events, API_Manager& api) {
+VerbResult verb_board(World& w, GlobalEventsManager& events, Server_Progress& api) {
   engine::Engine& e = w.engine();
   if (!open_window(w, events, api, true)) return verbs::refuse(e, "EventClosed");
   std::string rows;
@@ -59,7 +59,7 @@ VerbResult verb_board(World& w, GlobalEventsManager& events, API_Manager& api) {
   return verbs::said(e, "BoardShown", {{"p", rows}});
 }
 
-void await_campaigns(engine::Engine& e, const CampaignUI_Manager& c, API_Manager& api) {
+void await_campaigns(engine::Engine& e, const CampaignUI_Manager& c, Server_Progress& api) {
   for (double t = 0; (c.m_Reading || api.f_RequestsInFlight() > 0) && t < kServerWait; t += verbs::kFrame)
     e.frame(verbs::kFrame);
   e.frame(verbs::kFrame);
@@ -80,7 +80,7 @@ std::string campaign_lines(engine::Engine& e, const CampaignUI_Manager& c) {
   return out;
 }
 
-VerbResult verb_campaign(World& w, CampaignUI_Manager& c, API_Manager& api, const verbs::Args& a) {
+VerbResult verb_campaign(World& w, CampaignUI_Manager& c, Server_Progress& api, const verbs::Args& a) {
   engine::Engine& e = w.engine();
   if (!c.m_Panel) return verbs::refuse(e, "EventClosed");
   c.m_Panel->set_active(true);
@@ -101,13 +101,13 @@ VerbResult verb_campaign(World& w, CampaignUI_Manager& c, API_Manager& api, cons
 
 }  // namespace
 
-void register_campaign_console(World& world, CampaignUI_Manager& campaigns, API_Manager& api) {
+void register_campaign_console(World& world, CampaignUI_Manager& campaigns, Server_Progress& api) {
   world.add_verb({"campaign", {{"C", verbs::Type::Int, true}, {"M", verbs::Type::Int, true}},
                   "open the campaigns (with C M: claim milestone M of campaign C)",
                   [&world, &campaigns, &api](const verbs::Args& a) { return verb_campaign(world, campaigns, api, a); }});
 }
 
-void register_event_console(World& world, GlobalEventsManager& events, GlobalEventUI_Manager& texts, API_Manager& api) {
+void register_event_console(World& world, GlobalEventsManager& events, GlobalEventUI_Manager& texts, Server_Progress& api) {
   world.add_verb({"event", {}, "open the community event's window (its goal, your score and rank)",
                   [&world, &events, &texts, &api](const verbs::Args&) { return verb_event(world, events, texts, api); }});
   world.add_verb({"board", {}, "open the event's leaderboard",

@@ -7,11 +7,11 @@
 #include "engine/text/strings.h"
 #include "engine/ui/widget.h"
 #include "game/progression/leaderboard_pool.h"
-#include "game/server/api_manager.h"
+#include "game/progression/server_progress.h"
 
 namespace game {
 
-GlobalEventUI_Manager::GlobalEventUI_Manager(engine::Engine& p_Engine, API_Manager& p_Api)
+GlobalEventUI_Manager::GlobalEventUI_Manager(engine::Engine& p_Engine, Server_Progress& p_Api)
     : engine_(p_Engine), api_(p_Api) {}
 
 void GlobalEventUI_Manager::f_AddTexts(engine::Widget& p_Panel) {

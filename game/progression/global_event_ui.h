@@ -13,11 +13,11 @@ class Widget;
 
 namespace game {
 
-class API_Manager;
+class Server_Progress;
 
 class GlobalEventUI_Manager {
  public:
-  GlobalEventUI_Manager(engine::Engine& p_Engine, API_Manager& p_Api);
+  GlobalEventUI_Manager(engine::Engine& p_Engine, Server_Progress& p_Api);
   // Adds the texts of one panel (main or leaderboard) to `p_Panel`.
   void f_AddTexts(engine::Widget& p_Panel);
   // Asks the server for the leaderboard (then `p_Rows`) and for the player's score.
@@ -31,7 +31,7 @@ class GlobalEventUI_Manager {
     engine::Text *progress, *name, *points, *position, *goal, *time;
   };
   engine::Engine& engine_;
-  API_Manager& api_;
+  Server_Progress& api_;
   std::vector<Texts> m_Texts;
 };
 

@@ -7,13 +7,13 @@
 #include "game/core/game_manager.h"
 #include "game/core/screen.h"
 #include "game/progression/global_event_ui.h"
-#include "game/server/api_manager.h"
+#include "game/progression/server_progress.h"
 
 namespace game {
 
 GlobalEventsManager* GlobalEventsManager::m_Instance = nullptr;
 
-GlobalEventsManager::GlobalEventsManager(engine::Engine& p_Engine, Game_Manager& p_Game, API_Manager& p_Api,
+GlobalEventsManager::GlobalEventsManager(engine::Engine& p_Engine, Game_Manager& p_Game, Server_Progress& p_Api,
                                          Screen& p_Ui, GlobalEventUI_Manager& p_Texts)
     : m_Pool(p_Engine, p_Api), engine_(p_Engine), game_(p_Game), api_(p_Api), texts_(p_Texts) {
   m_Instance = this;

@@ -11,7 +11,7 @@ class Widget;
 
 namespace game {
 
-class API_Manager;
+class Server_Progress;
 class Game_Manager;
 class GlobalEventUI_Manager;
 class Screen;
@@ -19,7 +19,7 @@ class Screen;
 class GlobalEventsManager {
  public:
   static GlobalEventsManager* m_Instance;
-  GlobalEventsManager(engine::Engine& p_Engine, Game_Manager& p_Game, API_Manager& p_Api, Screen& p_Ui,
+  GlobalEventsManager(engine::Engine& p_Engine, Game_Manager& p_Game, Server_Progress& p_Api, Screen& p_Ui,
                       GlobalEventUI_Manager& p_Texts);
   ~GlobalEventsManager();
   GlobalEventsManager(const GlobalEventsManager&) = delete;
@@ -42,7 +42,7 @@ class GlobalEventsManager {
   void f_Build(engine::Widget& p_UI);
   engine::Engine& engine_;
   Game_Manager& game_;
-  API_Manager& api_;
+  Server_Progress& api_;
   GlobalEventUI_Manager& texts_;
   engine::Connection on_update_;  // the texts follow every frame while the window shows
 };

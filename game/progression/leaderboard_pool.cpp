@@ -3,7 +3,7 @@
 #include "engine/engine.h"
 #include "engine/text/strings.h"
 #include "engine/ui/widget.h"
-#include "game/server/api_manager.h"
+#include "game/progression/server_progress.h"
 
 namespace game {
 

@@ -13,7 +13,7 @@ class Widget;
 
 namespace game {
 
-class API_Manager;
+class Server_Progress;
 
 // "1st", "2nd", "3rd", "4th" in the player's language; empty for rank 0.
 std::string rank_text(engine::Engine& p_Engine, int p_Rank);
@@ -34,7 +34,7 @@ class Leaderboard_Gameobject {
 
 class LeaderboardObjPool {
  public:
-  LeaderboardObjPool(engine::Engine& p_Engine, API_Manager& p_Api) : engine_(p_Engine), api_(p_Api) {}
+  LeaderboardObjPool(engine::Engine& p_Engine, Server_Progress& p_Api) : engine_(p_Engine), api_(p_Api) {}
   void f_Attach(engine::Widget& p_List) { m_List = &p_List; }
   // Every row back to the pool, then one row per leaderboard entry.
   void f_SpawnObj();
@@ -44,7 +44,7 @@ class LeaderboardObjPool {
 
  private:
   engine::Engine& engine_;
-  API_Manager& api_;
+  Server_Progress& api_;
   engine::Widget* m_List = nullptr;
   std::vector<std::unique_ptr<Leaderboard_Gameobject>> m_Pool;
 };

@@ -14,7 +14,7 @@
 #include "game/progression/dialogue_manager.h"
 #include "game/progression/dialogue_trigger.h"
 #include "game/progression/quest_manager.h"
-#include "game/server/api_manager.h"
+#include "game/progression/server_progress.h"
 #include "game/world.h"
 
 namespace game {

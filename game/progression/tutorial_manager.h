@@ -29,7 +29,7 @@ namespace game {
 class Game_Manager;
 class Player_Data;
 class SaveManager;
-class API_Manager;
+class Server_Progress;
 class Currency_Manager;
 class Quest_Manager;
 class Screen;
@@ -56,7 +56,7 @@ class Tutorial_Manager {
     Game_Manager& game;
     Player_Data& player;
     SaveManager& saves;
-    API_Manager& api;
+    Server_Progress& api;
     Currency_Manager& currency;
     Quest_Manager& quests;
     Screen& ui;

@@ -1,7 +1,10 @@
 #pragma once
 // API_Manager: the game's single client of the game server. It holds the signed-in
 // user's record and bearer token, turns every server call into one RestAPi_Manager
-// operation and keeps the last answer of every read in a public field.
+// operation and keeps the last answer of every read in a public field (Server_Answers).
+// The parts of the game below it reach it through the interfaces it implements: the
+// currencies and the shop (Server_Currencies, Store_Server), the saves (Save_Uploads), the
+// areas' event scores (Event_Scores), and the events, campaigns and tutorial (Server_Progress).
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,10 +14,16 @@
 #include "engine/device/clock.h"
 #include "engine/loop/routine.h"
 #include "engine/loop/signal.h"
+#include "game/activities/event_scores.h"
 #include "game/core/definitions.h"
-#include "game/server/records.h"
+#include "game/core/server_answers.h"
+#include "game/core/server_currencies.h"
+#include "game/core/server_records.h"
+#include "game/core/spend_name.h"
+#include "game/economy/store_server.h"
+#include "game/persistence/save_uploads.h"
+#include "game/progression/server_progress.h"
 #include "game/server/rest_api_manager.h"
-#include "game/server/spend_name.h"
 
 namespace game {
 
@@ -24,7 +33,7 @@ class Player_Data;
 class SaveManager;
 class World;
 
-class API_Manager {
+class API_Manager : public Save_Uploads, public Event_Scores, public Store_Server, public Server_Progress {
  public:
   static API_Manager* m_Instance;
 
@@ -34,23 +43,8 @@ class API_Manager {
   API_Manager(const API_Manager&) = delete;
   API_Manager& operator=(const API_Manager&) = delete;
 
-  // --- fields
-  MasterData_Base m_MasterData;
-  EventData_Base m_EventDatas;
-  LeaderboardData_Base m_LeaderboardData;
-  UserResponse_Base m_UserData;
-  DailyLoginResponse_Base m_DailyLoginData;
-  UserLeaderboard_Base m_UserLeaderboardData;
-  CampaignResponse_Base m_CampaignData;
-  LeaderboardClaim_Base m_ClaimData;
-  RupyClaim m_RupyClaim;
-  GameVersion_Base m_Version;
+  // --- fields (the answers of the reads are those of Server_Answers)
   MasterDataDictionarry m_MasterDataDictionarry;  // created empty with the object
-  ErrorInputName m_ErrorName;
-  engine::DateTime m_EventFinishTime;
-  UserSave_Base m_SaveCloud;
-  UserSave_Base m_SaveDataFarm, m_SaveDataBreeding, m_SaveDataProgress, m_SaveDataMarket, m_SaveDataExtra;
-  DataPlayer m_IdExternal;
   // The API base URL, ending in "/".
   const std::string m_UrlEnviorment;
 
@@ -100,21 +94,21 @@ class API_Manager {
 
   // --- events, leaderboard, campaign, daily login, user name
   void f_GetEventData();
-  void f_PutEventData(int p_Amount);
-  void f_GetLeaderboard(std::function<void()> p_Callback = nullptr);
-  void f_GetUserScore();
-  void f_UpdateUserScore(int p_Amount);
+  void f_PutEventData(int p_Amount) override;
+  void f_GetLeaderboard(std::function<void()> p_Callback = nullptr) override;
+  void f_GetUserScore() override;
+  void f_UpdateUserScore(int p_Amount) override;
   void f_GetLeaderboardClaim();
   // The two claims: `p_Claimed` runs when the server recorded the claim, `p_Refused` when it
   // refused it or did not answer (the bad-connection notice shows); nothing is granted before.
   void f_PostLeaderboardClaim(std::function<void()> p_Claimed = nullptr, std::function<void()> p_Refused = nullptr);
   void f_GetUserDailyLogin();
-  void f_PostClaimDailyLogin(std::function<void()> p_Claimed = nullptr, std::function<void()> p_Refused = nullptr);
-  void f_GetCampaignData(std::function<void()> p_Callback = nullptr);
+  void f_PostClaimDailyLogin(std::function<void()> p_Claimed = nullptr, std::function<void()> p_Refused = nullptr) override;
+  void f_GetCampaignData(std::function<void()> p_Callback = nullptr) override;
   // `p_Claimed` runs when the server recorded the claim, `p_Refused` otherwise (refused or
   // no answer); the reward is granted only after `p_Claimed`.
   void f_PostClaimCampaign(const std::string& p_Data, std::function<void()> p_Claimed = nullptr,
-                           std::function<void()> p_Refused = nullptr);
+                           std::function<void()> p_Refused = nullptr) override;
   void f_GetUserID();
   void f_UpdateUsername(const std::string& p_Username);
   void f_ErrorInputName(const std::string& p_Error);
@@ -127,14 +121,15 @@ class API_Manager {
   void f_GetSaveMarket();
   void f_GetSaveExtra();
   // `p_Answered` runs once, on the first answer to this text (stored, refused or failed).
-  void f_UpdateSaveData(const std::string& p_Data, const std::string& p_type, std::function<void()> p_Answered = nullptr);
-  void f_UpdateCloud(const std::string& p_Data, const std::string& p_type, int typeLoad);
-  void f_MoveToBe();
+  void f_UpdateSaveData(const std::string& p_Data, const std::string& p_type,
+                        std::function<void()> p_Answered = nullptr) override;
+  void f_UpdateCloud(const std::string& p_Data, const std::string& p_type, int typeLoad) override;
+  void f_MoveToBe() override;
   void f_Savesuc(const std::string& tt);
   // Exchanges with the server not answered yet.
-  size_t f_RequestsInFlight() const;
+  size_t f_RequestsInFlight() const override;
   // A save upload found no server, and none has got through since.
-  bool f_Offline() const { return m_Offline; }
+  bool f_Offline() const override { return m_Offline; }
   // Limits of the save uploads: the time of one exchange, the first and the longest pause
   // between two tries while the server is out of reach (unscaled seconds).
   static constexpr long kSaveTimeoutMs = 10000;
@@ -143,33 +138,33 @@ class API_Manager {
 
   // --- currencies (api_manager_currency.cpp)
   void f_SubsRupy(int p_amount, std::function<void()> p_SucessCallback, std::function<void()> p_Refused = nullptr,
-                  const SpendName& p_Name = {});
+                  const SpendName& p_Name = {}) override;
   // `p_Refused` runs when the server does not confirm the deduction (refusal, failure,
   // empty or unreadable answer).
   void f_SubsAnanas(int p_amount, std::function<void()> p_SucessCallback, std::function<void()> p_Refused = nullptr,
-                    const SpendName& p_Name = {});
-  void f_SubsBtl10(int p_amount, std::function<void()> p_SucessCallback);
-  void f_SubsBtl30(int p_amount, std::function<void()> p_SucessCallback);
-  void f_SubsBtl60(int p_amount, std::function<void()> p_SucessCallback);
-  void f_AddRupy(int p_amount, std::function<void()> p_SucessCallback, const std::string& from);
+                    const SpendName& p_Name = {}) override;
+  void f_SubsBtl10(int p_amount, std::function<void()> p_SucessCallback) override;
+  void f_SubsBtl30(int p_amount, std::function<void()> p_SucessCallback) override;
+  void f_SubsBtl60(int p_amount, std::function<void()> p_SucessCallback) override;
+  void f_AddRupy(int p_amount, std::function<void()> p_SucessCallback, const std::string& from) override;
   // Gives back the Rupy just spent on a purchase that a later step refused.
-  void f_RefundRupy(int p_amount, std::function<void()> p_SucessCallback);
+  void f_RefundRupy(int p_amount, std::function<void()> p_SucessCallback) override;
   // `p_Refused` runs when the addition fails or the server refuses it.
   void f_AddAnanas(int p_amount, std::function<void()> p_SucessCallback, const std::string& type,
-                   const std::string& from, std::function<void()> p_Refused = nullptr);
+                   const std::string& from, std::function<void()> p_Refused = nullptr) override;
   void f_AddBtl10(int p_amount, std::function<void()> p_SucessCallback, const std::string& type,
-                  const std::string& from);
+                  const std::string& from) override;
   void f_AddBtl30(int p_amount, std::function<void()> p_SucessCallback, const std::string& type,
-                  const std::string& from);
+                  const std::string& from) override;
   void f_AddBtl60(int p_amount, std::function<void()> p_SucessCallback, const std::string& type,
-                  const std::string& from);
-  void f_GetValidateCurrency(std::function<void()> p_CallBack = nullptr, std::function<void()> p_Failed = nullptr);
+                  const std::string& from) override;
+  void f_GetValidateCurrency(std::function<void()> p_CallBack = nullptr, std::function<void()> p_Failed = nullptr) override;
   void f_GetRupyClaim();
   // `p_Claimed` runs when the server recorded the claim, `p_Refused` otherwise.
   void f_UpdatePostClaim(const std::string& p_Data, std::function<void()> p_Claimed = nullptr,
-                         std::function<void()> p_Refused = nullptr);
+                         std::function<void()> p_Refused = nullptr) override;
   void f_PostClaimSecretmission();
-  void f_PostTutorial();
+  void f_PostTutorial() override;
 
   // --- purchases and logs
   // `p_SucessCallback` runs on is_valid 1 only; `p_Refused` runs when the server answered
@@ -177,16 +172,16 @@ class API_Manager {
   // did not answer (the bad-connection notice).
   void f_IapValidation(const std::string& p_package_name, const std::string& p_product_id,
                        const std::string& p_token, std::function<void()> p_SucessCallback,
-                       std::function<void()> p_Refused = nullptr, std::function<void()> p_Failed = nullptr);
+                       std::function<void()> p_Refused = nullptr, std::function<void()> p_Failed = nullptr) override;
   // Re-reads Rupy and the bottle counts into the user record; `p_Answered` runs after the
   // answer, or after the failure (the record then keeps its counts).
-  void f_GetRewardIap(std::function<void()> p_Answered = nullptr);
+  void f_GetRewardIap(std::function<void()> p_Answered = nullptr) override;
   // A bottle offer of the shop (`p_From` "IAP10", "IAP30" or "IAP60", `p_Count` bottles): the
   // server takes its Rupy and gives the bottles in one exchange. On the exchange the user
   // record holds the new figures and `p_SucessCallback` runs; otherwise (refused, offline,
   // no answer) `p_Refused` runs and nothing changed.
   void f_BuyOffer(const std::string& p_From, int p_Count, std::function<void()> p_SucessCallback,
-                  std::function<void()> p_Refused);
+                  std::function<void()> p_Refused) override;
   void f_LogIAP(const std::string& p_Data);
   void f_LogBuyHouse(const std::string& p_Data);
 

@@ -17,7 +17,7 @@ using Loader = SaveManager::Loader;
 // applies it (or first uploads a newer copy kept on this device: `p_Type` names the section;
 // empty for the whole save). The save manager hears of the read and of a failed exchange, so
 // it never uploads a section over a stored copy it has not seen.
-void get_save(API_Manager& api, SaveManager& saves, const char* path, UserSave_Base API_Manager::*field,
+void get_save(API_Manager& api, SaveManager& saves, const char* path, UserSave_Base Server_Answers::*field,
               Section section, Loader loader, std::string p_Type) {
   saves.f_ReadStarted(section);
   RestAPi_Manager::f_GetReq<UserSave_Base>(
@@ -43,26 +43,26 @@ Form save_form(const std::string& p_Data, const std::string& p_type) {
 }  // namespace
 
 void API_Manager::f_GetCloud() {
-  get_save(*this, saves_, "api/users/save", &API_Manager::m_SaveCloud, Section::Whole, &SaveManager::f_LoadData, "");
+  get_save(*this, saves_, "api/users/save", &Server_Answers::m_SaveCloud, Section::Whole, &SaveManager::f_LoadData, "");
 }
 void API_Manager::f_GetSaveFarm() {
-  get_save(*this, saves_, "api/users/save/farming", &API_Manager::m_SaveDataFarm, Section::Farm,
+  get_save(*this, saves_, "api/users/save/farming", &Server_Answers::m_SaveDataFarm, Section::Farm,
            &SaveManager::f_LoadFarm, "save_farming");
 }
 void API_Manager::f_GetSaveBreeding() {
-  get_save(*this, saves_, "api/users/save/breeding", &API_Manager::m_SaveDataBreeding, Section::Breeding,
+  get_save(*this, saves_, "api/users/save/breeding", &Server_Answers::m_SaveDataBreeding, Section::Breeding,
            &SaveManager::f_LoadBreeding, "save_breeding");
 }
 void API_Manager::f_GetSaveProgress() {
-  get_save(*this, saves_, "api/users/save/progress", &API_Manager::m_SaveDataProgress, Section::Progress,
+  get_save(*this, saves_, "api/users/save/progress", &Server_Answers::m_SaveDataProgress, Section::Progress,
            &SaveManager::f_LoadProgress, "save_progress");
 }
 void API_Manager::f_GetSaveMarket() {
-  get_save(*this, saves_, "api/users/save/market", &API_Manager::m_SaveDataMarket, Section::Market,
+  get_save(*this, saves_, "api/users/save/market", &Server_Answers::m_SaveDataMarket, Section::Market,
            &SaveManager::f_LoadMarket, "save_market");
 }
 void API_Manager::f_GetSaveExtra() {
-  get_save(*this, saves_, "api/users/save/extra", &API_Manager::m_SaveDataExtra, Section::Extra,
+  get_save(*this, saves_, "api/users/save/extra", &Server_Answers::m_SaveDataExtra, Section::Extra,
            &SaveManager::f_LoadExtra, "save_extra");
 }
 

@@ -303,7 +303,7 @@ void Breeding_Station::f_HandOutDrops(engine::Vec2 p_Position) {
   if (m_TempItemDrop.empty()) return;
   for (const auto& [name, amount] : m_TempItemDrop) {
     with_.game.f_ItemDrops(p_Position, name, e_Goaltype::Mob, amount, 1);
-    area::event_score(with_.api, "5", amount);
+    area::event_score(with_.events, "5", amount);
   }
   with_.game.t_Breed = 1;
   m_TempItemDrop.clear();

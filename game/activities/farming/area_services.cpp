@@ -4,8 +4,8 @@
 #include "engine/log/log.h"
 #include "engine/text/strings.h"
 #include "engine/ui/widget.h"
+#include "game/activities/event_scores.h"
 #include "game/items/inventory.h"
-#include "game/server/api_manager.h"
 
 namespace game::area {
 
@@ -18,18 +18,19 @@ engine::Connection on_resume(engine::Engine& engine, std::weak_ptr<bool> alive, 
   });
 }
 
-engine::Result<int> master_price(const Inventory& inventory, const API_Manager& api, const std::string& key) {
+engine::Result<int> master_price(const Inventory& inventory, const MasterDataDictionarry& server_prices,
+                                 const std::string& key) {
   if (const c_MasterDataPrice* p = find_price(inventory.f_Prices(), key)) return p->m_Price;
-  if (const c_MasterDataPrice* p = find_price(api.m_MasterDataDictionarry, key)) return p->m_Price;
+  if (const c_MasterDataPrice* p = find_price(server_prices, key)) return p->m_Price;
   const std::string missing = "master data has no price \"" + key + "\"";
   engine::log::error(missing);
   return engine::Error{missing};
 }
 
-void event_score(API_Manager& api, const std::string& event_id, int amount) {
-  if (api.m_EventDatas.data.id != event_id) return;
-  api.f_PutEventData(amount);
-  api.f_UpdateUserScore(amount);
+void event_score(Event_Scores& events, const std::string& event_id, int amount) {
+  if (events.m_EventDatas.data.id != event_id) return;
+  events.f_PutEventData(amount);
+  events.f_UpdateUserScore(amount);
 }
 
 Confirmation build_confirmation(const engine::Strings& strings, engine::Widget& root, const std::string& title_key,

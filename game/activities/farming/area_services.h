@@ -8,6 +8,7 @@
 
 #include "engine/base/result.h"
 #include "engine/loop/connection.h"
+#include "game/core/definitions.h"
 
 namespace engine {
 class Engine;
@@ -23,8 +24,8 @@ namespace game {
 
 class Activity_Systems;
 class RewardedAds;
-class API_Manager;
 class Currency_Manager;
+class Event_Scores;
 class Game_Manager;
 class Inventory;
 class Player_Data;
@@ -41,7 +42,8 @@ struct AreaCollaborators {
   Inventory& inventory;
   Side_Inventory& side;
   SaveManager& saves;
-  API_Manager& api;
+  Event_Scores& events;
+  const MasterDataDictionarry& server_prices;  // the server's master data
   Currency_Manager& currency;
   Screen& ui;
   MusicPlayer& sound;
@@ -57,9 +59,10 @@ namespace area {
 engine::Connection on_resume(engine::Engine& engine, std::weak_ptr<bool> alive, std::function<void()> resumed);
 // The master-data price of a key ("FL3", "BL1"): the price table the inventory is bound
 // to, else the server's master data; an error (and a log line) when missing.
-engine::Result<int> master_price(const Inventory& inventory, const API_Manager& api, const std::string& key);
+engine::Result<int> master_price(const Inventory& inventory, const MasterDataDictionarry& server_prices,
+                                 const std::string& key);
 // Sends the amount to the running event when its id equals `event_id`.
-void event_score(API_Manager& api, const std::string& event_id, int amount);
+void event_score(Event_Scores& events, const std::string& event_id, int amount);
 
 // Buying the next lot or pen: its price is the master-data entry `prefix` + (owned + 1),
 // paid in Receh while fewer than `rupy_from` are owned and in Rupy from then on.

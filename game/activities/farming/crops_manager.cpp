@@ -387,7 +387,7 @@ void Crops_Manager::f_HandOutDrops() {
   const engine::Vec2 at = m_Sickle->world_position();
   for (const auto& [name, amount] : m_TempItemDrop) {
     with_.game.f_ItemDrops(at, name, e_Goaltype::Crops, amount, 1);
-    area::event_score(with_.api, "1", amount);
+    area::event_score(with_.events, "1", amount);
   }
   with_.game.t_Farm = 1;
   m_TempItemDrop.clear();

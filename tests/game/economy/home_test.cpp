@@ -12,6 +12,7 @@
 #include "game/monetisation/ad_script.h"
 #include "game/persistence/save_manager.h"
 #include "game/server/api_manager.h"
+#include "game/server/rest_api_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/verbs.h"
 #include "tests/game/server/recording_server.h"
@@ -246,6 +247,38 @@ TEST(Home, TheHousePictureFollowsABuild) {
   UpgradeHome::m_Instance->f_Action(3, 0);
   EXPECT_EQ(t.player().m_Homelevel, 4);
   EXPECT_EQ(t.home().m_House->sprite, "house_4");
+}
+
+// Each house built is logged at the server by its name; the secret mission's level is also
+// recorded there, once, and no other level is.
+TEST(Home, TheServerHearsOfEachHouseBuiltAndOfTheSecretMissionLevel) {
+  struct Case {
+    int step;
+    bool mission;
+  } cases[] = {{3, false}, {UpgradeHome::kSecretMissionLevel - 1, true}, {UpgradeHome::kSecretMissionLevel, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    ServedHome t;
+    t.player().m_Homelevel = c.step;
+    t.go_home();
+    ASSERT_TRUE(testing_support::settle_requests(t.engine));
+    const size_t before = t.count();
+    UpgradeHome::m_Instance->f_Action(c.step, 0);
+    ASSERT_TRUE(testing_support::settle_requests(t.engine));
+    const auto sent = t.requests();
+    int houses = 0, missions = 0;
+    for (size_t i = before; i < sent.size(); ++i) {
+      if (sent[i].target == "/api/logger/house") {
+        ++houses;
+        Form house;
+        house.AddField("upgradeto", UpgradeHome::m_Instance->m_NameHouse[static_cast<size_t>(c.step + 1)]);
+        EXPECT_EQ(sent[i].body, house.encoded());
+      }
+      if (sent[i].target == "/api/users/secretmission") ++missions;
+    }
+    EXPECT_EQ(houses, 1);
+    EXPECT_EQ(missions, c.mission ? 1 : 0);
+  }
 }
 
 TEST(Cookalog, AFirstGatheringShowsItsEntryInColourAndTheOthersDark) {

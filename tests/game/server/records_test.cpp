@@ -1,4 +1,4 @@
-#include "game/server/records.h"
+#include "game/core/server_records.h"
 
 #include <gtest/gtest.h>
 
