@@ -1,4 +1,5 @@
 // The answers' bytes on the wire, and the request counters, as many threads answer at once.
+#include "backend/api/answer.h"
 #include "backend/http/listener.h"
 #include "backend/http/metrics.h"
 
@@ -63,6 +64,19 @@ TEST(HttpWire, AnswersAreTheBytesTheHttpLibraryWrites) {
   EXPECT_THROW(backend::http::wire_response(11, 1000, true, "application/json", "{}"), std::invalid_argument);
   EXPECT_THROW(backend::http::wire_response(11, 204, true, "application/json", "{}"), std::invalid_argument);
   EXPECT_THROW(backend::http::wire_response(11, 304, true, "application/json", "x"), std::invalid_argument);
+}
+
+TEST(HttpWire, JsonStringsAreEscapedAsTheJsonLibraryEscapesThem) {
+  std::string every_ascii;
+  for (int c = 0; c < 0x80; ++c) every_ascii += char(c);
+  const std::vector<std::string> texts = {
+      "", "0", R"({"m_Level":3,"m_Quests":[1,2,3],"m_Name":"a \"b\" \\ c"})", every_ascii,
+      "tab\there\nand\x01\x1f\x7f", "café ñandú", "Ωμέγα 日本語 🍎", "bad \xff\xfe byte", "cut \xe6\x97",
+  };
+  for (const auto& t : texts)
+    EXPECT_EQ(backend::api::json_string(t),
+              nlohmann::json(t).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
+        << t;
 }
 
 TEST(HttpWire, RequestsCountedFromManyThreadsAddUpExactly) {
