@@ -75,8 +75,9 @@ int main(int argc, char** argv) {
   app.add_option("--db-pool", o.db_pool, "database connections (0: threads + 2; on SQLite 2 x threads + 2)")
       ->capture_default_str();
   app.add_option("--db-pipeline", o.db_pipeline,
-                 "on PostgreSQL: each request thread also reads and writes the save sections through a pipelined "
-                 "connection of its own (one database connection more per thread), true or false")
+                 "each request thread also keeps a database connection of its own for the save sections: on "
+                 "PostgreSQL a pipelined one that reads and writes them, on SQLite one that reads them in a "
+                 "transaction per turn (one database connection more per thread), true or false")
       ->capture_default_str();
   app.add_option("--sqlite-synchronous", o.sqlite_synchronous,
                  "SQLite synchronous mode: NORMAL keeps every answered write across a crash of the process, "

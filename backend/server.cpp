@@ -230,9 +230,9 @@ bool Server::start(std::string* error) {
   lo.max_connections_per_address = o.max_connections_per_address;
   lo.metrics = &impl_->metrics;
   lo.log_requests = o.log_requests;
-  if (o.db_pipeline && impl_->store->dialect() == store::Dialect::Postgres)
+  if (o.db_pipeline)
     lo.loop_context = [s = impl_->store.get()](boost::asio::io_context& loop) -> std::unique_ptr<http::LoopContext> {
-      return std::make_unique<api::LoopDatabase>(s->open_pipeline(loop));
+      return std::make_unique<api::LoopDatabase>(s->open_loop_connection(loop));
     };
   impl_->listener = std::make_unique<http::Listener>(lo, impl_->router);
   if (!impl_->listener->start(error)) {

@@ -43,9 +43,10 @@ struct ServerOptions {
   std::string offerwall_secret;
   int threads = 0;                     // 0: the number of cores, at least 2
   int db_pool = 0;                     // connections; 0: threads + 2 (SQLite: 2 x threads + 2)
-  // On PostgreSQL, each request thread also keeps a pipelined connection of its own (one database
-  // connection more per thread) and reads and writes the save sections through it without
-  // waiting; while it is lost, the pool serves them.
+  // Each request thread also keeps a database connection of its own (one more per thread) for the
+  // save sections: on PostgreSQL a pipelined one that reads and writes them without waiting, on
+  // SQLite one that reads them in a transaction per turn of the thread's loop; while it fails,
+  // the pool serves them.
   bool db_pipeline = true;
   std::string sqlite_synchronous = "NORMAL";  // NORMAL survives a crash of the process; FULL also power loss
   int idle_timeout_seconds = 30;       // keep-alive connections idle longer are closed

@@ -2,15 +2,15 @@
 #pragma once
 
 #include "backend/http/router.h"
-#include "backend/store/pipeline.h"
+#include "backend/store/loop_connection.h"
 
 #include <memory>
 
 namespace backend::api {
 
 struct LoopDatabase final : http::LoopContext {
-  explicit LoopDatabase(std::unique_ptr<store::Pipeline> p) : pipeline(std::move(p)) {}
-  std::unique_ptr<store::Pipeline> pipeline;
+  explicit LoopDatabase(std::unique_ptr<store::LoopConnection> c) : connection(std::move(c)) {}
+  std::unique_ptr<store::LoopConnection> connection;
 };
 
 }  // namespace backend::api

@@ -272,13 +272,18 @@ class Session : public std::enable_shared_from_this<Session> {
     request->authorization = std::string(req[bhttp::field::authorization]);
     request->content_type = std::string(req[bhttp::field::content_type]);
     request->remote_address = address_;
-    if (server_.router.quick(*request)) return answer(*request, server_.router.handle(*request));
     if (context_ && server_.router.start_on_loop(*request, *context_, [self = shared_from_this(), request](
                                                                          std::optional<Response> out) {
           if (out) return self->answer(*request, *out);
-          self->run_on_store_threads(request);
+          self->answer_plainly(request);
         }))
       return;
+    answer_plainly(request);
+  }
+
+  // Here when the answer needs no database wait, else on the store threads.
+  void answer_plainly(const std::shared_ptr<Request>& request) {
+    if (server_.router.quick(*request)) return answer(*request, server_.router.handle(*request));
     run_on_store_threads(request);
   }
 

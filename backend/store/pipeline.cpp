@@ -325,13 +325,7 @@ void Pipeline::Impl::finish(PipelineEntry entry) {
 
 // A callback's failure ends that request only, never the connection's reading.
 void Pipeline::Impl::answer(Done& done, std::optional<Result> result) {
-  try {
-    done(std::move(result));
-  } catch (const std::exception& e) {
-    spdlog::error("database pipeline: an answer failed: {}", e.what());
-  } catch (...) {
-    spdlog::error("database pipeline: an answer failed");
-  }
+  answer_guarded(done, std::move(result), "database pipeline");
 }
 
 Pipeline::Pipeline(net::io_context& loop, std::string url, std::chrono::milliseconds reconnect_after)

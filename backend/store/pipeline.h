@@ -5,7 +5,7 @@
 // lost connection fails what it had in flight and is opened again a moment later.
 #pragma once
 
-#include "backend/store/db.h"
+#include "backend/store/loop_connection.h"
 
 #include <chrono>
 #include <functional>
@@ -21,27 +21,22 @@ class io_context;
 
 namespace backend::store {
 
-class Pipeline {
+class Pipeline final : public LoopConnection {
  public:
-  // The statement's result, or nothing when it did not complete on this connection (the
-  // connection was lost, or the statement failed or followed a failed one of the same batch):
-  // the caller then runs it the ordinary way, which also reports a real error.
-  using Done = std::function<void(std::optional<Result>)>;
-
   Pipeline(boost::asio::io_context& loop, std::string url,
            std::chrono::milliseconds reconnect_after = std::chrono::seconds(1));
   // Statements still in flight are dropped without an answer: destroy it once its loop no longer runs.
-  ~Pipeline();
+  ~Pipeline() override;
   Pipeline(const Pipeline&) = delete;
   Pipeline& operator=(const Pipeline&) = delete;
 
   // Sends a statement ("?" placeholders, prepared on first use). false when the connection is
   // not open now: `done` is then never called. Otherwise `done` runs later on the loop, once.
-  bool run(std::string_view sql, std::span<const Value> params, Done done);
+  bool run(std::string_view sql, std::span<const Value> params, Done done) override;
   // The same in a transaction of its own: `done` has the statement's result once it is
   // committed, and nothing when it may not be (the caller may then run it again the ordinary
   // way: only statements that can run twice belong here).
-  bool run_committed(std::string_view sql, std::span<const Value> params, Done done);
+  bool run_committed(std::string_view sql, std::span<const Value> params, Done done) override;
   bool connected() const;
   int backend_pid() const;  // of the server process serving it; 0 while not connected
   std::size_t in_flight() const;  // statements sent and not answered yet

@@ -1,6 +1,7 @@
 #include "backend/store/store.h"
 
 #include "backend/store/pipeline.h"
+#include "backend/store/sqlite_batch.h"
 #include "backend/store/schema.h"
 #include "backend/store/token_cache.h"
 
@@ -76,13 +77,15 @@ class Store::Lease {
   std::chrono::steady_clock::time_point since_ = std::chrono::steady_clock::now();
 };
 
+SqliteSettings Store::sqlite_settings() const {
+  SqliteSettings s;
+  s.path = url_.substr(std::string_view("sqlite:").size());
+  s.synchronous = options_.sqlite_synchronous;
+  return s;
+}
+
 std::unique_ptr<Connection> Store::connect() {
-  if (dialect_ == Dialect::Sqlite) {
-    SqliteSettings s;
-    s.path = url_.substr(std::string_view("sqlite:").size());
-    s.synchronous = options_.sqlite_synchronous;
-    return open_sqlite(s);
-  }
+  if (dialect_ == Dialect::Sqlite) return open_sqlite(sqlite_settings());
   return open_postgres(url_);
 }
 
@@ -262,14 +265,14 @@ std::optional<std::string> Store::save(int64_t account, std::string_view save_ty
   return read_save((*l).run(kSaveSql, params(account, text(save_type))));
 }
 
-std::unique_ptr<Pipeline> Store::open_pipeline(boost::asio::io_context& loop) const {
-  if (dialect_ != Dialect::Postgres) return nullptr;
-  return std::make_unique<Pipeline>(loop, url_);
+std::unique_ptr<LoopConnection> Store::open_loop_connection(boost::asio::io_context& loop) const {
+  if (dialect_ == Dialect::Postgres) return std::make_unique<Pipeline>(loop, url_);
+  return std::make_unique<SqliteBatch>(loop, sqlite_settings());
 }
 
-bool Store::save(Pipeline& pipeline, int64_t account, std::string_view save_type,
+bool Store::save(LoopConnection& db, int64_t account, std::string_view save_type,
                  Later<std::optional<std::string>> done) {
-  return pipeline.run(kSaveSql, params(account, text(save_type)), [done = std::move(done)](std::optional<Result> r) {
+  return db.run(kSaveSql, params(account, text(save_type)), [done = std::move(done)](std::optional<Result> r) {
     if (!r) return done(std::nullopt);
     std::optional<std::string> data;
     try {
@@ -293,9 +296,9 @@ void Store::put_save(int64_t account, std::string_view save_type, std::string_vi
   (*l).run(kPutSaveSql, params(account, text(save_type), text(data), now));
 }
 
-bool Store::put_save(Pipeline& pipeline, int64_t account, std::string_view save_type, std::string_view data,
+bool Store::put_save(LoopConnection& db, int64_t account, std::string_view save_type, std::string_view data,
                      int64_t now, std::function<void(bool)> done) {
-  return pipeline.run_committed(kPutSaveSql, params(account, text(save_type), text(data), now),
+  return db.run_committed(kPutSaveSql, params(account, text(save_type), text(data), now),
                                 [done = std::move(done)](std::optional<Result> r) { done(r.has_value()); });
 }
 

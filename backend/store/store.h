@@ -24,7 +24,7 @@ class io_context;
 
 namespace backend::store {
 
-class Pipeline;
+class LoopConnection;
 class TokenCache;
 
 enum class Currency { Rupy, Ananas, Minute10, Minute30, Minute60 };
@@ -111,17 +111,17 @@ class Store {
 
   std::optional<std::string> save(int64_t account, std::string_view save_type);
 
-  // A connection of its own for the event loop `loop` (see Pipeline); nullptr on SQLite.
-  std::unique_ptr<Pipeline> open_pipeline(boost::asio::io_context& loop) const;
+  // A connection of its own for the event loop `loop`: a Pipeline on PostgreSQL, a SqliteBatch on SQLite.
+  std::unique_ptr<LoopConnection> open_loop_connection(boost::asio::io_context& loop) const;
   // What the pipeline did not complete, as Pipeline::Done says: nothing.
   template <typename T>
   using Later = std::function<void(std::optional<T>)>;
-  // save() on an event loop's pipeline: false when the pipeline cannot take it now (`done` is
-  // then never called); else `done` runs later on that loop.
-  bool save(Pipeline& pipeline, int64_t account, std::string_view save_type, Later<std::optional<std::string>> done);
-  // put_save() on an event loop's pipeline, the same way; `done` gets true once the save is
+  // save() on an event loop's connection: false when it cannot take it now (`done` is then
+  // never called); else `done` runs later on that loop.
+  bool save(LoopConnection& db, int64_t account, std::string_view save_type, Later<std::optional<std::string>> done);
+  // put_save() on an event loop's connection, the same way; `done` gets true once the save is
   // committed, false when that is not known (it may then be written again the ordinary way).
-  bool put_save(Pipeline& pipeline, int64_t account, std::string_view save_type, std::string_view data, int64_t now,
+  bool put_save(LoopConnection& db, int64_t account, std::string_view save_type, std::string_view data, int64_t now,
                 std::function<void(bool)> done);
   void put_save(int64_t account, std::string_view save_type, std::string_view data, int64_t now);
 
@@ -188,6 +188,7 @@ class Store {
   Lease lease();
   void give_back(std::unique_ptr<Connection> c);
   std::unique_ptr<Connection> connect();
+  SqliteSettings sqlite_settings() const;
   template <typename F>
   auto transaction(bool write, F&& body);
   Balance change(Connection& c, int64_t account, Currency currency, int64_t delta, std::string_view source,

@@ -187,7 +187,7 @@ class PipelinedServerTest : public ServerTest {
     ServerTest::SetUp();
     if (IsSkipped()) return;
     name_ = "t" + backend::http::random_hex(4);
-    options_.db = db_->url() + "&application_name=" + name_;
+    if (GetParam() == Db::Postgres) options_.db = db_->url() + "&application_name=" + name_;
     options_.db_pipeline = true;
     start();
     for (int i = 0; i < kAccounts; ++i) {
@@ -284,6 +284,22 @@ TEST_P(PipelinedServerTest, StopWithReadsInFlightAnswersOrClosesEveryOne) {
   EXPECT_EQ(wrong, 0);
 }
 
+// On SQLite the connection threads read the sections in one transaction per turn of their loop.
+class LoopReadsTest : public PipelinedServerTest {};
+
+TEST_P(LoopReadsTest, ConcurrentReadsEachMeetTheirOwnLatestWriteWithoutThePool) {
+  const int64_t before = database_uses();
+  const auto [right, answered] = read_all(25);
+  EXPECT_EQ(answered, kAccounts * 25);
+  EXPECT_EQ(right, kAccounts * 25);
+  EXPECT_LT(database_uses() - before, 20) << "the reads went through the pool";
+  // writes still go through the pool; every read after an answered write sees it
+  const auto [right_after_writes, answered_after_writes] = read_all(25, true);
+  EXPECT_EQ(answered_after_writes, kAccounts * 25);
+  EXPECT_EQ(right_after_writes, kAccounts * 25);
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, LoopReadsTest, ::testing::Values(Db::Sqlite), db_name);
 INSTANTIATE_TEST_SUITE_P(Db, PipelinedServerTest, ::testing::Values(Db::Postgres), db_name);
 
 }  // namespace
