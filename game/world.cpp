@@ -27,6 +27,7 @@
 #include "game/items/cookalog.h"
 #include "game/items/cookalog_console.h"
 #include "game/items/inventory.h"
+#include "game/items/inventory_console.h"
 #include "game/items/master_data.h"
 #include "game/items/side_inventory.h"
 #include "game/monetisation/ad_script.h"
@@ -448,7 +449,8 @@ void World::build_services() {
 void World::register_consoles() {
   auto& m = *managers_;
   register_login_console(*this, *m.register_screen, *m.api_manager);
-  register_core_console(*this, {*m.game_manager, *m.player_data, *m.inventory, *m.side_inventory, *m.ui_manager});
+  register_core_console(*this, {*m.game_manager, *m.player_data, *m.ui_manager});
+  register_inventory_console(*this, *m.inventory, *m.side_inventory);
   register_settings_console(*this, *m.game_setting, *m.ui_manager);
   register_account_console(*this, *m.account, *m.ui_manager);
   register_farming(*this, {*m.game_manager, *m.player_data, *m.inventory, *m.side_inventory, *m.save_manager,

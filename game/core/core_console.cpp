@@ -6,8 +6,6 @@
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/core/screen.h"
-#include "game/items/inventory.h"
-#include "game/items/side_inventory.h"
 #include "game/world.h"
 
 namespace game {
@@ -33,17 +31,6 @@ void write_state(const CoreConsole& c, nlohmann::ordered_json& s) {
   s["m_CurrTime"] = p.m_CurrTime;
   s["m_IsSleep"] = p.m_IsSleep;
   s["m_FirstLogin"] = p.m_FirstLogin;
-  auto stacks = nlohmann::ordered_json::array();
-  for (const auto& st : c.inventory.m_ItemInventory.m_Inventorys)
-    stacks.push_back({{"m_ItemName", st->m_ItemName}, {"m_Amount", st->m_Amount}, {"m_Weight", st->m_Weight},
-                      {"m_Price", st->m_Price}, {"m_Type", static_cast<int>(st->m_Type)}});
-  s["inventory"] = std::move(stacks);
-  auto side = nlohmann::ordered_json::array();
-  for (const auto& st : c.side.m_SideItem)
-    side.push_back({{"m_NameId", st.m_NameId}, {"m_ItemId", st.m_ItemId}, {"m_Type", static_cast<int>(st.m_Type)},
-                    {"m_Amount", st.m_Amount}});
-  s["side_inventory"] = std::move(side);
-  s["m_CookalogCollect"] = c.inventory.m_CookalogCollect;
 }
 
 // The map's area button, reached as a player does: through the map button when the map

@@ -5,16 +5,12 @@ namespace game {
 class World;
 class Game_Manager;
 class Player_Data;
-class Inventory;
-class Side_Inventory;
 class Screen;
 
 // What the verbs and state fields read.
 struct CoreConsole {
   Game_Manager& game;
   Player_Data& player;
-  Inventory& inventory;
-  Side_Inventory& side;
   Screen& ui;
 };
 

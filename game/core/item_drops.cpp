@@ -1,4 +1,4 @@
-#include "game/items/item_drops.h"
+#include "game/core/item_drops.h"
 
 #include <cmath>
 
