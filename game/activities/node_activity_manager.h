@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "game/activities/activity_manager.h"
+#include "game/core/quest_goal.h"
 #include "game/items/inventory.h"
-#include "game/progression/quest_goal.h"
 
 namespace game {
 

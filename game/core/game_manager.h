@@ -13,7 +13,7 @@
 #include "engine/loop/signal.h"
 #include "engine/ui/widget.h"
 #include "game/core/enumerator.h"
-#include "game/progression/quest_goal.h"
+#include "game/core/quest_goal.h"
 
 namespace engine {
 class Skeleton;

@@ -16,7 +16,7 @@
 #include "game/persistence/pending_spends.h"
 #include "game/persistence/pending_uploads.h"
 #include "game/persistence/save_uploads.h"
-#include "game/progression/quest_manager.h"
+#include "game/persistence/saved_quests.h"
 #include "game/world.h"
 
 namespace game {

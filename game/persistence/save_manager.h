@@ -25,7 +25,7 @@ class PendingUploads;
 class PendingSpends;
 class Save_Uploads;
 class Currency_Manager;
-class Quest_Manager;
+class SavedQuests;
 
 class SaveManager {
  public:
@@ -47,7 +47,7 @@ class SaveManager {
   struct Built_After {
     Save_Uploads& api;
     Currency_Manager& currency;
-    Quest_Manager& quests;
+    SavedQuests& quests;
   };
   void f_Attach(Built_After p_Managers);
 

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "engine/loop/signal.h"
-#include "game/progression/quest_goal.h"
+#include "game/core/quest_goal.h"
+#include "game/persistence/saved_quests.h"
 
 namespace game {
 
@@ -22,7 +23,7 @@ class Currency_Manager;
 class Game_Manager;
 struct QuestCatalogue;
 
-class Quest_Manager {
+class Quest_Manager final : public SavedQuests {
  public:
   static Quest_Manager* m_Instance;
   // The report lists of f_CheckQuestIsDone.
@@ -68,10 +69,10 @@ class Quest_Manager {
   void f_CheckMultiReward(std::vector<c_Quest>& p_Quest);
   void f_UpdateQuest();
   // The records the save keeps: every quest, then the offerwall list.
-  std::vector<c_Quest> f_SavedQuests() const;
+  std::vector<c_Quest> f_SavedQuests() const override;
   // A saved quest list merged into the authored ones by m_IdLocal (see quest_manager.cpp);
   // copies of older versions then take the authored fields (f_UpdateQuest).
-  void f_LoadQuests(std::vector<c_Quest> p_Saved);
+  void f_LoadQuests(std::vector<c_Quest> p_Saved) override;
   c_Quest* f_Find(int32_t p_IdLocal);
   // The positions in m_QuestActive of one group's quests.
   std::vector<int> f_GroupPositions(e_QuestGroup p_Group) const;

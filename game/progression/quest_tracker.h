@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/loop/connection.h"
-#include "game/progression/quest_goal.h"
+#include "game/core/quest_goal.h"
 
 namespace engine {
 class Engine;

@@ -5,9 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/content.h"
+#include "game/core/quest_goal.h"
 #include "game/items/catalogue.h"
 #include "game/items/master_data.h"
-#include "game/progression/quest_goal.h"
 
 using namespace game;
 

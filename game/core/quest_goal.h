@@ -1,5 +1,6 @@
 #pragma once
-// A quest and its goal, as authored and saved, and the goal's progress rules.
+// A quest and its goal, as authored and saved, and the goal's progress rules: the record the
+// areas report goal kinds to, the save stores whole and the quest manager runs.
 #include <cstdint>
 #include <string>
 #include <vector>
