@@ -12,8 +12,8 @@
 #include "game/core/player_data.h"
 #include "game/core/pop_up.h"
 #include "game/core/screen.h"
+#include "game/core/tutorial_guide.h"
 #include "game/items/inventory.h"
-#include "game/progression/tutorial_manager.h"
 #include "game/world.h"
 
 namespace game {

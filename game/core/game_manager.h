@@ -30,7 +30,7 @@ class Item_Drops;
 class Screen;
 
 class MusicPlayer;
-class Tutorial_Manager;
+class TutorialGuide;
 
 class Game_Manager {
  public:
@@ -188,7 +188,7 @@ class Game_Manager {
   // Sets the cooldown of activity i's first skill (a reward, the time away).
   void f_SetFirstSkillCooldown(int p_Activity, float p_Seconds);
   // The tutorial, built after the session, makes itself known while it lives (nullptr as it goes).
-  void f_AttachTutorial(const Tutorial_Manager* p_Tutorial) { tutorial_ = p_Tutorial; }
+  void f_AttachTutorial(const TutorialGuide* p_Tutorial) { tutorial_ = p_Tutorial; }
   // A step of the tutorial is on screen.
   bool f_TutorialStepShown() const;
   // The drop icons' pool.
@@ -210,7 +210,7 @@ class Game_Manager {
   World& world_;
   MusicPlayer& sound_;
   std::unique_ptr<Built_After> later_;
-  const Tutorial_Manager* tutorial_ = nullptr;
+  const TutorialGuide* tutorial_ = nullptr;
   bool m_IsLoading = false;
   std::unique_ptr<Item_Drops> m_DropPool;
   engine::RoutineGroup m_Routines;

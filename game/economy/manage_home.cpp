@@ -10,9 +10,9 @@
 #include "game/core/player_data.h"
 #include "game/core/rewarded_ads.h"
 #include "game/core/screen.h"
+#include "game/core/tutorial_guide.h"
 #include "game/economy/upgrade_home.h"
 #include "game/items/inventory.h"
-#include "game/progression/tutorial_manager.h"
 
 namespace game {
 
@@ -245,9 +245,9 @@ void ManageHome::f_TutorialStep(const TutorialStep& p_Step) {
 
 void ManageHome::f_Opening(int p_Phase) {
   switch (p_Phase) {
-    case Tutorial_Manager::kOpeningWalk: f_ShowArrival(true); break;
-    case Tutorial_Manager::kOpeningDay: f_Weather(Enumerator::e_Weather::day); break;
-    case Tutorial_Manager::kOpeningEnd:
+    case TutorialGuide::kOpeningWalk: f_ShowArrival(true); break;
+    case TutorialGuide::kOpeningDay: f_Weather(Enumerator::e_Weather::day); break;
+    case TutorialGuide::kOpeningEnd:
       f_ShowArrival(false);
       f_ShowTutorialAds(false);
       break;

@@ -24,7 +24,7 @@ class Player_Data;
 class Inventory;
 class Currency_Manager;
 class Screen;
-class Tutorial_Manager;
+class TutorialGuide;
 struct TutorialStep;
 class MusicPlayer;
 class UpgradeHome;
@@ -45,7 +45,7 @@ class ManageHome {
     MusicPlayer& sound;
     UpgradeHome& upgrades;
     RewardedAds& ads;
-    Tutorial_Manager& tutorial;
+    TutorialGuide& tutorial;
   };
   // Builds the screen under `p_Parent` and runs the home start.
   ManageHome(engine::Engine& engine, Collaborators c, engine::Widget& p_Parent);

@@ -6,10 +6,10 @@
 #include "game/core/player_data.h"
 #include "game/core/rewarded_ads.h"
 #include "game/core/screen.h"
+#include "game/core/tutorial_guide.h"
 #include "game/economy/market.h"
 #include "game/economy/market_systems.h"
 #include "game/items/inventory.h"
-#include "game/progression/tutorial_manager.h"
 #include "game/world.h"
 
 namespace game {

@@ -9,11 +9,11 @@
 #include "game/core/currency.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
+#include "game/core/tutorial_guide.h"
 #include "game/economy/upgrade_home.h"
 #include "game/economy/upgrade_tool.h"
 #include "game/items/item_names.h"
 #include "game/persistence/save_manager.h"
-#include "game/progression/tutorial_manager.h"
 #include "game/world.h"
 
 namespace game {
@@ -205,7 +205,7 @@ void Market::f_BuildPrompts(engine::Widget& p_Shop) {
 
 // The stall pages point the tutorial's player on through the tutorial's hands and pop-up.
 void Market::f_HookTutorial() {
-  Tutorial_Manager* t = &c_.tutorial;
+  TutorialGuide* t = &c_.tutorial;
   m_Hooks.close_pointer = [t] { t->f_MarketPointer(-1); };
   m_Hooks.open_pointer = [t](int p_Pointer) { t->f_MarketPointer(p_Pointer); };
   m_Hooks.tutorial_popup = [t](int p_Popup, int p_Pointer) {

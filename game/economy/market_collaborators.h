@@ -16,7 +16,7 @@ class MusicPlayer;
 class UpgradeHome;
 class UpgradeToolManager;
 class RewardedAds;
-class Tutorial_Manager;
+class TutorialGuide;
 
 struct MarketCollaborators {
   World& world;
@@ -31,7 +31,7 @@ struct MarketCollaborators {
   UpgradeHome& home;
   UpgradeToolManager& tools;
   RewardedAds& ads;
-  Tutorial_Manager& tutorial;
+  TutorialGuide& tutorial;
 };
 
 }  // namespace game

@@ -2,9 +2,7 @@
 // The first-login tutorial: the step counter (Game_Manager.m_IndexTutorial), what each step
 // of the authored table does, the hand-over to the player until an activity reports the
 // task done, the map's pointer and blockers, the end at the last step and the skip.
-//
-// A tutorial step is either showing (m_Tutorial set: taps on the dialogue box advance it)
-// or holding (the player acts; an activity's f_ContinueTutorial shows it again).
+// What the areas read of it and tell it is TutorialGuide (game/core/tutorial_guide.h).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,6 +11,7 @@
 #include "engine/loop/connection.h"
 #include "engine/loop/routine.h"
 #include "engine/loop/signal.h"
+#include "game/core/tutorial_guide.h"
 #include "game/progression/tutorial_steps.h"
 
 namespace engine {
@@ -36,7 +35,7 @@ class Screen;
 class Dialogue_Manager;
 class Dialogue_Trigger;
 
-class Tutorial_Manager {
+class Tutorial_Manager final : public TutorialGuide {
  public:
   static Tutorial_Manager* m_Instance;
   // The tutorial's dialogue.
@@ -66,22 +65,13 @@ class Tutorial_Manager {
   Tutorial_Manager(const Tutorial_Manager&) = delete;
   Tutorial_Manager& operator=(const Tutorial_Manager&) = delete;
 
-  // --- what the areas on screen show of the tutorial
-  // A step ran: its stall, pointing hand, hints and buttons for the area that has them.
-  engine::Signal<const TutorialStep&> step_started;
-  // The market's pointing hand `k` only (-1: none).
-  engine::Signal<int> market_pointer_shown;
-  // The opening scene at home moved on: the player walks in, the day breaks, it ends.
-  static constexpr int kOpeningWalk = 1, kOpeningDay = 2, kOpeningEnd = 3;
-  engine::Signal<int> opening_moved;
+  // --- what the areas on screen show of the tutorial: step_started, market_pointer_shown and
+  // opening_moved (TutorialGuide).
   // The tutorial ended, at its last step or skipped (the offerwall's button may show now).
   engine::Signal<> ended;
 
-  // --- state
-  bool m_Tutorial = false;
-  int32_t m_SlotFarm = 0;    // farm lots and pens the tutorial lets the player take
+  // --- state (with TutorialGuide's m_Tutorial, m_SlotFarm and m_PopupIndex)
   int32_t m_IndexChar = 0;   // the portrait shown
-  int32_t m_PopupIndex = 0;  // the market's tutorial pop-up moved on to its second page
   bool m_IsPointer = false;  // the map's pointer shows
   int32_t m_PointerIndex = 0;
   bool m_FarmTutorial = false, m_BreedingTutorial = false;
@@ -98,17 +88,16 @@ class Tutorial_Manager {
 
   // --- steps
   void f_ChangeScene();
-  void f_ContinueTutorial(float p_Time);
+  void f_ContinueTutorial(float p_Time) override;
   void f_UpdateChar(int p_Index);
-  void f_PopUpTutorial(int p_Index, int p_Index2);
+  void f_PopUpTutorial(int p_Index, int p_Index2) override;
   void f_PopUpClose();
   // The upgrade the tutorial asked for is paid: the pop-up's last page tells the player so.
   void f_UpgradeDone(int p_Page);
   void f_OpenFingger(int p_Index);
   void f_CloseFingger();
   void f_BtnNormal();
-  // Shows the market's pointing hand `p_Index` only (-1: none).
-  void f_MarketPointer(int p_Index);
+  void f_MarketPointer(int p_Index) override;
   // The tutorial's player starts the opening scene at home, or goes on where it was.
   void f_HomeStarted();
   // Ends the tutorial at once with what the steps not played yet would have granted.

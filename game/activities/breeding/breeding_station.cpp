@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/engine.h"
-#include "engine/media/skeleton.h"
 #include "engine/log/log.h"
+#include "engine/media/skeleton.h"
 #include "game/activities/activity_session.h"
 #include "game/activities/activity_systems.h"
 #include "game/activities/breeding_manager.h"
@@ -13,10 +13,10 @@
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/core/screen.h"
+#include "game/core/tutorial_guide.h"
 #include "game/items/item_names.h"
 #include "game/items/side_inventory.h"
 #include "game/persistence/save_manager.h"
-#include "game/progression/tutorial_manager.h"
 
 namespace game {
 
@@ -204,7 +204,7 @@ void Breeding_Station::buy() {
 
 void Breeding_Station::f_LockedPenTapped(int p_Pen) {
   if (f_FirstLogin()) {
-    const Tutorial_Manager& t = with_.tutorial;
+    const TutorialGuide& t = with_.tutorial;
     if (t.m_SlotFarm != 1 || t.m_Tutorial || m_Breeding[p_Pen]->m_IsBlock) return;
     f_PlaySound("click4");
   }

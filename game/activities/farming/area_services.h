@@ -32,7 +32,7 @@ class Player_Data;
 class SaveManager;
 class Side_Inventory;
 class MusicPlayer;
-class Tutorial_Manager;
+class TutorialGuide;
 class Screen;
 
 // The managers the farm and breeding areas use, all built before the areas' scenes load.
@@ -48,7 +48,7 @@ struct AreaCollaborators {
   Screen& ui;
   MusicPlayer& sound;
   Activity_Systems& activities;
-  Tutorial_Manager& tutorial;  // holds the counter of lots and pens the first login lets the player take
+  TutorialGuide& tutorial;  // holds the counter of lots and pens the first login lets the player take
   RewardedAds& ads;
 };
 

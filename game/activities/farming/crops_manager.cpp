@@ -14,10 +14,10 @@
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/core/screen.h"
+#include "game/core/tutorial_guide.h"
 #include "game/items/item_names.h"
 #include "game/items/side_inventory.h"
 #include "game/persistence/save_manager.h"
-#include "game/progression/tutorial_manager.h"
 
 namespace game {
 
@@ -326,7 +326,7 @@ void Crops_Manager::f_Unlocked() {
 
 void Crops_Manager::f_LockedLotTapped(int p_Lot) {
   const bool tutorial = f_FirstLogin();
-  const Tutorial_Manager& t = with_.tutorial;
+  const TutorialGuide& t = with_.tutorial;
   if (tutorial && !(t.m_SlotFarm == 1 && !t.m_Tutorial && !Crops_GameObjec[p_Lot]->m_IsTutorial)) return;
   for (auto& f : OnUnLockCropsCallBack) f(p_Lot);
 }
