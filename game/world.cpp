@@ -384,7 +384,8 @@ void World::build_town() {
                                        *m.ui_manager, *m.sound_manager, *m.upgrade_home, *m.ads,
                                        *m.tutorial});
   m.pier = std::make_unique<Pier_Systems>(*this, Pier::Collaborators{*m.game_manager, *m.player_data, *m.ui_manager,
-                                                                     *m.sound_manager, *m.special_event});
+                                                                     *m.sound_manager});
+  m.connections.push_back(m.pier->pier_started.connect([&e = *m.special_event] { e.f_PierStarted(); }));
   connect_tutorial(*m.tutorial, *m.home, *m.upgrade_home, *m.upgrade_tools, *m.activities, m.connections);
   connect_kept_payments(*m.home, *m.upgrade_home, *m.upgrade_tools, m.connections);
   m.cookalog = std::make_unique<Cookalog>(engine_, *m.game_manager, *m.inventory, *m.ui_manager);

@@ -12,7 +12,6 @@
 #include "game/core/music_player.h"
 #include "game/core/player_data.h"
 #include "game/core/screen.h"
-#include "game/progression/story_manager.h"
 #include "game/world.h"
 
 namespace game {
@@ -42,7 +41,7 @@ Pier_Definition Pier_Definition::load(const engine::Content& content) {
 }
 
 Pier::Pier(engine::Engine& engine, Collaborators c, Pier_Definition def, std::weak_ptr<Pier*> p_Alive,
-           engine::Widget& p_Parent)
+           const engine::Signal<>& p_Started, engine::Widget& p_Parent)
     : engine_(engine), c_(c), def_(std::move(def)), alive_(std::move(p_Alive)), m_Routines(engine.loop()) {
   m_Instance = this;
   if (auto slot = alive_.lock()) *slot = this;
@@ -52,7 +51,7 @@ Pier::Pier(engine::Engine& engine, Collaborators c, Pier_Definition def, std::we
   c_.ui.m_PreBGM = kMusic;
   m_IsMove = false;
   m_UpdateConn = engine_.loop().on_update([this](float dt) { f_Update(dt); });
-  f_Start();
+  f_Start(p_Started);
 }
 
 Pier::~Pier() {
@@ -75,7 +74,7 @@ void Pier::f_Build(engine::Widget& p_Parent) {
   m_GuideWalk->set_active(false);
 }
 
-void Pier::f_Start() {
+void Pier::f_Start(const engine::Signal<>& p_Started) {
   f_Weather();
   if (c_.player.m_FirstLogin) {
     m_Guide->set_active(true);
@@ -84,7 +83,7 @@ void Pier::f_Start() {
     m_Routines.start(f_Arrival());
     return;
   }
-  c_.events.f_PierStarted();
+  p_Started.emit();
 }
 
 void Pier::f_Weather() {
@@ -144,7 +143,7 @@ Pier_Systems::Pier_Systems(World& world, Pier::Collaborators c) : def_(Pier_Defi
                             [&e, c, this, alive = std::weak_ptr<Pier*>(alive_)]() -> std::unique_ptr<engine::SceneContents> {
                               // A scene loaded after the session's managers went has nothing to show.
                               if (!alive.lock()) return std::make_unique<engine::SceneContents>();
-                              return std::make_unique<Area_Scene<Pier>>(e, kScene, c, def_, alive);
+                              return std::make_unique<Area_Scene<Pier>>(e, kScene, c, def_, alive, pier_started);
                             });
   Player_Data& p = c.player;
   world.add_state([&p, this](nlohmann::ordered_json& s) { write_state(s, p, *alive_); });

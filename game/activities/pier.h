@@ -9,6 +9,7 @@
 
 #include "engine/loop/connection.h"
 #include "engine/loop/routine.h"
+#include "engine/loop/signal.h"
 #include "engine/ui/widget.h"
 
 namespace engine {
@@ -23,7 +24,6 @@ class World;
 class Game_Manager;
 class Player_Data;
 class Screen;
-class SpecialEventManager;
 class MusicPlayer;
 
 // The pier's authored look: the two skies and the guide's two figures with their animations.
@@ -48,14 +48,14 @@ class Pier {
     Player_Data& player;
     Screen& ui;
     MusicPlayer& sound;
-    SpecialEventManager& events;
   };
   // Builds the scenery under `p_Parent` and starts the pier. `p_Alive` says whether the
   // session's managers still exist when the scene goes.
   // `p_Alive` is the session's slot of the pier on screen: the pier writes itself into it
-  // while it lives, and it expires when the session's managers go.
+  // while it lives, and it expires when the session's managers go. `p_Started` is told when
+  // the pier starts outside the first-login tutorial.
   Pier(engine::Engine& engine, Collaborators c, Pier_Definition def, std::weak_ptr<Pier*> p_Alive,
-       engine::Widget& p_Parent);
+       const engine::Signal<>& p_Started, engine::Widget& p_Parent);
   ~Pier();
   Pier(const Pier&) = delete;
   Pier& operator=(const Pier&) = delete;
@@ -72,7 +72,7 @@ class Pier {
 
  private:
   void f_Build(engine::Widget& p_Parent);
-  void f_Start();
+  void f_Start(const engine::Signal<>& p_Started);
   void f_Weather();
   void f_Update(float dt);
   engine::Routine f_Arrival();
@@ -96,6 +96,10 @@ class Pier_Systems {
   ~Pier_Systems();
   Pier_Systems(const Pier_Systems&) = delete;
   Pier_Systems& operator=(const Pier_Systems&) = delete;
+
+  // The pier started outside the first-login tutorial (each time it loads): the special
+  // event's story may resume.
+  engine::Signal<> pier_started;
 
  private:
   Pier_Definition def_;
