@@ -5,10 +5,10 @@
 #include "engine/engine.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
+#include "game/core/save_sections.h"
 #include "game/core/screen.h"
 #include "game/core/server_currencies.h"
-#include "game/items/side_inventory.h"
-#include "game/persistence/save_manager.h"
+#include "game/core/side_item_store.h"
 #include "game/world.h"
 
 namespace game {
@@ -21,8 +21,8 @@ std::string red(int64_t amount) { return "<color=red>" + std::to_string(amount) 
 
 }  // namespace
 
-Currency_Manager::Currency_Manager(World& world, Game_Manager& p_Game, Player_Data& p_Player, Side_Inventory& p_Side,
-                                   SaveManager& p_Saves, Server_Currencies& p_Api, CurrencyRewards p_Rewards)
+Currency_Manager::Currency_Manager(World& world, Game_Manager& p_Game, Player_Data& p_Player, SideItemStore& p_Side,
+                                   SaveSections& p_Saves, Server_Currencies& p_Api, CurrencyRewards p_Rewards)
     : rewards_(std::move(p_Rewards)),
       world_(world),
       game_(p_Game),
@@ -202,7 +202,7 @@ void Currency_Manager::f_HomeDailyLogin() {
     // start on the same day keeps them).
     if (player_.m_DailyLoginIndex != day.login_count) {
       player_.m_IsBannerDontShow = false;
-      saves_.m_Values.m_adsIndex.write({0, 0});
+      saves_.f_ClearAdsIndex();
     }
     player_.m_IsDailyReward = true;
   }

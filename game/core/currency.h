@@ -17,9 +17,9 @@ namespace game {
 
 class Game_Manager;
 class Player_Data;
-class SaveManager;
+class SaveSections;
 class Server_Currencies;
-class Side_Inventory;
+class SideItemStore;
 class Screen;
 class World;
 
@@ -32,8 +32,8 @@ class Currency_Manager {
 
   // The server connection is built before the currencies: every change of a server-held
   // currency is the server's answer.
-  Currency_Manager(World& world, Game_Manager& p_Game, Player_Data& p_Player, Side_Inventory& p_Side,
-                   SaveManager& p_Saves, Server_Currencies& p_Api, CurrencyRewards p_Rewards);
+  Currency_Manager(World& world, Game_Manager& p_Game, Player_Data& p_Player, SideItemStore& p_Side,
+                   SaveSections& p_Saves, Server_Currencies& p_Api, CurrencyRewards p_Rewards);
   ~Currency_Manager();
   Currency_Manager(const Currency_Manager&) = delete;
   Currency_Manager& operator=(const Currency_Manager&) = delete;
@@ -150,8 +150,8 @@ class Currency_Manager {
   World& world_;
   Game_Manager& game_;
   Player_Data& player_;
-  Side_Inventory& side_;
-  SaveManager& saves_;
+  SideItemStore& side_;
+  SaveSections& saves_;
   Server_Currencies& api_;
   std::unique_ptr<Built_After> later_;
   engine::RoutineGroup m_Routines;

@@ -7,13 +7,14 @@
 #include "engine/log/log.h"
 #include "engine/media/skeleton.h"
 #include "game/core/currency.h"
+#include "game/core/definitions.h"
 #include "game/core/item_drops.h"
+#include "game/core/item_store.h"
 #include "game/core/music_player.h"
 #include "game/core/player_data.h"
 #include "game/core/pop_up.h"
 #include "game/core/screen.h"
 #include "game/core/tutorial_guide.h"
-#include "game/items/inventory.h"
 #include "game/world.h"
 
 namespace game {

@@ -24,7 +24,7 @@ namespace game {
 
 class World;
 class Activity_Manager;
-class Inventory;
+class ItemStore;
 class Player_Data;
 class Item_Drops;
 class Screen;
@@ -51,7 +51,7 @@ class Game_Manager {
   // soon as they exist, before the first frame.
   struct Built_After {
     Player_Data& player;
-    Inventory& inventory;
+    ItemStore& inventory;
     Screen& ui;
   };
   void f_Attach(Built_After p_Managers);

@@ -9,6 +9,7 @@
 
 #include "engine/loop/signal.h"
 #include "game/core/definitions.h"
+#include "game/core/item_store.h"
 
 namespace game {
 
@@ -55,7 +56,7 @@ class c_TempItemDrop {
   void f_AddTempItem(const std::string& p_Name, int32_t Amount);
 };
 
-class Inventory {
+class Inventory : public ItemStore {
  public:
   static Inventory* m_Instance;
 
@@ -81,11 +82,11 @@ class Inventory {
 
   // Adds units of the item of that name; a name outside the catalogue adds nothing. False
   // when the item could not be priced (nothing added).
-  bool f_AddInventory(const std::string& p_name, int32_t p_Amount, int32_t p_Weight);
+  bool f_AddInventory(const std::string& p_name, int32_t p_Amount, int32_t p_Weight) override;
   // Sets the collection flag on the first arrival, announces it and reports it.
   void f_PopUpFoodex(const LootDatabase_Scriptable& p_Item);
   // Removes stacks whose amount is below 1.
-  void f_CheckItem();
+  void f_CheckItem() override;
   // Re-prices every stack from the current table.
   void fixPrice();
   // Rebuilds m_ItemsShort with the stacks of one kind, in stack order.
@@ -94,7 +95,7 @@ class Inventory {
   void f_FitCookalog();
 
   std::vector<ItemStack>& f_Stacks() { return m_ItemInventory.m_Inventorys; }
-  const LootDatabase_Scriptable* f_FindItem(std::string_view p_name) const { return find_item(m_Items, p_name); }
+  const LootDatabase_Scriptable* f_FindItem(std::string_view p_name) const override { return find_item(m_Items, p_name); }
   int f_ItemIndex(std::string_view p_name) const;
 
  private:

@@ -6,6 +6,7 @@
 
 #include "engine/loop/signal.h"
 #include "game/core/definitions.h"
+#include "game/core/side_item_store.h"
 
 namespace game {
 
@@ -26,7 +27,7 @@ class SideItem {
         m_Type(p_Item.m_Type) {}
 };
 
-class Side_Inventory {
+class Side_Inventory : public SideItemStore {
  public:
   static Side_Inventory* m_Insatnce;
 
@@ -40,7 +41,7 @@ class Side_Inventory {
   engine::Signal<> side_items_changed;
 
   // Adds to the first stack of that id and kind or appends one.
-  void f_AddSideItem(const SideItem_Scriptable& p_Item, int32_t p_Amount, e_SideTypeItem p_Type);
+  void f_AddSideItem(const SideItem_Scriptable& p_Item, int32_t p_Amount, e_SideTypeItem p_Type) override;
   // Subtracts from every stack of that id and kind, removes empty stacks.
   // Callers check the amount first.
   void f_SubtractInventory(int32_t p_Amount, int32_t p_id, e_SideTypeItem p_Type);

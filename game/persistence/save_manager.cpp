@@ -551,6 +551,8 @@ void SaveManager::f_GetData() {
   player_.m_EnergyBottle = {u.energy_count.minute10, u.energy_count.minute30, u.energy_count.minute60};
 }
 
+void SaveManager::f_ClearAdsIndex() { m_Values.m_adsIndex.write({0, 0}); }
+
 void SaveManager::f_LoadTime() {
   if (m_Path.empty()) return;
   m_LocalFile->flush();  // the file of the pause, if it is still being written

@@ -11,6 +11,7 @@
 
 #include "engine/loop/routine.h"
 #include "engine/loop/signal.h"
+#include "game/core/save_sections.h"
 #include "game/persistence/save_records.h"
 
 namespace game {
@@ -27,7 +28,7 @@ class Save_Uploads;
 class Currency_Manager;
 class SavedQuests;
 
-class SaveManager {
+class SaveManager : public SaveSections {
  public:
   static SaveManager* m_Instance;
   static constexpr const char* m_FileName = "SaveJSON";
@@ -66,9 +67,9 @@ class SaveManager {
   // --- section uploads (nothing while the first-login tutorial runs)
   void f_SaveFarm();
   void f_SaveBreeding();
-  void f_SaveProgress();
-  void f_SaveMarket();
-  void f_SaveExtra();
+  void f_SaveProgress() override;
+  void f_SaveMarket() override;
+  void f_SaveExtra() override;
   // All five sections (the tutorial ends or is skipped).
   void f_SaveAllSections();
   // All five sections while the first-login tutorial runs: the task of its current step is
@@ -88,7 +89,8 @@ class SaveManager {
   // The older whole save: applied and moved to the sections unless the account is moved.
   void f_LoadData(const std::string& m_JsonString);
   // Copies the server-held currencies of the account record into the player state.
-  void f_GetData();
+  void f_GetData() override;
+  void f_ClearAdsIndex() override;
   // The resume step: game clock and last time from the local file, plus the time away.
   void f_LoadTime();
 
