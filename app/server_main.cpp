@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app.add_option("--db-pipeline", o.db_pipeline,
                  "each request thread also keeps a database connection of its own for the save sections: on "
-                 "PostgreSQL a pipelined one that reads and writes them, on SQLite one that reads them in a "
-                 "transaction per turn (one database connection more per thread), true or false")
+                 "PostgreSQL a pipelined one, on SQLite one that writes them and reads them in a transaction "
+                 "each per turn (one database connection more per thread), true or false")
       ->capture_default_str();
   app.add_option("--sqlite-synchronous", o.sqlite_synchronous,
                  "SQLite synchronous mode: NORMAL keeps every answered write across a crash of the process, "

@@ -45,8 +45,8 @@ struct ServerOptions {
   int db_pool = 0;                     // connections; 0: threads + 2 (SQLite: 2 x threads + 2)
   // Each request thread also keeps a database connection of its own (one more per thread) for the
   // save sections: on PostgreSQL a pipelined one that reads and writes them without waiting, on
-  // SQLite one that reads them in a transaction per turn of the thread's loop; while it fails,
-  // the pool serves them.
+  // SQLite one that writes them and reads them in a transaction each per turn of the thread's
+  // loop; while it fails, the pool serves them.
   bool db_pipeline = true;
   std::string sqlite_synchronous = "NORMAL";  // NORMAL survives a crash of the process; FULL also power loss
   int idle_timeout_seconds = 30;       // keep-alive connections idle longer are closed

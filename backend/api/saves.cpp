@@ -73,11 +73,10 @@ http::Response write_section(Services& s, const http::Request& req, int64_t acco
 // answered the ordinary way.
 bool write_section_on_loop(Services& s, const http::Request& req, int64_t account, http::LoopContext& context,
                            http::Reply reply) {
-  auto& db = static_cast<LoopDatabase&>(context);
-  if (!db.connection->takes_writes()) return false;
   auto w = read_write(req);
   const auto* write = std::get_if<SectionWrite>(&w);
   if (!write) return false;
+  auto& db = static_cast<LoopDatabase&>(context);
   return s.store.put_save(*db.connection, account, write->type, write->data, s.now(),
                           [reply = std::move(reply)](bool saved) {
                             if (!saved) return reply(std::nullopt);

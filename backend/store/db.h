@@ -54,6 +54,9 @@ struct SqliteSettings {
   std::string path;
   std::string synchronous = "NORMAL";  // NORMAL keeps every commit across a process crash
   int busy_timeout_ms = 10000;
+  // For a connection whose thread must not stop for long: a lock held by another connection is
+  // waited for in short sleeps, a few milliseconds at most, instead of busy_timeout_ms.
+  bool brief_waits = false;
 };
 
 std::unique_ptr<Connection> open_sqlite(const SqliteSettings& settings);

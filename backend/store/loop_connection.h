@@ -26,8 +26,6 @@ class LoopConnection {
   // committed, and nothing when it may not be (the caller may then run it again the ordinary
   // way: only statements that can run twice belong here).
   virtual bool run_committed(std::string_view sql, std::span<const Value> params, Done done) = 0;
-  // Whether run_committed() takes anything at all: callers skip preparing a write it would refuse.
-  virtual bool takes_writes() const { return true; }
 };
 
 // Calls `done`; a failure there ends that request only, never the connection's other answers.

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
 #include <unordered_map>
 
 namespace backend::store {
@@ -38,7 +40,10 @@ class SqliteConnection final : public Connection {
       db_ = nullptr;
       throw DbError("cannot open " + s.path + ": " + msg);
     }
-    sqlite3_busy_timeout(db_, s.busy_timeout_ms);
+    if (s.brief_waits)
+      sqlite3_busy_handler(db_, wait_briefly, nullptr);
+    else
+      sqlite3_busy_timeout(db_, s.busy_timeout_ms);
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=" + checked_synchronous(s.synchronous));
     exec("PRAGMA foreign_keys=ON");
@@ -82,6 +87,13 @@ class SqliteConnection final : public Connection {
   }
 
  private:
+  // Up to 100 sleeps of 20 us (some milliseconds in all, as the system rounds them up).
+  static int wait_briefly(void*, int attempts) {
+    if (attempts >= 100) return 0;
+    std::this_thread::sleep_for(std::chrono::microseconds(20));
+    return 1;
+  }
+
   static std::string checked_synchronous(const std::string& value) {
     for (const char* ok : {"OFF", "NORMAL", "FULL", "EXTRA"})
       if (value == ok) return value;

@@ -267,7 +267,7 @@ std::optional<std::string> Store::save(int64_t account, std::string_view save_ty
 
 std::unique_ptr<LoopConnection> Store::open_loop_connection(boost::asio::io_context& loop) const {
   if (dialect_ == Dialect::Postgres) return std::make_unique<Pipeline>(loop, url_);
-  return std::make_unique<SqliteBatch>(loop, sqlite_settings());
+  return std::make_unique<SqliteBatch>(loop, sqlite_settings(), loop_writers_);
 }
 
 bool Store::save(LoopConnection& db, int64_t account, std::string_view save_type,

@@ -196,6 +196,8 @@ class Store {
   void touch_day(Connection& c, int64_t account, int64_t today);
 
   Dialect dialect_ = Dialect::Sqlite;
+  // taken in turn by the event loops' SQLite write batches
+  std::shared_ptr<std::mutex> loop_writers_ = std::make_shared<std::mutex>();
   StoreOptions options_;
   std::mutex mutex_;
   std::condition_variable available_;

@@ -229,6 +229,17 @@ class PipelinedServerTest : public ServerTest {
     for (auto& t : threads) t.join();
     return {right, answered};
   }
+  // Reads, then writes each followed by a read, from every thread at once: each sees its own
+  // account's latest data, and none of them takes a connection of the pool.
+  void expect_own_sections_without_the_pool() {
+    for (bool writing : {false, true}) {
+      const int64_t before = database_uses();
+      const auto [right, answered] = read_all(25, writing);
+      EXPECT_EQ(answered, kAccounts * 25) << "writing " << writing;
+      EXPECT_EQ(right, kAccounts * 25) << "writing " << writing;
+      EXPECT_LT(database_uses() - before, 20) << "the requests went through the pool; writing " << writing;
+    }
+  }
   void terminate_pipelines() {
     auto admin = backend::store::open_postgres(db_->url());
     admin->run("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE application_name = ?",
@@ -241,13 +252,7 @@ class PipelinedServerTest : public ServerTest {
 };
 
 TEST_P(PipelinedServerTest, ConcurrentReadsAndWritesEachMeetTheirOwnAccountsSectionWithoutThePool) {
-  for (bool writing : {false, true}) {
-    const int64_t before = database_uses();
-    const auto [right, answered] = read_all(25, writing);
-    EXPECT_EQ(answered, kAccounts * 25) << "writing " << writing;
-    EXPECT_EQ(right, kAccounts * 25) << "writing " << writing;
-    EXPECT_LT(database_uses() - before, 20) << "the requests went through the pool; writing " << writing;
-  }
+  expect_own_sections_without_the_pool();
 }
 
 TEST_P(PipelinedServerTest, ReadsFallBackToThePoolWhileThePipelinesAreLost) {
@@ -284,22 +289,38 @@ TEST_P(PipelinedServerTest, StopWithReadsInFlightAnswersOrClosesEveryOne) {
   EXPECT_EQ(wrong, 0);
 }
 
-// On SQLite the connection threads read the sections in one transaction per turn of their loop.
-class LoopReadsTest : public PipelinedServerTest {};
+// On SQLite the connection threads write the sections, then read them, in one transaction each
+// per turn of their loop.
+class SqliteLoopTest : public PipelinedServerTest {
+ protected:
+  std::string path() const { return db_->url().substr(std::string("sqlite:").size()); }
+};
 
-TEST_P(LoopReadsTest, ConcurrentReadsEachMeetTheirOwnLatestWriteWithoutThePool) {
-  const int64_t before = database_uses();
-  const auto [right, answered] = read_all(25);
-  EXPECT_EQ(answered, kAccounts * 25);
-  EXPECT_EQ(right, kAccounts * 25);
-  EXPECT_LT(database_uses() - before, 20) << "the reads went through the pool";
-  // writes still go through the pool; every read after an answered write sees it
-  const auto [right_after_writes, answered_after_writes] = read_all(25, true);
-  EXPECT_EQ(answered_after_writes, kAccounts * 25);
-  EXPECT_EQ(right_after_writes, kAccounts * 25);
+TEST_P(SqliteLoopTest, ConcurrentReadsAndWritesEachMeetTheirOwnLatestWriteWithoutThePool) {
+  expect_own_sections_without_the_pool();
 }
 
-INSTANTIATE_TEST_SUITE_P(Db, LoopReadsTest, ::testing::Values(Db::Sqlite), db_name);
+// Another process holding the write lock for longer than the loop waits: the write goes the
+// ordinary way, waits for the lock there, and is answered once it is stored.
+TEST_P(SqliteLoopTest, AWriteMeetingALongHeldLockIsStoredOnceTheLockGoes) {
+  backend::store::SqliteSettings settings;
+  settings.path = path();
+  auto other = backend::store::open_sqlite(settings);
+  other->begin(true);
+  std::atomic<long> status{0};
+  std::thread writer([&] {
+    status = http_->post_form("/api/users/save", form({{"save_type", "save_progress"}, {"save_data", "{\"late\":1}"}}),
+                              tokens_[0]).status;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(status.load(), 0) << "answered while the lock was held";
+  other->commit();
+  writer.join();
+  EXPECT_EQ(status.load(), 200);
+  EXPECT_EQ(http_->get("/api/users/save/progress", tokens_[0]).json()["data"]["save_data"], "{\"late\":1}");
+}
+
+INSTANTIATE_TEST_SUITE_P(Db, SqliteLoopTest, ::testing::Values(Db::Sqlite), db_name);
 INSTANTIATE_TEST_SUITE_P(Db, PipelinedServerTest, ::testing::Values(Db::Postgres), db_name);
 
 }  // namespace
