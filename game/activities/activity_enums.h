@@ -1,6 +1,6 @@
 #pragma once
 // Short names for the shared enumerations the activities use.
-#include "game/core/enumerator.h"
+#include "game/items/enumerator.h"
 
 namespace game {
 

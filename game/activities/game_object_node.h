@@ -7,7 +7,7 @@
 #include "engine/loop/routine.h"
 #include "engine/ui/widget.h"
 #include "game/activities/health_bar_node.h"
-#include "game/core/enumerator.h"
+#include "game/items/enumerator.h"
 
 namespace engine {
 class Engine;

@@ -1,7 +1,7 @@
 #pragma once
 // The floating health bar of a resource node.
 #include "engine/ui/widget.h"
-#include "game/activities/rect_position.h"
+#include "game/ui/rect_position.h"
 
 namespace game {
 

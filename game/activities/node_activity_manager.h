@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/activities/activity_manager.h"
-#include "game/core/quest_goal.h"
+#include "game/progression/quest_goal.h"
 #include "game/items/inventory.h"
 
 namespace game {

@@ -7,7 +7,7 @@
 #include "engine/media/skeleton.h"
 #include "engine/scene/scenes.h"
 #include "game/activities/area_scene.h"
-#include "game/core/enumerator.h"
+#include "game/items/enumerator.h"
 #include "game/core/game_manager.h"
 #include "game/core/music_player.h"
 #include "game/core/player_data.h"

@@ -12,7 +12,7 @@
 #include "game/activities/game_object_node.h"
 #include "game/activities/health_bar_node.h"
 #include "game/activities/object_pool.h"
-#include "game/core/enumerator.h"
+#include "game/items/enumerator.h"
 #include "game/items/inventory.h"
 
 namespace engine {

@@ -8,7 +8,7 @@
 
 #include "engine/loop/connection.h"
 #include "engine/loop/routine.h"
-#include "game/core/enumerator.h"
+#include "game/items/enumerator.h"
 
 namespace engine {
 class Engine;

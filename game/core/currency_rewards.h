@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/enumerator.h"
+#include "game/items/enumerator.h"
 
 namespace engine {
 class Content;

@@ -12,8 +12,8 @@
 #include "engine/loop/routine.h"
 #include "engine/loop/signal.h"
 #include "engine/ui/widget.h"
-#include "game/core/enumerator.h"
-#include "game/core/quest_goal.h"
+#include "game/items/enumerator.h"
+#include "game/progression/quest_goal.h"
 
 namespace engine {
 class Skeleton;

@@ -11,8 +11,8 @@
 #include "engine/device/clock.h"
 #include "engine/loop/connection.h"
 #include "engine/loop/signal.h"
-#include "game/core/definitions.h"
-#include "game/core/field_records.h"
+#include "game/items/definitions.h"
+#include "game/persistence/field_records.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 // What the screens that offer rewarded advertisements (the home, the street, the farm's and
 // the breeding station's speed-ups) ask of the advertisement player, and what it tells them.
 #include "engine/loop/signal.h"
-#include "game/core/enumerator.h"
+#include "game/items/enumerator.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "engine/device/clock.h"
-#include "game/core/server_records.h"
+#include "game/server/records.h"
 
 namespace game {
 

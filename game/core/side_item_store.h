@@ -2,7 +2,7 @@
 // What a reward of side items (bait, seeds, creature parents) asks of the side inventory.
 #include <cstdint>
 
-#include "game/core/enumerator.h"
+#include "game/items/enumerator.h"
 
 namespace game {
 

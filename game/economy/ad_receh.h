@@ -3,7 +3,7 @@
 // from the top home level on (the values are authored in ads/rewards.json).
 #include <cstdint>
 
-#include "game/core/definitions.h"
+#include "game/items/definitions.h"
 
 namespace game {
 

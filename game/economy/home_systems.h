@@ -5,7 +5,7 @@
 
 #include "engine/loop/signal.h"
 
-#include "game/economy/cloud.h"
+#include "game/ui/cloud.h"
 #include "game/economy/manage_home.h"
 
 namespace game {

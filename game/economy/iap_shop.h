@@ -12,7 +12,7 @@
 
 #include "engine/loop/connection.h"
 #include "engine/loop/signal.h"
-#include "game/core/definitions.h"
+#include "game/items/definitions.h"
 #include "game/economy/ad_receh.h"
 
 namespace engine {

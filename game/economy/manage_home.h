@@ -11,7 +11,7 @@
 #include "engine/loop/routine.h"
 #include "engine/loop/signal.h"
 #include "engine/ui/widget.h"
-#include "game/core/enumerator.h"
+#include "game/items/enumerator.h"
 
 namespace engine {
 class Engine;

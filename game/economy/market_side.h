@@ -9,7 +9,7 @@
 
 #include "engine/loop/connection.h"
 #include "engine/ui/widget.h"
-#include "game/core/definitions.h"
+#include "game/items/definitions.h"
 #include "game/economy/market_collaborators.h"
 
 namespace engine {

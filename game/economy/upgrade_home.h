@@ -13,6 +13,7 @@
 #include "engine/loop/signal.h"
 #include "engine/ui/widget.h"
 #include "game/economy/upgrade_steps.h"
+#include "game/ui/holders.h"
 
 namespace engine {
 class Engine;
@@ -27,15 +28,6 @@ class Currency_Manager;
 class SaveManager;
 class Server_Currencies;
 class Screen;
-
-// The references of one row of required items on the build page.
-struct ControlTabUpdateGameObject {
-  engine::Widget* m_Root = nullptr;
-  engine::Image* m_Image = nullptr;
-  engine::Text* m_NameText = nullptr;
-  engine::Text* m_Amount = nullptr;  // held and required
-  engine::Image* m_CheckList = nullptr;
-};
 
 class UpgradeHome {
  public:

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/definitions.h"
+#include "game/items/definitions.h"
 #include "game/core/spend_name.h"
 
 namespace engine {

@@ -9,7 +9,7 @@
 
 #include "engine/loop/connection.h"
 #include "engine/ui/widget.h"
-#include "game/core/enumerator.h"
+#include "game/items/enumerator.h"
 
 namespace engine {
 class Engine;

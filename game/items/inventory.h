@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/loop/signal.h"
-#include "game/core/definitions.h"
+#include "game/items/definitions.h"
 #include "game/core/item_store.h"
 
 namespace game {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/definitions.h"
+#include "game/items/definitions.h"
 
 namespace engine {
 class Random;

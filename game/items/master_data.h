@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/base/result.h"
-#include "game/core/definitions.h"
+#include "game/items/definitions.h"
 
 namespace engine {
 class Content;

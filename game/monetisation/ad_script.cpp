@@ -5,7 +5,7 @@
 #include "engine/engine.h"
 #include "engine/log/log.h"
 #include "game/core/currency.h"
-#include "game/core/definitions.h"
+#include "game/items/definitions.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/core/screen.h"

@@ -11,7 +11,7 @@
 #include "engine/loop/connection.h"
 #include "engine/loop/routine.h"
 #include "engine/services/ads.h"
-#include "game/core/enumerator.h"
+#include "game/items/enumerator.h"
 #include "game/core/rewarded_ads.h"
 #include "game/monetisation/ad_rewards.h"
 #include "game/monetisation/ad_windows.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/base/result.h"
-#include "game/core/field_records.h"
+#include "game/persistence/field_records.h"
 #include "game/persistence/stack_records.h"
 
 namespace game {

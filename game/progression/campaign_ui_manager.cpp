@@ -9,7 +9,7 @@
 #include "game/core/currency.h"
 #include "game/core/player_data.h"
 #include "game/core/screen.h"
-#include "game/core/server_records.h"
+#include "game/server/records.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/server_progress.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "game/core/quest_goal.h"
+#include "game/progression/quest_goal.h"
 
 namespace engine {
 class Engine;

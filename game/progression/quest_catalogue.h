@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/core/quest_goal.h"
+#include "game/progression/quest_goal.h"
 
 namespace engine {
 class Content;

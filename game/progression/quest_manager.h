@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/loop/signal.h"
-#include "game/core/quest_goal.h"
+#include "game/progression/quest_goal.h"
 #include "game/persistence/saved_quests.h"
 
 namespace game {

@@ -5,7 +5,7 @@
 #include "engine/engine.h"
 #include "game/core/screen.h"
 #include "game/persistence/save_manager.h"
-#include "game/progression/option_tracker.h"
+#include "game/ui/option_tracker.h"
 #include "game/progression/planner_game_object.h"
 #include "game/progression/quest_manager.h"
 

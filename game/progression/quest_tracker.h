@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "engine/loop/connection.h"
-#include "game/core/quest_goal.h"
+#include "game/progression/quest_goal.h"
+#include "game/ui/holders.h"
 
 namespace engine {
 class Engine;
@@ -25,14 +26,6 @@ class OptionTrackerGameobject;
 class Quest_Manager;
 class SaveManager;
 class Screen;
-
-// The references of one row of the tracker.
-struct Tracker {
-  engine::Widget* m_Root = nullptr;
-  engine::Text* m_LV = nullptr;     // the goal's level
-  engine::Text* m_Des = nullptr;    // what to do
-  engine::Text* m_Local = nullptr;  // the progress
-};
 
 class QuestTracker {
  public:

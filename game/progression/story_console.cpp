@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
-#include "game/core/enumerator.h"
+#include "game/items/enumerator.h"
 #include "game/progression/quest_manager.h"
 #include "game/progression/story_manager.h"
 #include "game/verbs.h"

@@ -8,7 +8,7 @@
 #include "engine/log/log.h"
 #include "engine/media/skeleton.h"
 #include "engine/text/utf8.h"
-#include "game/core/enumerator.h"
+#include "game/items/enumerator.h"
 #include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/core/screen.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/loop/routine.h"
-#include "game/core/server_records.h"
+#include "game/server/records.h"
 
 namespace engine {
 class Engine;

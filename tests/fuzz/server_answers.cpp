@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/core/server_records.h"
+#include "game/server/records.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {

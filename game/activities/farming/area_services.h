@@ -8,7 +8,7 @@
 
 #include "engine/base/result.h"
 #include "engine/loop/connection.h"
-#include "game/core/definitions.h"
+#include "game/items/definitions.h"
 
 namespace engine {
 class Engine;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "game/core/field_records.h"
+#include "game/persistence/field_records.h"
 
 namespace game {
 

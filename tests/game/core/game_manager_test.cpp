@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/core/currency.h"
-#include "game/core/item_drops.h"
+#include "game/items/item_drops.h"
 #include "game/server/api_manager.h"
 #include "tests/game/core/core_world.h"
 

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/content.h"
-#include "game/core/quest_goal.h"
+#include "game/progression/quest_goal.h"
 #include "game/items/catalogue.h"
 #include "game/items/master_data.h"
 

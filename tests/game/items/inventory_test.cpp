@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/core/item_drops.h"
+#include "game/items/item_drops.h"
 #include "game/items/item_slot.h"
 #include "tests/game/core/core_world.h"
 

@@ -1,4 +1,4 @@
-#include "game/economy/cloud.h"
+#include "game/ui/cloud.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

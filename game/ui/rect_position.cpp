@@ -1,4 +1,4 @@
-#include "game/activities/rect_position.h"
+#include "game/ui/rect_position.h"
 
 #include "engine/ui/widget.h"
 

@@ -1,4 +1,4 @@
-#include "game/core/quest_goal.h"
+#include "game/progression/quest_goal.h"
 
 namespace game {
 

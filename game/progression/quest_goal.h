@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/core/definitions.h"
-#include "game/core/enumerator.h"
+#include "game/items/definitions.h"
+#include "game/items/enumerator.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/core/definitions.h"
+#include "game/items/definitions.h"
 
 namespace game {
 

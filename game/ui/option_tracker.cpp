@@ -1,4 +1,4 @@
-#include "game/progression/option_tracker.h"
+#include "game/ui/option_tracker.h"
 
 #include "engine/loop/loop.h"
 #include "engine/ui/widget.h"

@@ -1,4 +1,4 @@
-#include "game/core/item_drops.h"
+#include "game/items/item_drops.h"
 
 #include <cmath>
 

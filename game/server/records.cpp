@@ -1,4 +1,4 @@
-#include "game/core/server_records.h"
+#include "game/server/records.h"
 
 #include <nlohmann/json.hpp>
 #include <type_traits>

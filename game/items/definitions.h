@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/enumerator.h"
+#include "game/items/enumerator.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/core/enumerator.h"
+#include "game/items/enumerator.h"
 
 #include <array>
 #include <utility>

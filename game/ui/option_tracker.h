@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engine/loop/connection.h"
-#include "game/core/enumerator.h"
+#include "game/items/enumerator.h"
 
 namespace engine {
 class Loop;

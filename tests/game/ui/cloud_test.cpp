@@ -7,7 +7,7 @@
 
 #include "engine/ui/widget.h"
 #include "game/core/game_manager.h"
-#include "game/economy/cloud.h"
+#include "game/ui/cloud.h"
 #include "tests/game/ui/ui_session.h"
 
 namespace {

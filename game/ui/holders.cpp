@@ -1,4 +1,4 @@
-#include "game/core/pop_up.h"
+#include "game/ui/holders.h"
 
 #include "engine/ui/widget.h"
 

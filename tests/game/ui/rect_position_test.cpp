@@ -4,7 +4,7 @@
 
 #include "engine/ui/widget.h"
 #include "game/activities/health_bar_node.h"
-#include "game/activities/rect_position.h"
+#include "game/ui/rect_position.h"
 
 namespace {
 
