@@ -73,8 +73,10 @@ std::string campaign_lines(engine::Engine& e, const CampaignUI_Manager& c) {
            (p.m_CurrentCounter ? p.m_CurrentCounter->text : "") + " (" + (p.m_Bar ? p.m_Bar->text : "") + "):";
     for (size_t m = 0; m < p.m_Milestone.m_ClaimBtn.size(); ++m) {
       const auto* b = static_cast<const engine::Button*>(p.m_Milestone.m_ClaimBtn[m]);
-      const char* state = p.m_Milestone.m_Claimed[m]->active() ? "claimed" : b->usable ? "claimable" : "not reached";
-      out += " " + std::to_string(m + 1) + " " + state + ";";
+      const char* state = p.m_Milestone.m_Claimed[m]->active() ? "MilestoneDone"
+                          : b->usable                             ? "MilestoneClaimable"
+                                                                  : "MilestoneNotReached";
+      out += " " + std::to_string(m + 1) + " " + e.strings().get("Console", state) + ";";
     }
   }
   return out;
@@ -95,6 +97,7 @@ VerbResult verb_campaign(World& w, CampaignUI_Manager& c, Server_Progress& api, 
   if (auto r = verbs::tap(e, panel.m_Milestone.m_ClaimBtn[mi - 1], "Claim"); !r)
     return verbs::refuse(e, "MilestoneNotClaimable");
   await_campaigns(e, c, api);
+  if (c.m_Reading || api.f_RequestsInFlight() > 0) return verbs::refuse(e, "NoAnswerYet");
   if (!panel.m_Milestone.m_Claimed[mi - 1]->active()) return verbs::refuse(e, "MilestoneRefused");
   return verbs::said(e, "MilestoneClaimed", {{"p", std::to_string(ci) + "." + std::to_string(mi)}, {"q", campaign_lines(e, c)}});
 }
