@@ -214,10 +214,26 @@ class Session : public std::enable_shared_from_this<Session> {
     parser_.emplace();
     parser_->header_limit(std::uint32_t(server_.options.max_header_bytes));
     parser_->body_limit(server_.options.max_body_bytes);
+    beast::error_code ec;
+    if (parse_buffered(false, ec)) return on_header(ec);
     bhttp::async_read_header(stream_, buffer_, *parser_,
                              [self = shared_from_this()](beast::error_code ec, std::size_t) {
                                self->on_header(ec);
                              });
+  }
+
+  // Parses what the buffer already holds, the header alone or the whole request: true when that
+  // was enough (`ec` then tells how it went), false when more must be read. A small request
+  // arrives whole in one read, and parsing it here spares it two more passes through the loop's
+  // queue, where with thousands of connections its session would have gone cold in the cache.
+  bool parse_buffered(bool whole, beast::error_code& ec) {
+    ec = {};
+    if (whole ? parser_->is_done() : parser_->is_header_done()) return true;
+    if (buffer_.size() == 0) return false;
+    parser_->eager(whole);
+    buffer_.consume(parser_->put(buffer_.data(), ec));
+    if (ec == bhttp::error::need_more) ec = {};  // a part of the header or a chunk's head only
+    return ec || (whole ? parser_->is_done() : parser_->is_header_done());
   }
 
   void on_header(beast::error_code ec) {
@@ -235,6 +251,7 @@ class Session : public std::enable_shared_from_this<Session> {
     const auto length = parser_->content_length();
     if (length && *length > server_.options.max_body_bytes)
       return refuse(413, "body_too_large", "the request body is too large");
+    if (parse_buffered(true, ec)) return on_body(ec);
     if (bhttp::token_list{req[bhttp::field::expect]}.exists("100-continue")) {
       auto cont = std::make_shared<bhttp::response<bhttp::empty_body>>(bhttp::status::continue_, req.version());
       stream_.expires_after(server_.options.body_timeout);
@@ -324,11 +341,30 @@ class Session : public std::enable_shared_from_this<Session> {
     if (server_.options.metrics)
       server_.options.metrics->request(server_.router.route_label(path), out.status, seconds);
     if (server_.options.log_requests) log_request(method, path, out.status, seconds);
-    stream_.expires_after(server_.options.body_timeout);
-    net::async_write(stream_, net::buffer(wire_), [self = shared_from_this()](beast::error_code ec, std::size_t) {
-      if (ec || !self->keep_alive_) return self->linger_close();
-      self->wait_for_request();
-    });
+    // Written at once when the socket takes it all (the usual small answer; the rest, if any,
+    // follows asynchronously), with the wait for the next request set up right after: that
+    // request then comes through the loop's queue of ready connections like every other. Set up
+    // a turn later, the wait would find it arrived already and serve it ahead of that queue, and
+    // under thousands of connections those served so keep the loop while the others wait seconds.
+    beast::error_code ec;
+    std::size_t written = 0;
+    while (written < wire_.size() && !ec) written += stream_.socket().write_some(net::buffer(wire_) + written, ec);
+    if (ec == net::error::would_block || ec == net::error::try_again) {
+      stream_.expires_after(server_.options.body_timeout);
+      net::async_write(stream_, net::buffer(wire_) + written,
+                       [self = shared_from_this()](beast::error_code ec, std::size_t) { self->sent(ec); });
+      return;
+    }
+    sent(ec);
+  }
+
+  void sent(beast::error_code ec) {
+    if (ec || !keep_alive_) return linger_close();
+    // A request that came along with the one answered waits for its turn of the loop: answered
+    // from here, a client sending many at once would deepen this call chain with every one.
+    if (buffer_.size() > 0)
+      return net::post(stream_.get_executor(), [self = shared_from_this()] { self->wait_for_request(); });
+    wait_for_request();
   }
 
   // Sends FIN, then reads whatever the peer still sends so that it sees the answer, not a reset.
@@ -462,11 +498,16 @@ void Listener::Impl::open_session(EventLoop& loop, Socket socket) {
   std::string address = ec ? std::string() : remote.address().to_string();
   if (!ec && admit(address)) {
     socket.set_option(tcp::no_delay(true), ec);
-    std::make_shared<Session>(std::move(socket), *this, std::move(address), loop.context.get())->start();
-  } else {
-    beast::error_code ignored;
-    socket.close(ignored);
+    // answers are written at once where they fit: the socket must never make the loop wait
+    socket.non_blocking(true, ec);
+    if (!ec) {
+      std::make_shared<Session>(std::move(socket), *this, std::move(address), loop.context.get())->start();
+      return;
+    }
+    release(address);
   }
+  beast::error_code ignored;
+  socket.close(ignored);
 }
 
 // One request can only ever end its own connection: an exception out of a handler unwinds
