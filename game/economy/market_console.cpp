@@ -135,6 +135,7 @@ VerbResult verb_buy(engine::Engine& e, const Market_Systems& systems, const Mark
   if (rupy) e.run_for(0.5);  // the server confirms the Rupy deduction
   const int units = c.side.f_Amount(side->m_SideItem.m_ItemId, side->m_Type);
   const std::string currency = rupy ? "Rupy" : "Receh";
+  if (units == units_before && rupy && c.world.requests_in_flight() > 0) return verbs::refuse(e, "NoAnswerYet");
   if (units == units_before)
     return verbs::refuse(e, rupy ? "NotBoughtRupy" : "NotBoughtReceh",
                          {{"p", what}, {"p1", std::to_string(side->m_Amount)}, {"p2", std::to_string(price)},

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/ui/widget.h"
+#include "game/core/game_manager.h"
 #include "game/core/player_data.h"
 #include "game/economy/iap_shop.h"
 #include "game/economy/rupy_shop.h"
@@ -165,6 +166,24 @@ TEST(RupyShop, TheConsoleSaysAnUnansweredPurchaseIsStillUnderWay) {
       EXPECT_EQ(t.player().m_RupyCurrency, 100 - t.rows[0].m_Price);
     }
   }
+}
+
+// The same for bait bought with Rupy at the fish stall: not "not bought" while the answer is on its way.
+TEST(RupyShop, TheConsoleSaysAnUnansweredMarketPurchaseIsStillUnderWay) {
+  RupyShopSession t;
+  auto& verbs = t.s.world.verbs();
+  t.player().m_FirstLogin = false;
+  Game_Manager::m_Instance->f_Load("Market", static_cast<int>(e_Activities::Market));
+  t.s.engine.run_for(1.5);
+  ASSERT_TRUE(verbs.run("stall", {"2"}).ok);
+  game::verbs::tap(t.s.engine, t.s.engine.stage().find("Market/Shop/Tabs/Buy"));
+  t.answer = RupyShopSession::Answer::Silent;
+  const auto r = verbs.run("buy", {"12", "1"});
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, t.s.engine.strings().get("Console", "NoAnswerYet"));
+  t.release = true;
+  t.settle();
+  EXPECT_LT(t.player().m_RupyCurrency, 100);  // bought after all
 }
 
 TEST(RupyShop, ARowIsUsableTheMomentTheRupyReachItsPrice) {
