@@ -287,9 +287,10 @@ void UI_Manager::f_BuildNotices(engine::Widget& ui) {
   m_Fade->set_active(false);
   m_FadeAnimator = &m_Fade->add<engine::Animator>("Animator");
 
+  const engine::Strings& strings = world_.engine().strings();
   m_BannedPanel = &ui.add<engine::Panel>("Banned");
   m_BannedPanel->set_active(false);
-  const engine::Strings& strings = world_.engine().strings();
+  strings.bind(m_BannedPanel->add<engine::Text>("Text"), "Etc", "Banned");
   m_BadConnection = &ui.add<engine::Panel>("BadConnection");
   m_BadConnection->set_active(false);
   strings.bind(m_BadConnection->add<engine::Text>("Text"), "Etc", "BadConnection");

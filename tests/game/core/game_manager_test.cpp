@@ -290,6 +290,12 @@ TEST(MainMenuScreen, LoadingStepsBanAndVersionCheck) {
     if (c.update) {
       EXPECT_NE(w.ui().m_UpdateText->text.find("<br>current version: 1.0.0<br>server version: 1.2.0"), std::string::npos);
     }
+    if (c.banned_panel) {  // the panel tells the player why the game goes no further
+      auto* notice = w.ui().m_BannedPanel->find_as<engine::Text>("Text");
+      ASSERT_NE(notice, nullptr);
+      EXPECT_EQ(notice->text, w.engine.strings().get("Etc", "Banned"));
+      EXPECT_FALSE(notice->text.empty());
+    }
   }
 }
 
