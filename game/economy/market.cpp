@@ -577,7 +577,8 @@ void Market::f_SizeRupy(const std::vector<int>& p_RequiredtItemSize, const std::
 }
 
 void Market::f_PopupRupyUpgrade(float p_Amount, int) {
-  toggle(m_PopupRupy);
+  // Opened, not toggled: a prompt still open from another upgrade takes the new amount.
+  m_PopupRupy->set_active(true);
   f_RegisterBack(m_PopupRupy);
   const int rupy = static_cast<int>(std::ceil(p_Amount));
   m_UpgradeRupyAmount = rupy == 0 ? 1 : rupy;

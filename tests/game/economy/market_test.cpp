@@ -200,6 +200,17 @@ TEST(Market, RupyShareOfAPartlyCoveredUpgrade) {
   }
 }
 
+// A prompt left open (another upgrade tapped before answering it) stays open and asks the new amount.
+TEST(Market, ARupyPromptAskedAgainStaysOpenWithTheNewAmount) {
+  Stalls s;
+  s.player().m_RecehCurrency(0);
+  s.market().f_SizeRupy({}, {}, 5000, 6, false, 0);
+  s.market().f_SizeRupy({}, {}, 5000, 12, false, 0);
+  EXPECT_TRUE(s.market().m_PopupRupy->active());
+  EXPECT_EQ(s.market().m_UpgradeRupyAmount, 12);
+  EXPECT_EQ(s.market().m_TextUpgradeRupyAmount->text, "12 Rupy?");
+}
+
 TEST(Market, BuyingSideItemsChargesTheMasterPrice) {
   Stalls s;
   s.player().m_RecehCurrency(100);
