@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,23 @@ namespace backend_test {
 namespace {
 
 using namespace std::chrono_literals;
+
+// A listener on a free port that logs no request, started; null (the reason reported) when it
+// cannot start.
+std::unique_ptr<backend::http::Listener> start_listener(const backend::http::Router& router, int threads,
+                                                       backend::http::Metrics* metrics = nullptr) {
+  backend::http::ListenerOptions o;
+  o.threads = threads;
+  o.log_requests = false;
+  o.metrics = metrics;
+  auto listener = std::make_unique<backend::http::Listener>(o, router);
+  std::string error;
+  if (!listener->start(&error)) {
+    ADD_FAILURE() << error;
+    return nullptr;
+  }
+  return listener;
+}
 
 TEST(ListenerBoundary, AnExceptionWhileAnsweringEndsOnlyItsConnection) {
   backend::http::Router router;
@@ -35,16 +53,11 @@ TEST(ListenerBoundary, AnExceptionWhileAnsweringEndsOnlyItsConnection) {
     return backend::http::Response{200, "{}"};
   });
   backend::http::Metrics metrics;
-  backend::http::ListenerOptions o;
-  o.threads = 2;
-  o.log_requests = false;
-  o.metrics = &metrics;
-  backend::http::Listener listener(o, router);
-  std::string error;
-  ASSERT_TRUE(listener.start(&error)) << error;
+  auto listener = start_listener(router, 2, &metrics);
+  ASSERT_TRUE(listener);
   for (int i = 0; i < 4; ++i) {  // more than there are threads: none is lost
-    EXPECT_EQ(exchange(listener.port(), "GET /throw HTTP/1.1\r\nHost: x\r\n\r\n", 2000ms), "");
-    EXPECT_EQ(status_of(exchange(listener.port(), "GET /ok HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")), 200);
+    EXPECT_EQ(exchange(listener->port(), "GET /throw HTTP/1.1\r\nHost: x\r\n\r\n", 2000ms), "");
+    EXPECT_EQ(status_of(exchange(listener->port(), "GET /ok HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")), 200);
   }
   // the thread that caught an exception counts it after the socket has closed: give a loaded
   // machine a moment to get there before the count is read
@@ -52,7 +65,7 @@ TEST(ListenerBoundary, AnExceptionWhileAnsweringEndsOnlyItsConnection) {
   while (metrics.refusals("exception") < 4 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(10ms);
   EXPECT_EQ(metrics.refusals("exception"), 4);
-  listener.stop(1000ms);
+  listener->stop(1000ms);
 }
 
 // How many times `what` occurs in `text`.
@@ -83,12 +96,8 @@ TEST(ListenerBoundary, ARequestIsReadAlikeHoweverItsBytesArrive) {
   router.add("POST", "/echo", false, [](const backend::http::Request& r, const backend::http::Caller&) {
     return backend::http::Response{200, "[" + r.body + "]", "text/plain"};
   });
-  backend::http::ListenerOptions o;
-  o.threads = 1;
-  o.log_requests = false;
-  backend::http::Listener listener(o, router);
-  std::string error;
-  ASSERT_TRUE(listener.start(&error)) << error;
+  auto listener = start_listener(router, 1);
+  ASSERT_TRUE(listener);
 
   const std::string head = "POST /echo HTTP/1.1\r\nHost: x\r\nContent-Length: 11\r\n";
   const std::string last = head + "Connection: close\r\n\r\nguestid=abc";
@@ -111,7 +120,7 @@ TEST(ListenerBoundary, ARequestIsReadAlikeHoweverItsBytesArrive) {
       {"expecting 100-continue, the body sent along", {head + "Expect: 100-continue\r\nConnection: close\r\n\r\nguestid=abc"}, 1},
   };
   for (const auto& c : cases) {
-    const int fd = connect_raw(listener.port());
+    const int fd = connect_raw(listener->port());
     ASSERT_GE(fd, 0);
     const int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -126,7 +135,7 @@ TEST(ListenerBoundary, ARequestIsReadAlikeHoweverItsBytesArrive) {
   }
 
   // a client that waits for "100 Continue" before its body gets it, then its answer
-  const int fd = connect_raw(listener.port());
+  const int fd = connect_raw(listener->port());
   ASSERT_GE(fd, 0);
   send_all(fd, head + "Expect: 100-continue\r\nConnection: close\r\n\r\n");
   EXPECT_NE(read_until(fd, "\r\n\r\n", 3000ms).find("HTTP/1.1 100 Continue"), std::string::npos);
@@ -135,7 +144,7 @@ TEST(ListenerBoundary, ARequestIsReadAlikeHoweverItsBytesArrive) {
   ::close(fd);
   EXPECT_EQ(status_of(answer), 200) << answer;
   EXPECT_NE(answer.find("[guestid=abc]"), std::string::npos) << answer;
-  listener.stop(1000ms);
+  listener->stop(1000ms);
 }
 
 TEST(ListenerBoundary, LargeAnswersAndManyRequestsInOneGoArriveWhole) {
@@ -147,20 +156,16 @@ TEST(ListenerBoundary, LargeAnswersAndManyRequestsInOneGoArriveWhole) {
   router.add("GET", "/ok", false, [](const backend::http::Request&, const backend::http::Caller&) {
     return backend::http::Response{200, "{}"};
   });
-  backend::http::ListenerOptions o;
-  o.threads = 1;
-  o.log_requests = false;
-  backend::http::Listener listener(o, router);
-  std::string error;
-  ASSERT_TRUE(listener.start(&error)) << error;
+  auto listener = start_listener(router, 1);
+  ASSERT_TRUE(listener);
 
   // a client slow to read: the answer goes out in many writes, and one on another connection
   // is served meanwhile
-  const int fd = connect_raw(listener.port());
+  const int fd = connect_raw(listener->port());
   ASSERT_GE(fd, 0);
   send_all(fd, "GET /big HTTP/1.1\r\nHost: x\r\n\r\nGET /big HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(status_of(exchange(listener.port(), "GET /ok HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")), 200);
+  EXPECT_EQ(status_of(exchange(listener->port(), "GET /ok HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")), 200);
   const std::string answers = read_until_close(fd, 10000ms);
   ::close(fd);
   EXPECT_EQ(occurrences(answers, "HTTP/1.1 200 OK"), 2);
@@ -170,8 +175,8 @@ TEST(ListenerBoundary, LargeAnswersAndManyRequestsInOneGoArriveWhole) {
   std::string many;
   for (int i = 0; i < 499; ++i) many += "GET /ok HTTP/1.1\r\nHost: x\r\n\r\n";
   many += "GET /ok HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
-  EXPECT_EQ(occurrences(exchange(listener.port(), many, 10000ms), "HTTP/1.1 200 OK"), 500);
-  listener.stop(1000ms);
+  EXPECT_EQ(occurrences(exchange(listener->port(), many, 10000ms), "HTTP/1.1 200 OK"), 500);
+  listener->stop(1000ms);
 }
 
 }  // namespace
